@@ -1,0 +1,10 @@
+#include "app/Utils.h"
+
+#include <benchmark/benchmark.h>
+
+static void GenerateUUID(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Utils::GenerateUUID());
+}
+BENCHMARK(GenerateUUID);

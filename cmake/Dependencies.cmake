@@ -1,0 +1,26 @@
+# Libraries from Debian's packages (scripts/install-deps.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(glfw3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(X11 REQUIRED)
+find_package(Threads REQUIRED)
+find_package(wabt REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(assimp REQUIRED)
+pkg_check_modules(LIBGIT2 REQUIRED IMPORTED_TARGET libgit2)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(MD4C REQUIRED IMPORTED_TARGET md4c)
+
+add_library(corvantis_deps INTERFACE)
+target_include_directories(corvantis_deps INTERFACE /usr/include/imgui /usr/include/stb)
+target_link_libraries(corvantis_deps INTERFACE
+  imgui stb Freetype::Freetype glfw OpenGL::GL glm::glm nlohmann_json::nlohmann_json
+  spdlog::spdlog fmt::fmt X11::X11 Threads::Threads wabt::wabt OpenAL::OpenAL assimp::assimp
+  PkgConfig::LIBGIT2 PkgConfig::LIBZIP PkgConfig::MD4C ${CMAKE_DL_LIBS})
+target_compile_definitions(corvantis_deps INTERFACE
+  SPDLOG_FMT_EXTERNAL GLFW_INCLUDE_NONE GLM_FORCE_SILENT_WARNINGS IMGUI_ENABLE_FREETYPE)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <spdlog/sinks/base_sink.h>
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One formatted log line and its level (spdlog's scale, 0 trace .. 6 off).
+struct LogEntry {
+    int level = 0;
+    std::string text;
+};
+
+// Keeps the formatted lines for the log window. Only the most recent lines are
+// kept, so a long session does not grow memory for ever.
+class GuiLogSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    static constexpr std::size_t DefaultCapacity = 50000;
+
+    explicit GuiLogSink(std::size_t capacity = DefaultCapacity);
+
+    // A copy of the records, oldest first, taken under the records' lock.
+    std::vector<LogEntry> GetEntries() const;
+    std::size_t GetCapacity() const { return capacity; }
+    void Clear();
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override;
+    void flush_() override {}
+
+private:
+    std::deque<LogEntry> records;
+    mutable std::mutex recordsMutex;
+    std::size_t capacity;
+};

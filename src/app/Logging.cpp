@@ -1,0 +1,48 @@
+#include "app/Logging.h"
+
+#include "app/GuiLogSink.h"
+
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+int Logging::ClampLevel(int level)
+{
+    return std::clamp(level, static_cast<int>(spdlog::level::trace), static_cast<int>(spdlog::level::off));
+}
+
+void Logging::SetLevel(int level)
+{
+    spdlog::set_level(static_cast<spdlog::level::level_enum>(ClampLevel(level)));
+}
+
+std::shared_ptr<spdlog::logger> Logging::CreateEngineLogger(const Setup& setup)
+{
+    std::vector<spdlog::sink_ptr> sinks;
+    sinks.push_back(std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::automatic));
+
+    std::string fileError;
+    try {
+        const std::size_t maxSize = static_cast<std::size_t>(std::max(1, setup.fileSizeMiB)) << 20;
+        sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+            setup.logFile.string(), maxSize, static_cast<std::size_t>(std::max(0, setup.fileCount)), false));
+    } catch (const spdlog::spdlog_ex& error) {
+        fileError = error.what();
+    }
+    if (setup.guiSink)
+        sinks.push_back(setup.guiSink);
+
+    auto logger = std::make_shared<spdlog::logger>("EngineLogger", sinks.begin(), sinks.end());
+    spdlog::drop("EngineLogger");
+    spdlog::register_logger(logger);
+    spdlog::set_default_logger(logger);
+    SetLevel(setup.level);
+
+    if (!fileError.empty())
+        spdlog::error("Cannot open the log file {}: {}", setup.logFile.string(), fileError);
+    return logger;
+}

@@ -1,0 +1,166 @@
+#include "app/Utils.h"
+
+#include <glad/gl.h>
+#include <spdlog/spdlog.h>
+#include <stb_image.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <thread>
+
+extern char** environ;
+
+namespace Utils {
+
+namespace {
+// A generator seeded with a full state from the system's random source, one per
+// thread: every bit of a UUID comes from that state, never from a 32-bit seed.
+std::mt19937_64& uuidGenerator()
+{
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::array<std::uint32_t, std::mt19937_64::state_size * 2> seed{};
+        for (auto& value : seed)
+            value = device();
+        std::seed_seq sequence(seed.begin(), seed.end());
+        return std::mt19937_64(sequence);
+    }();
+    return generator;
+}
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+} // namespace
+
+std::string GenerateUUID()
+{
+    auto& generator = uuidGenerator();
+    const std::uint64_t high = generator();
+    const std::uint64_t low = generator();
+
+    const auto a = static_cast<std::uint32_t>(high >> 32);
+    const auto b = static_cast<std::uint32_t>(high);
+    const auto c = static_cast<std::uint32_t>(low >> 48);
+    const std::uint64_t node = low & 0xFFFFFFFFFFFFull;
+
+    char text[37];
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", a, (b >> 16) & 0xFFFFu,
+                  (b & 0x0FFFu) | 0x4000u, (c & 0x3FFFu) | 0x8000u, static_cast<unsigned long long>(node));
+    return text;
+}
+
+bool IsUUID(const std::string& text)
+{
+    if (text.size() != 36)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !isHex(text[i]))
+            return false;
+    }
+    return true;
+}
+
+void OpenWithShell(const std::string& target)
+{
+    if (target.empty() || target.front() == '-') {
+        spdlog::warn("Refusing to open '{}'", target);
+        return;
+    }
+    char program[] = "xdg-open";
+    std::string argument = target;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+        return;
+    // xdg-open hands the target to the desktop and returns; reap it off the main thread.
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+}
+
+bool IsOpenableLink(const std::string& url)
+{
+    const std::string lower = ToLower(url);
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
+}
+
+void OpenURL(const std::string& url) { OpenWithShell(url); }
+
+bool IsDebuggerAttached()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("TracerPid:", 0) == 0)
+            return std::stol(line.substr(10)) != 0;
+    }
+    return false;
+}
+
+unsigned int LoadTextureFromFile(std::string path, int* outWidth, int* outHeight)
+{
+    // The flip is per thread: the texture loader thread decodes images too.
+    stbi_set_flip_vertically_on_load_thread(1);
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (pixels == nullptr) {
+        spdlog::error("Failed to load texture: {}", path);
+        return 0;
+    }
+    if (outWidth)
+        *outWidth = width;
+    if (outHeight)
+        *outHeight = height;
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    stbi_image_free(pixels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+void FitImageSize(int maxWidth, int maxHeight, int* width, int* height)
+{
+    if (width == nullptr || height == nullptr || *width <= 0 || *height <= 0)
+        return;
+    const double ratio = static_cast<double>(*width) / static_cast<double>(*height);
+    double fittedWidth = *width;
+    double fittedHeight = *height;
+    if (maxHeight != -1 && *height > maxHeight) {
+        fittedHeight = maxHeight;
+        fittedWidth = maxHeight * ratio;
+    }
+    if (maxWidth != -1 && *width > maxWidth) {
+        fittedWidth = maxWidth;
+        fittedHeight = maxWidth / ratio;
+    }
+    *width = static_cast<int>(fittedWidth);
+    *height = static_cast<int>(fittedHeight);
+}
+
+std::string ToLower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+} // namespace Utils

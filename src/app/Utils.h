@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// Small helpers shared across the editor.
+namespace Utils {
+
+// A random version-4 UUID text: 36 lower-case characters, 8-4-4-4-12 hex digits.
+std::string GenerateUUID();
+
+// True when text has the 8-4-4-4-12 hexadecimal form (either case).
+bool IsUUID(const std::string& text);
+
+// Asks the desktop to open a file or link (xdg-open, without a shell). Empty text
+// and text starting with "-" are refused. Nothing is reported to the caller.
+void OpenWithShell(const std::string& target);
+void OpenURL(const std::string& url);
+
+// True for links a document may open: http, https and mailto.
+bool IsOpenableLink(const std::string& url);
+
+// True when a debugger (a tracer) is attached to this process.
+bool IsDebuggerAttached();
+
+// Loads an image into a new GL 2D texture (RGBA, flipped so the first row is last,
+// mipmapped); 0 when the file cannot be decoded. Needs a current GL context.
+unsigned int LoadTextureFromFile(std::string path, int* outWidth = nullptr, int* outHeight = nullptr);
+
+// Fits an image size into the limits (-1: no limit) keeping its aspect ratio;
+// the width limit wins when both apply.
+void FitImageSize(int maxWidth, int maxHeight, int* width, int* height);
+
+// ASCII A-Z to a-z, byte by byte.
+std::string ToLower(std::string text);
+
+} // namespace Utils

@@ -1,0 +1,148 @@
+#include "app/Application.h"
+#include "app/GuiLogSink.h"
+#include "app/Logging.h"
+#include "app/Paths.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+Logging::Setup setupIn(const TempDir& temp, int level, const std::shared_ptr<GuiLogSink>& sink)
+{
+    Logging::Setup setup;
+    setup.logFile = temp / "engine-log.txt";
+    setup.level = level;
+    setup.guiSink = sink;
+    return setup;
+}
+} // namespace
+
+TEST(Logging, LevelFiltersEverySink)
+{
+    TempDir temp;
+    auto sink = std::make_shared<GuiLogSink>();
+    auto logger = Logging::CreateEngineLogger(setupIn(temp, 2, sink));
+    EXPECT_EQ(spdlog::default_logger(), logger);
+    EXPECT_EQ(logger->name(), "EngineLogger");
+
+    spdlog::trace("hidden trace");
+    spdlog::debug("hidden debug");
+    spdlog::info("shown {}", 42);
+    spdlog::error("shown error");
+    const auto entries = sink->GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].level, 2);
+    EXPECT_NE(entries[0].text.find("shown 42"), std::string::npos);
+    EXPECT_EQ(entries[0].text.back(), '\n');
+    EXPECT_EQ(entries[1].level, 4);
+
+    logger->flush();
+    const std::string file = TempDir::ReadFile(temp / "engine-log.txt");
+    EXPECT_NE(file.find("shown 42"), std::string::npos);
+    EXPECT_EQ(file.find("hidden"), std::string::npos);
+}
+
+TEST(Logging, LevelOffSilencesAndOutOfRangeIsClamped)
+{
+    TempDir temp;
+    auto sink = std::make_shared<GuiLogSink>();
+    Logging::CreateEngineLogger(setupIn(temp, 6, sink));
+    spdlog::critical("nothing");
+    EXPECT_TRUE(sink->GetEntries().empty());
+
+    Logging::SetLevel(42);
+    EXPECT_EQ(spdlog::get_level(), spdlog::level::off);
+    Logging::SetLevel(-3);
+    EXPECT_EQ(spdlog::get_level(), spdlog::level::trace);
+    spdlog::trace("now visible");
+    EXPECT_EQ(sink->GetEntries().size(), 1u);
+}
+
+TEST(Logging, RotatesAtTheSizeLimitKeepingOlderFiles)
+{
+    TempDir temp;
+    auto setup = setupIn(temp, 0, nullptr);
+    setup.fileSizeMiB = 1;
+    setup.fileCount = 2;
+    auto logger = Logging::CreateEngineLogger(setup);
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 4000; ++i) // about 4 MiB
+        spdlog::info("{} {}", i, line);
+    logger->flush();
+    EXPECT_TRUE(fs::exists(temp / "engine-log.txt"));
+    EXPECT_TRUE(fs::exists(temp / "engine-log.1.txt"));
+    EXPECT_TRUE(fs::exists(temp / "engine-log.2.txt"));
+    EXPECT_FALSE(fs::exists(temp / "engine-log.3.txt"));
+    EXPECT_LE(fs::file_size(temp / "engine-log.1.txt"), 1u << 20);
+}
+
+TEST(Logging, UnopenableLogFileKeepsOtherSinks)
+{
+    TempDir temp;
+    auto sink = std::make_shared<GuiLogSink>();
+    auto setup = setupIn(temp, 2, sink);
+    fs::create_directories(temp / "engine-log.txt"); // a folder where the file should be
+    auto logger = Logging::CreateEngineLogger(setup);
+    ASSERT_TRUE(logger);
+    spdlog::info("still logging");
+    const auto entries = sink->GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[0].text.find("Cannot open the log file"), std::string::npos);
+    EXPECT_NE(entries[1].text.find("still logging"), std::string::npos);
+}
+
+TEST(GuiLogSink, KeepsOnlyTheMostRecentRecords)
+{
+    auto sink = std::make_shared<GuiLogSink>(3);
+    spdlog::logger logger("bounded", sink);
+    for (int i = 0; i < 5; ++i)
+        logger.info("line {}", i);
+    const auto entries = sink->GetEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_NE(entries.front().text.find("line 2"), std::string::npos);
+    EXPECT_NE(entries.back().text.find("line 4"), std::string::npos);
+}
+
+TEST(GuiLogSink, LinesFromOtherThreadsArriveWhole)
+{
+    auto sink = std::make_shared<GuiLogSink>();
+    spdlog::logger logger("threads", sink);
+    const std::string payload(500, 'p');
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < 250; ++i)
+                logger.info("{}", payload);
+        });
+    for (int i = 0; i < 100; ++i)
+        sink->GetEntries();
+    for (auto& worker : workers)
+        worker.join();
+    const auto entries = sink->GetEntries();
+    ASSERT_EQ(entries.size(), 1000u);
+    for (const auto& entry : entries)
+        ASSERT_NE(entry.text.find(payload + "\n"), std::string::npos);
+}
+
+TEST(Application, InitLoggingWritesIntoTheSettingsFolder)
+{
+    TempDir temp;
+    setenv("XDG_CONFIG_HOME", temp.Path().c_str(), 1);
+    ASSERT_TRUE(Paths::InitConfigDirectory(false));
+    Application& app = Application::Get(1920, 1080, "Test");
+    app.InitLogging();
+    ASSERT_TRUE(app.guiLogSink);
+    EXPECT_EQ(spdlog::default_logger(), app.logger);
+    spdlog::info("hello");
+    app.logger->flush();
+    EXPECT_NE(TempDir::ReadFile(temp / "corvantis-engine/engine-log.txt").find("hello"), std::string::npos);
+    EXPECT_EQ(&Application::Get(1, 2, "Other"), &app);
+    EXPECT_EQ(app.title, "Test");
+    EXPECT_EQ(app.commitId.size(), 40u);
+}

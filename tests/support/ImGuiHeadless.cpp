@@ -1,0 +1,174 @@
+#include "support/ImGuiHeadless.h"
+
+#include <GLFW/glfw3.h>
+
+#include <vector>
+
+namespace {
+// Every item the GUI library adds in a frame, recorded through the linker's
+// --wrap of ImGui::ItemAdd (see tests/CMakeLists.txt).
+struct RecordedItem {
+    ImGuiID id;
+    ImGuiID seed;
+    ImRect rect;
+    std::string window;
+};
+std::vector<RecordedItem>& recordedItems()
+{
+    static std::vector<RecordedItem> items;
+    return items;
+}
+} // namespace
+
+extern "C" bool __real__ZN5ImGui7ItemAddERK6ImRectjPS1_i(const ImRect& bb, ImGuiID id, const ImRect* navBb,
+                                                         ImGuiItemFlags flags);
+extern "C" bool __wrap__ZN5ImGui7ItemAddERK6ImRectjPS1_i(const ImRect& bb, ImGuiID id, const ImRect* navBb,
+                                                         ImGuiItemFlags flags)
+{
+    ImGuiWindow* window = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr;
+    if (window != nullptr && id != 0)
+        recordedItems().push_back({id, window->IDStack.back(), bb, window->Name});
+    return __real__ZN5ImGui7ItemAddERK6ImRectjPS1_i(bb, id, navBb, flags);
+}
+
+ImGuiHeadless::ImGuiHeadless(float width, float height)
+{
+    previous = ImGui::GetCurrentContext();
+    context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = ImVec2(width, height);
+    io.DeltaTime = 1.0f / 60.0f;
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+
+    unsigned char* pixels = nullptr;
+    int atlasWidth = 0, atlasHeight = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &atlasWidth, &atlasHeight);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
+
+    // The same key map the GLFW backend installs.
+    io.KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+    io.KeyMap[ImGuiKey_LeftArrow] = GLFW_KEY_LEFT;
+    io.KeyMap[ImGuiKey_RightArrow] = GLFW_KEY_RIGHT;
+    io.KeyMap[ImGuiKey_UpArrow] = GLFW_KEY_UP;
+    io.KeyMap[ImGuiKey_DownArrow] = GLFW_KEY_DOWN;
+    io.KeyMap[ImGuiKey_PageUp] = GLFW_KEY_PAGE_UP;
+    io.KeyMap[ImGuiKey_PageDown] = GLFW_KEY_PAGE_DOWN;
+    io.KeyMap[ImGuiKey_Home] = GLFW_KEY_HOME;
+    io.KeyMap[ImGuiKey_End] = GLFW_KEY_END;
+    io.KeyMap[ImGuiKey_Insert] = GLFW_KEY_INSERT;
+    io.KeyMap[ImGuiKey_Delete] = GLFW_KEY_DELETE;
+    io.KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
+    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;
+    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    io.KeyMap[ImGuiKey_Escape] = GLFW_KEY_ESCAPE;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = GLFW_KEY_KP_ENTER;
+    io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
+    io.KeyMap[ImGuiKey_C] = GLFW_KEY_C;
+    io.KeyMap[ImGuiKey_V] = GLFW_KEY_V;
+    io.KeyMap[ImGuiKey_X] = GLFW_KEY_X;
+    io.KeyMap[ImGuiKey_Y] = GLFW_KEY_Y;
+    io.KeyMap[ImGuiKey_Z] = GLFW_KEY_Z;
+    io.MousePos = ImVec2(-1.0f, -1.0f);
+}
+
+ImGuiHeadless::~ImGuiHeadless()
+{
+    ImGui::DestroyContext(context);
+    ImGui::SetCurrentContext(previous);
+}
+
+void ImGuiHeadless::Frame(const std::function<void()>& body)
+{
+    ImGui::SetCurrentContext(context);
+    recordedItems().clear();
+    ImGui::NewFrame();
+    if (body)
+        body();
+    ImGui::Render();
+}
+
+void ImGuiHeadless::Frames(int count, const std::function<void()>& body)
+{
+    for (int i = 0; i < count; ++i)
+        Frame(body);
+}
+
+void ImGuiHeadless::MoveMouse(float x, float y) { ImGui::GetIO().MousePos = ImVec2(x, y); }
+
+void ImGuiHeadless::MouseButton(int button, bool down) { ImGui::GetIO().MouseDown[button] = down; }
+
+void ImGuiHeadless::Click(float x, float y, const std::function<void()>& body, int button)
+{
+    MoveMouse(x, y);
+    Frame(body);
+    MouseButton(button, true);
+    Frame(body);
+    MouseButton(button, false);
+    Frame(body);
+}
+
+void ImGuiHeadless::Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps)
+{
+    MoveMouse(from.x, from.y);
+    Frame(body);
+    MouseButton(0, true);
+    Frame(body);
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        MoveMouse(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+        Frame(body);
+    }
+    MouseButton(0, false);
+    Frame(body);
+}
+
+void ImGuiHeadless::Key(int glfwKey, bool down)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (glfwKey >= 0 && glfwKey < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))
+        io.KeysDown[glfwKey] = down;
+    io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
+    io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
+    io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
+}
+
+void ImGuiHeadless::PressKey(int glfwKey, const std::function<void()>& body)
+{
+    Key(glfwKey, true);
+    Frame(body);
+    Key(glfwKey, false);
+    Frame(body);
+}
+
+void ImGuiHeadless::TypeText(const char* utf8) { ImGui::GetIO().AddInputCharactersUTF8(utf8); }
+
+std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, const std::string& label) const
+{
+    for (const auto& item : recordedItems()) {
+        if (item.window != windowName && item.window.rfind(windowName + "/", 0) != 0)
+            continue;
+        if (ImHashStr(label.c_str(), 0, item.seed) == item.id)
+            return item.rect;
+    }
+    return std::nullopt;
+}
+
+bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& label,
+                              const std::function<void()>& body)
+{
+    const auto rect = FindItem(windowName, label);
+    if (!rect)
+        return false;
+    const ImVec2 centre = rect->GetCenter();
+    Click(centre.x, centre.y, body);
+    return true;
+}
+
+ImGuiWindow* ImGuiHeadless::FindWindow(const std::string& name) const
+{
+    ImGui::SetCurrentContext(context);
+    return ImGui::FindWindowByName(name.c_str());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// A GUI context without any GL: font atlas built on the CPU, a display size,
+// simulated mouse and keys through the io fields (key codes are GLFW's, as the
+// GLFW backend maps them), and frames run on demand.
+class ImGuiHeadless {
+public:
+    explicit ImGuiHeadless(float width = 1280.0f, float height = 800.0f);
+    ~ImGuiHeadless();
+    ImGuiHeadless(const ImGuiHeadless&) = delete;
+    ImGuiHeadless& operator=(const ImGuiHeadless&) = delete;
+
+    ImGuiContext* Context() const { return context; }
+
+    // One whole frame: NewFrame, body, Render.
+    void Frame(const std::function<void()>& body);
+    // Several frames with the same body (windows settle their sizes in the first two).
+    void Frames(int count, const std::function<void()>& body);
+
+    void MoveMouse(float x, float y);
+    void MouseButton(int button, bool down);
+    // Moves to (x, y), presses and releases over frames of body.
+    void Click(float x, float y, const std::function<void()>& body, int button = 0);
+    // Presses at from, moves to to over steps frames, releases.
+    void Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps = 6);
+
+    void Key(int glfwKey, bool down);
+    // Presses and releases a key over two frames of body.
+    void PressKey(int glfwKey, const std::function<void()>& body);
+    void TypeText(const char* utf8);
+
+    // The rectangle of an item whose label (as given to the widget, "##" parts
+    // included) was drawn in the last frame inside the named window; searched by ID
+    // under every ID scope the window used.
+    std::optional<ImRect> FindItem(const std::string& windowName, const std::string& label) const;
+    // Clicks the centre of that item; false when it was not drawn.
+    bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
+
+    ImGuiWindow* FindWindow(const std::string& name) const;
+
+private:
+    ImGuiContext* context = nullptr;
+    ImGuiContext* previous = nullptr;
+};
