@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "render/Camera.h"
+#include "scene/SceneManager.h"
+
 #include <spdlog/logger.h>
 
 class GuiLogSink;
@@ -25,6 +28,9 @@ public:
 
     GLFWwindow* GetWindow() const { return window; }
 
+    // Adds the scene "Default" with a new UUID and makes it the active scene.
+    void CreateDefaultScene();
+
     PlayState playState = Stopped;
     int editorMode = 0;
     std::shared_ptr<GuiLogSink> guiLogSink;
@@ -42,6 +48,8 @@ public:
     int logFileCount = 3;
     std::shared_ptr<spdlog::logger> logger;
     bool restartRequested = false;
+    SceneManager sceneManager;
+    std::unique_ptr<Camera> camera;
 
 private:
     Application(int width, int height, std::string title);
