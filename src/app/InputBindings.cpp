@@ -64,34 +64,34 @@ void InputBindings::dispatchMap(BindingMap& bindings, Test holds)
     }
 }
 
-bool InputBindings::keyTriggerHolds(Trigger trigger) const
+namespace {
+// What each trigger code tests, given the three states of one key or button.
+bool triggerHolds(int code, bool pressState, bool releaseState, bool downState)
 {
-    const auto [key, code] = trigger;
     switch (code) {
     case Press:
-        return input->IsKeyHeld(key);
+        return pressState;
     case Release:
-        return input->IsKeyReleased(key);
+        return releaseState;
     case Down:
-        return input->IsKeyDown(key);
+        return downState;
     default:
         return false;
     }
+}
+} // namespace
+
+bool InputBindings::keyTriggerHolds(Trigger trigger) const
+{
+    const auto [key, code] = trigger;
+    return triggerHolds(code, input->IsKeyHeld(key), input->IsKeyReleased(key), input->IsKeyDown(key));
 }
 
 bool InputBindings::buttonTriggerHolds(Trigger trigger) const
 {
     const auto [button, code] = trigger;
-    switch (code) {
-    case Press:
-        return input->IsMouseButtonPressed(button);
-    case Release:
-        return input->IsMouseButtonReleased(button);
-    case Down:
-        return input->IsMouseButtonDown(button);
-    default:
-        return false;
-    }
+    return triggerHolds(code, input->IsMouseButtonPressed(button), input->IsMouseButtonReleased(button),
+                        input->IsMouseButtonDown(button));
 }
 
 // A NaN offset counts as scrolling, as != says; the callback decides what to do.
