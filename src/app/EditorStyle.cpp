@@ -1,5 +1,7 @@
 #include "app/EditorStyle.h"
 
+#include "app/DocumentWriter.h"
+
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
@@ -153,24 +155,6 @@ std::string refuseUnusableValues(ImGuiStyle& style, const ImGuiStyle& previous)
     return refused;
 }
 
-// TODO: replace with DocumentWriter::WriteText once that lands on main.
-// Writes beside the target and renames over it, so a failed write keeps the old file.
-bool writeTextFileReplacing(const std::filesystem::path& path, const std::string& content)
-{
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << content) || !out.flush())
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec)
-        std::filesystem::remove(temporary, ec);
-    return !ec;
-}
-
 } // namespace
 
 std::string EditorStyle::Read(std::istream& in, ImGuiStyle& style)
@@ -223,7 +207,7 @@ void EditorStyle::Save(const std::string& path)
 {
     std::ostringstream text;
     Write(text, ImGui::GetStyle());
-    if (!writeTextFileReplacing(path, text.str())) {
+    if (!DocumentWriter::WriteText(path, text.str())) {
         std::cerr << "Could not open style file for writing: " << path << std::endl;
         return;
     }
