@@ -1,12 +1,15 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
+#include "app/EditorStyle.h"
+#include "app/Input.h"
+#include "app/InputBindings.h"
 #include "render/Camera.h"
 #include "scene/SceneManager.h"
 
 #include <spdlog/logger.h>
+
+#include <memory>
+#include <string>
 
 class GuiLogSink;
 struct GLFWwindow;
@@ -48,8 +51,11 @@ public:
     int logFileCount = 3;
     std::shared_ptr<spdlog::logger> logger;
     bool restartRequested = false;
+    Input* input = &Input::Get();
+    InputBindings inputBindings{input};
     SceneManager sceneManager;
     std::unique_ptr<Camera> camera;
+    EditorStyle style;
 
 private:
     Application(int width, int height, std::string title);
