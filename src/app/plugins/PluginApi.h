@@ -71,37 +71,40 @@ typedef void (*PluginMainFunction)(PluginHostApi api);
 #else
 #define CORVANTIS_PLUGIN_STATIC_ASSERT _Static_assert
 #endif
+#define CORVANTIS_PLUGIN_OFFSET(type, field, offset) \
+    CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(type, field) == (offset), #type "." #field " is at offset " #offset)
 
 /* Plugins built elsewhere depend on these numbers; they never change. */
 CORVANTIS_PLUGIN_STATIC_ASSERT(sizeof(void*) == 8, "plugins use 64-bit pointers");
 CORVANTIS_PLUGIN_STATIC_ASSERT(sizeof(PluginHostApi) == 56, "PluginHostApi is 56 bytes");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginHostApi, GetVersion) == 0, "PluginHostApi.GetVersion");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginHostApi, Reserved1) == 8, "PluginHostApi.Reserved1");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginHostApi, IsDebuggerAttached) == 16, "PluginHostApi.IsDebuggerAttached");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginHostApi, Logger) == 24, "PluginHostApi.Logger");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginHostApi, Ui) == 32, "PluginHostApi.Ui");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginHostApi, Reserved5) == 40, "PluginHostApi.Reserved5");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginHostApi, Reserved6) == 48, "PluginHostApi.Reserved6");
+CORVANTIS_PLUGIN_OFFSET(PluginHostApi, GetVersion, 0);
+CORVANTIS_PLUGIN_OFFSET(PluginHostApi, Reserved1, 8);
+CORVANTIS_PLUGIN_OFFSET(PluginHostApi, IsDebuggerAttached, 16);
+CORVANTIS_PLUGIN_OFFSET(PluginHostApi, Logger, 24);
+CORVANTIS_PLUGIN_OFFSET(PluginHostApi, Ui, 32);
+CORVANTIS_PLUGIN_OFFSET(PluginHostApi, Reserved5, 40);
+CORVANTIS_PLUGIN_OFFSET(PluginHostApi, Reserved6, 48);
 
 CORVANTIS_PLUGIN_STATIC_ASSERT(sizeof(PluginLoggerApi) == 56, "PluginLoggerApi is 56 bytes");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginLoggerApi, Trace) == 0, "PluginLoggerApi.Trace");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginLoggerApi, Debug) == 8, "PluginLoggerApi.Debug");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginLoggerApi, Info) == 16, "PluginLoggerApi.Info");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginLoggerApi, Warn) == 24, "PluginLoggerApi.Warn");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginLoggerApi, Error) == 32, "PluginLoggerApi.Error");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginLoggerApi, Critical) == 40, "PluginLoggerApi.Critical");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginLoggerApi, Logger) == 48, "PluginLoggerApi.Logger");
+CORVANTIS_PLUGIN_OFFSET(PluginLoggerApi, Trace, 0);
+CORVANTIS_PLUGIN_OFFSET(PluginLoggerApi, Debug, 8);
+CORVANTIS_PLUGIN_OFFSET(PluginLoggerApi, Info, 16);
+CORVANTIS_PLUGIN_OFFSET(PluginLoggerApi, Warn, 24);
+CORVANTIS_PLUGIN_OFFSET(PluginLoggerApi, Error, 32);
+CORVANTIS_PLUGIN_OFFSET(PluginLoggerApi, Critical, 40);
+CORVANTIS_PLUGIN_OFFSET(PluginLoggerApi, Logger, 48);
 
 CORVANTIS_PLUGIN_STATIC_ASSERT(sizeof(PluginUiApi) == 64, "PluginUiApi is 64 bytes");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginUiApi, Version) == 0, "PluginUiApi.Version");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginUiApi, Reserved1) == 8, "PluginUiApi.Reserved1");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginUiApi, RegisterPreDrawHook) == 16, "PluginUiApi.RegisterPreDrawHook");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginUiApi, RegisterPostDrawHook) == 24, "PluginUiApi.RegisterPostDrawHook");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginUiApi, GetCurrentWindow) == 32, "PluginUiApi.GetCurrentWindow");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginUiApi, SameLine) == 40, "PluginUiApi.SameLine");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginUiApi, SameLineEx) == 48, "PluginUiApi.SameLineEx");
-CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(PluginUiApi, Button) == 56, "PluginUiApi.Button");
+CORVANTIS_PLUGIN_OFFSET(PluginUiApi, Version, 0);
+CORVANTIS_PLUGIN_OFFSET(PluginUiApi, Reserved1, 8);
+CORVANTIS_PLUGIN_OFFSET(PluginUiApi, RegisterPreDrawHook, 16);
+CORVANTIS_PLUGIN_OFFSET(PluginUiApi, RegisterPostDrawHook, 24);
+CORVANTIS_PLUGIN_OFFSET(PluginUiApi, GetCurrentWindow, 32);
+CORVANTIS_PLUGIN_OFFSET(PluginUiApi, SameLine, 40);
+CORVANTIS_PLUGIN_OFFSET(PluginUiApi, SameLineEx, 48);
+CORVANTIS_PLUGIN_OFFSET(PluginUiApi, Button, 56);
 
+#undef CORVANTIS_PLUGIN_OFFSET
 #undef CORVANTIS_PLUGIN_STATIC_ASSERT
 
 #endif /* CORVANTIS_PLUGIN_API_H */

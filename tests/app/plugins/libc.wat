@@ -1,4 +1,5 @@
 ;; Uses the C library functions the editor provides and ends through exit(0).
+;; Its memory is imported, as C toolchains do when asked to.
 (module
   (import "engine" "Log" (func $log (param i32)))
   (import "engine" "GetVersion" (func $version (result i32)))
@@ -6,7 +7,7 @@
   (import "env" "memmove" (func $memmove (param i32 i32 i32) (result i32)))
   (import "env" "clock" (func $clock (result i64)))
   (import "env" "exit" (func $exit (param i32)))
-  (memory 1)
+  (import "env" "memory" (memory 1))
   (data (i32.const 200) "abcdef\00")
   (data (i32.const 400) "after exit\00")
   (func (export "PluginMain")
