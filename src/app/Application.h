@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/EditorStyle.h"
+#include "app/Input.h"
+#include "app/InputBindings.h"
+
 #include <memory>
 #include <string>
 
@@ -42,6 +46,9 @@ public:
     int logFileCount = 3;
     std::shared_ptr<spdlog::logger> logger;
     bool restartRequested = false;
+    Input* input = &Input::Get();
+    InputBindings inputBindings{input};
+    EditorStyle style;
 
 private:
     Application(int width, int height, std::string title);

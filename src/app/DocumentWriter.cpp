@@ -1,0 +1,109 @@
+#include "app/DocumentWriter.h"
+
+#include "app/Utils.h"
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool fail(const fs::path& file, const std::string& reason)
+{
+    spdlog::error("Failed to write {}: {}", file.string(), reason);
+    return false;
+}
+
+std::string lastError() { return std::strerror(errno); }
+
+// A symlinked document (a settings folder kept elsewhere) stays a link: the new
+// file replaces the file the link points to.
+fs::path resolveTarget(const fs::path& file)
+{
+    std::error_code error;
+    if (fs::is_symlink(file, error)) {
+        fs::path target = fs::canonical(file, error);
+        if (!error)
+            return target;
+    }
+    return file;
+}
+
+// Opens a new, uniquely named file beside the target; -1 with errno set on failure.
+// Mode 0666 lets the umask decide, as for any file the editor creates.
+int openTemporary(const fs::path& target, fs::path& temporary)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = target.parent_path() / ("." + target.filename().string() + ".tmp-" + Utils::GenerateUUID().substr(0, 8));
+        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
+
+bool writeAll(int descriptor, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(descriptor, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A replaced document keeps the permissions its user gave it.
+void keepMode(int descriptor, const fs::path& target)
+{
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0)
+        ::fchmod(descriptor, status.st_mode & 07777);
+}
+
+} // namespace
+
+bool DocumentWriter::WriteText(const fs::path& file, std::string_view text)
+{
+    const fs::path target = resolveTarget(file);
+    fs::path temporary;
+    const int descriptor = openTemporary(target, temporary);
+    if (descriptor < 0)
+        return fail(file, lastError());
+
+    keepMode(descriptor, target);
+    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
+    std::string reason = written ? std::string() : lastError();
+    if (::close(descriptor) != 0 && written)
+        reason = lastError();
+    if (reason.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
+        reason = lastError();
+    if (reason.empty())
+        return true;
+
+    ::unlink(temporary.c_str());
+    return fail(file, reason);
+}
+
+bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent)
+{
+    std::string text;
+    try {
+        text = document.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    } catch (const std::exception& exception) {
+        return fail(file, exception.what());
+    }
+    return WriteText(file, text);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+struct ImFont;
+struct ImGuiIO;
+
+// The interface font (Cabin with the codicon icons merged in) and the heading fonts
+// of the current GUI context. Fonts are baked at their final pixel size, so text
+// needs no scaling on top; Load runs for every new GUI context.
+class Fonts {
+public:
+    static constexpr float BaseSize = 16.0f;
+    static constexpr const char* InterfaceFontFile = "res/fonts/Cabin/static/Cabin-Regular.ttf";
+    static constexpr const char* IconFontFile = "res/fonts/codicon.ttf";
+
+    static Fonts& Get();
+
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // Adds the interface font (16 px x scale) with the icons merged, and the heading
+    // fonts (34, 28 and 22 px x scale) to the current context's font atlas, and
+    // makes the interface font the default. A font file that is missing or not a
+    // font gives the GUI library's default font instead, with an error in the log.
+    // The scale comes from the primary monitor when useSystemScaleFactor is set,
+    // else from scaleFactor.
+    void Load(bool useSystemScaleFactor, float scaleFactor);
+
+    // The scale Load uses for those settings: unusable values (0, negative, not a
+    // number) give 1, and very large ones are capped so the atlas fits a texture.
+    static float ResolveScale(bool useSystemScaleFactor, float scaleFactor);
+    // The primary monitor's content scale; 1 when there is none or it cannot be read.
+    static float GetSystemScale();
+
+    // Uploads the atlas as an RGBA texture of its own, makes it the atlas's texture
+    // and sets the framebuffer scale. Needs a current GL context. Returns the texture.
+    static unsigned int UploadAtlasTexture(ImGuiIO& io, float scale);
+
+    // The font of a heading level 1 to 3 (null before Load or for other levels).
+    ImFont* HeadingFont(int level) const;
+
+    ImFont* font = nullptr;
+    float heading1Size = 34.0f;
+    float heading2Size = 28.0f;
+    float heading3Size = 22.0f;
+    ImFont* heading1 = nullptr;
+    ImFont* heading2 = nullptr;
+    ImFont* heading3 = nullptr;
+    float scale = 1.0f;
+
+private:
+    Fonts() = default;
+};

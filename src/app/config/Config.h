@@ -1,0 +1,208 @@
+#pragma once
+
+#include "app/DocumentWriter.h"
+#include "app/gui/ConfigErrorDialog.h"
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace Corvantis {
+
+// A JSON document bound to one file. The record T is read with every key required
+// and documents written by older builds are upgraded step by step on loading.
+//
+// T provides: its defaults through default construction, an int member `version`
+// (the document's "version" key), and to_json / from_json found by argument-
+// dependent lookup, where from_json fails on a missing key or a value of the
+// wrong kind.
+template <typename T>
+class Config : public std::enable_shared_from_this<Config<T>> {
+public:
+    // Upgrades a parsed document of the version it is stored under by one version.
+    using MigrationStep = std::function<void(nlohmann::json&)>;
+
+    explicit Config(std::filesystem::path path) : filePath(std::move(path)) {}
+    virtual ~Config() = default;
+
+    // Reads the file into the record. A file that does not exist is created with
+    // the defaults and counts as loaded. Any other failure is reported (in the
+    // dialog when the document shows one, else in the log), returns false and
+    // leaves both the record and the file as they were.
+    bool Load(GUI::ConfigErrorDialog* dialog);
+
+    // Writes the record; false, with an error line, when the file could not be
+    // written, and the file on disk is then the old one.
+    bool Save();
+
+    // Resets the record to its defaults and writes it. The file being replaced is
+    // kept beside it as "<file name>.bak" first; if that copy cannot be made
+    // nothing is written. True when the defaults were written.
+    bool Recreate();
+
+    // Stores the step that upgrades a document of `version`, replacing an earlier one.
+    void AddMigration(int version, MigrationStep step) { migrations[version] = std::move(step); }
+
+    const std::filesystem::path& GetFilePath() const { return filePath; }
+
+    T data;
+
+protected:
+    // A missing file was replaced by the defaults; runs before they are written.
+    virtual void OnDefaultsCreated() {}
+    virtual void OnBeforeRecreate() {}
+    virtual void OnAfterRecreate() {}
+
+    bool showErrorDialog = false;
+    int currentVersion = 0;
+    std::map<int, MigrationStep> migrations;
+
+private:
+    std::string readFile(const std::filesystem::file_status& status) const;
+    void createWithDefaults();
+    void readDocument(nlohmann::json document);
+    bool keepBackup() const;
+    void handleConfigError(const std::exception& exception, GUI::ConfigErrorDialog* dialog);
+
+    const std::filesystem::path filePath;
+};
+
+template <typename T>
+bool Config<T>::Load(GUI::ConfigErrorDialog* dialog)
+{
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(filePath, statusError);
+    // Only a file that is not there gets the defaults: one that is there but cannot
+    // be read (permissions, a folder of that name) may still hold the user's data.
+    if (status.type() == std::filesystem::file_type::not_found) {
+        createWithDefaults();
+        return true;
+    }
+    try {
+        if (statusError)
+            throw std::system_error(statusError, "Cannot read the file");
+        readDocument(nlohmann::json::parse(readFile(status)));
+    } catch (const std::exception& exception) {
+        handleConfigError(exception, dialog);
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+std::string Config<T>::readFile(const std::filesystem::file_status& status) const
+{
+    if (!std::filesystem::is_regular_file(status))
+        throw std::runtime_error("Cannot read the file: it is not a regular file");
+    std::ifstream stream(filePath, std::ios::binary);
+    if (!stream)
+        throw std::system_error(errno, std::generic_category(), "Cannot open the file");
+    std::string content{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    if (stream.bad())
+        throw std::runtime_error("Cannot read the file");
+    return content;
+}
+
+template <typename T>
+void Config<T>::createWithDefaults()
+{
+    data = T{};
+    OnDefaultsCreated();
+    Save();
+}
+
+template <typename T>
+void Config<T>::readDocument(nlohmann::json document)
+{
+    if (!document.is_object())
+        throw std::runtime_error(std::string("The document must be a JSON object, but is ") + document.type_name());
+
+    // Documents from before versioning carry no "version"; they count as the first.
+    int version = document.contains("version") ? document.at("version").template get<int>() : 1;
+    bool migrated = false;
+    while (version < currentVersion) {
+        const auto step = migrations.find(version);
+        if (step == migrations.end()) {
+            spdlog::error("Unknown config migration for version {}", version);
+            break;
+        }
+        step->second(document);
+        ++version;
+        migrated = true;
+    }
+
+    // Read into a separate record so that a failure leaves the current one intact.
+    T record{};
+    document.get_to(record);
+    data = std::move(record);
+    if (migrated) {
+        data.version = version;
+        Save();
+    }
+}
+
+template <typename T>
+bool Config<T>::Save()
+{
+    return DocumentWriter::WriteJson(filePath, nlohmann::json(data), 2);
+}
+
+template <typename T>
+bool Config<T>::Recreate()
+{
+    OnBeforeRecreate();
+    spdlog::info("Recreate config");
+    data = T{};
+    const bool written = keepBackup() && Save();
+    OnAfterRecreate();
+    return written;
+}
+
+template <typename T>
+bool Config<T>::keepBackup() const
+{
+    std::error_code error;
+    if (!std::filesystem::exists(filePath, error))
+        return true;
+    std::filesystem::path backup = filePath;
+    backup += ".bak";
+    std::filesystem::copy_file(filePath, backup, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        spdlog::error("Cannot keep {} as {}: {}. The file is left as it is.", filePath.string(),
+                      backup.filename().string(), error.message());
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+void Config<T>::handleConfigError(const std::exception& exception, GUI::ConfigErrorDialog* dialog)
+{
+    const std::string name = filePath.filename().string();
+    if (showErrorDialog && dialog != nullptr) {
+        // The action keeps the document alive for as long as the dialog may use it.
+        // A document not owned by a shared pointer cannot do that: the dialog then
+        // offers no recreate button.
+        std::function<void()> recreate;
+        if (std::shared_ptr<Config<T>> self = this->weak_from_this().lock())
+            recreate = [self] { self->Recreate(); };
+        dialog->Show(name, exception.what(), std::move(recreate));
+        return;
+    }
+    spdlog::error("Failed to load config file: {}. Delete the config file or fix the following:", name);
+    spdlog::error("{}", exception.what());
+}
+
+} // namespace Corvantis

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "scene/project/Package.h"
+
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Every key is required when reading.
+
+namespace Corvantis {
+
+// The plugin list, "plugins.json" in the settings folder.
+struct PluginsConfig {
+    int version = 1;
+    std::vector<Project::Package> plugins;
+
+    bool operator==(const PluginsConfig&) const = default;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(PluginsConfig, version, plugins)
+
+} // namespace Corvantis

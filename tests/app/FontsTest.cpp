@@ -1,0 +1,151 @@
+#include "app/Fonts.h"
+#include "support/GlContext.h"
+#include "support/ImGuiHeadless.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr ImWchar SaveIcon = 0xEA74;
+
+void buildAtlas()
+{
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+}
+
+// Runs the test body with another working folder, as the editor's fonts are read
+// relative to it.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous;
+};
+
+} // namespace
+
+TEST(Fonts, InterfaceFontCarriesTheIconsAndHeadingsAreBakedAtTheirSizes)
+{
+    ImGuiHeadless gui;
+    LogCapture log;
+    Fonts& fonts = Fonts::Get();
+    fonts.Load(false, 1.25f);
+    buildAtlas();
+
+    ASSERT_NE(fonts.font, nullptr);
+    EXPECT_EQ(ImGui::GetIO().FontDefault, fonts.font);
+    EXPECT_EQ(fonts.scale, 1.25f);
+    EXPECT_EQ(fonts.font->FontSize, 20.0f);
+    EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
+    const ImFontGlyph* icon = fonts.font->FindGlyphNoFallback(SaveIcon);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_GE(icon->AdvanceX, 20.0f);
+    EXPECT_NE(fonts.font->FindGlyphNoFallback(u'é'), nullptr);
+    EXPECT_EQ(fonts.font->FindGlyphNoFallback(0xF103), nullptr); // outside the icon range
+
+    const float sizes[] = {42.5f, 35.0f, 27.5f};
+    for (int level = 1; level <= 3; ++level) {
+        ASSERT_NE(fonts.HeadingFont(level), nullptr) << level;
+        EXPECT_EQ(fonts.HeadingFont(level)->FontSize, sizes[level - 1]) << level;
+        EXPECT_NE(fonts.HeadingFont(level)->FindGlyphNoFallback('W'), nullptr) << level;
+    }
+    EXPECT_EQ(fonts.HeadingFont(4), nullptr);
+    EXPECT_FALSE(log.Contains("Font file"));
+
+    // A label that starts with an icon stays one line of the interface font.
+    gui.Frame([&] {
+        const ImVec2 size = ImGui::CalcTextSize("\xEE\xA9\xB4 Save");
+        EXPECT_EQ(size.y, 20.0f);
+        EXPECT_GT(size.x, icon->AdvanceX);
+    });
+}
+
+TEST(Fonts, UnusableFontFilesFallBackToTheDefaultFont)
+{
+    const std::filesystem::path res = std::filesystem::current_path() / "res/fonts";
+    struct Case {
+        const char* what;
+        bool damagedTextFont; // else missing
+        bool iconFont;        // else missing
+        int errors;
+    };
+    for (const Case& c : {Case{"both missing", false, false, 2}, Case{"text font damaged", true, true, 1}}) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        if (c.damagedTextFont)
+            TempDir::WriteFile(folder / "res/fonts/Cabin/static/Cabin-Regular.ttf", "not a font");
+        if (c.iconFont) {
+            std::filesystem::create_directories(folder / "res/fonts");
+            std::filesystem::copy_file(res / "codicon.ttf", folder / "res/fonts/codicon.ttf");
+        }
+        WorkingFolder working(folder.Path());
+        ImGuiHeadless gui;
+        LogCapture log;
+        Fonts::Get().Load(false, 1.0f);
+        buildAtlas();
+
+        ImFont* font = Fonts::Get().font;
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->FontSize, 16.0f);
+        EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);
+        EXPECT_EQ(font->FindGlyphNoFallback(SaveIcon) != nullptr, c.iconFont);
+        EXPECT_EQ(Fonts::Get().HeadingFont(1)->FontSize, 34.0f);
+        EXPECT_EQ(static_cast<int>(log.Count("Font file", 4)), c.errors);
+        gui.Frame([] { ImGui::Text("Drawn with the fallback font"); });
+    }
+}
+
+TEST(Fonts, ScaleComesFromTheSettingOrTheMonitorWithinUsableBounds)
+{
+    struct Case {
+        bool useSystem;
+        float setting;
+        float scale;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Without a windowing library there is no monitor, so the system scale is 1.
+    for (const Case& c : {Case{false, 1.25f, 1.25f}, Case{false, 0.0f, 1.0f}, Case{false, -2.0f, 1.0f},
+                          Case{false, nan, 1.0f}, Case{false, 10.0f, 4.0f}, Case{true, 2.0f, 1.0f}})
+        EXPECT_EQ(Fonts::ResolveScale(c.useSystem, c.setting), c.scale) << c.useSystem << " " << c.setting;
+}
+
+TEST(Fonts, AtlasUploadsAsTheGuiTexture)
+{
+    GlContext gl;
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    ImGuiContext* context = ImGui::CreateContext();
+    Fonts::Get().Load(false, 1.0f);
+    ImGuiIO& io = ImGui::GetIO();
+    const unsigned int texture = Fonts::UploadAtlasTexture(io, 2.0f);
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(io.Fonts->TexID, reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)));
+    EXPECT_EQ(io.DisplayFramebufferScale.x, 2.0f);
+    EXPECT_EQ(io.DisplayFramebufferScale.y, 2.0f);
+
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    std::vector<unsigned char> uploaded(static_cast<std::size_t>(width) * height * 4);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, uploaded.data());
+    EXPECT_TRUE(std::equal(uploaded.begin(), uploaded.end(), pixels));
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, GL_LINEAR);
+    ImGui::DestroyContext(context);
+}
