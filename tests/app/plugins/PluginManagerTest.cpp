@@ -1,17 +1,16 @@
 #include "app/GuiLogSink.h"
 #include "app/Logging.h"
-#include "app/Paths.h"
 #include "app/UIHooks.h"
 #include "app/plugins/PluginHostFunctions.h"
 #include "app/plugins/PluginManager.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -20,7 +19,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path FixtureDir = CORVANTIS_PLUGIN_FIXTURE_DIR;
+const fs::path FixtureDir = fs::path(CORVANTIS_TEST_DATA_DIR) / "plugins";
 constexpr int Info = spdlog::level::info;
 constexpr int Warn = spdlog::level::warn;
 constexpr int Error = spdlog::level::err;
@@ -52,12 +51,6 @@ void drawInspectorAndHierarchy()
 
 class PluginManagerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_CONFIG_HOME", temp.Path().c_str(), 1);
-        ASSERT_TRUE(Paths::InitConfigDirectory(false));
-    }
-
     fs::path Folder() const { return PluginManager::GetPluginsFolder(); }
 
     void Install(const std::string& fixture, std::string as = {})
@@ -72,7 +65,7 @@ protected:
         return PluginManager::Get().GetPlugins();
     }
 
-    TempDir temp;
+    SettingsFolder settings;
     LogCapture log;
 };
 
@@ -188,7 +181,7 @@ TEST_F(PluginManagerTest, NativePluginGetsTablesAndItsOwnLogger)
 TEST_F(PluginManagerTest, NativePluginLoggerSharesTheEditorSinksAndLevel)
 {
     Logging::Setup setup;
-    setup.logFile = temp / "engine-log.txt";
+    setup.logFile = settings / "engine-log.txt";
     setup.level = spdlog::level::warn; // not spdlog's default, so a missing copy shows
     setup.guiSink = std::make_shared<GuiLogSink>();
     Logging::CreateEngineLogger(setup);
@@ -206,7 +199,7 @@ TEST_F(PluginManagerTest, NativePluginLoggerSharesTheEditorSinksAndLevel)
     }
     EXPECT_EQ(pluginLines, 1u); // the long warning; info and debug are below the level
     plugins[0].logger->flush();
-    EXPECT_NE(TempDir::ReadFile(temp / "engine-log.txt").find("[hook_plugin.so] [warning] xxx"), std::string::npos);
+    EXPECT_NE(TempDir::ReadFile(settings / "engine-log.txt").find("[hook_plugin.so] [warning] xxx"), std::string::npos);
 }
 
 TEST_F(PluginManagerTest, NativePostDrawHookAddsButtonToMatchingWindow)

@@ -1,7 +1,7 @@
-# Test plugins: WebAssembly modules built from the .wat sources with wat2wasm, and
-# native plugins built from the C sources against the plugin header.
+# Test plugins in <data>/plugins: WebAssembly modules built from the .wat sources
+# with wat2wasm, and native plugins built from the C sources against the plugin header.
 find_program(CORVANTIS_WAT2WASM wat2wasm REQUIRED)
-set(CORVANTIS_PLUGIN_FIXTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/plugin-fixtures)
+set(CORVANTIS_PLUGIN_FIXTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/data/plugins)
 
 file(GLOB CORVANTIS_PLUGIN_WAT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.wat)
 set(CORVANTIS_PLUGIN_WASM_FILES)
@@ -30,6 +30,3 @@ foreach(name hook_plugin no_main_plugin)
     LIBRARY_OUTPUT_DIRECTORY ${CORVANTIS_PLUGIN_FIXTURE_DIR})
   add_dependencies(corvantis-tests corvantis-test-${name})
 endforeach()
-
-target_compile_definitions(corvantis-tests PRIVATE
-  CORVANTIS_PLUGIN_FIXTURE_DIR="${CORVANTIS_PLUGIN_FIXTURE_DIR}")
