@@ -6,10 +6,10 @@
 #include "render/Camera.h"
 #include "scene/SceneManager.h"
 
-#include <spdlog/logger.h>
-
 #include <memory>
 #include <string>
+
+#include <spdlog/logger.h>
 
 class GuiLogSink;
 struct GLFWwindow;
