@@ -3,6 +3,8 @@
 #include "app/EditorStyle.h"
 #include "app/Input.h"
 #include "app/InputBindings.h"
+#include "render/Camera.h"
+#include "scene/SceneManager.h"
 
 #include <memory>
 #include <string>
@@ -29,6 +31,9 @@ public:
 
     GLFWwindow* GetWindow() const { return window; }
 
+    // Adds the scene "Default" with a new UUID and makes it the active scene.
+    void CreateDefaultScene();
+
     PlayState playState = Stopped;
     int editorMode = 0;
     std::shared_ptr<GuiLogSink> guiLogSink;
@@ -48,6 +53,8 @@ public:
     bool restartRequested = false;
     Input* input = &Input::Get();
     InputBindings inputBindings{input};
+    SceneManager sceneManager;
+    std::unique_ptr<Camera> camera;
     EditorStyle style;
 
 private:
