@@ -75,7 +75,7 @@ void keepMode(int descriptor, const fs::path& target)
 
 } // namespace
 
-bool DocumentWriter::WriteText(const fs::path& file, std::string_view text)
+bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, Durability durability)
 {
     const fs::path target = resolveTarget(file);
     fs::path temporary;
@@ -84,7 +84,8 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text)
         return fail(file, lastError());
 
     keepMode(descriptor, target);
-    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
+    const bool written =
+        writeAll(descriptor, text) && (durability == Durability::Cached || ::fsync(descriptor) == 0);
     std::string reason = written ? std::string() : lastError();
     if (::close(descriptor) != 0 && written)
         reason = lastError();
@@ -97,7 +98,8 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text)
     return fail(file, reason);
 }
 
-bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent)
+bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent,
+                               Durability durability)
 {
     std::string text;
     try {
@@ -105,5 +107,5 @@ bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& docum
     } catch (const std::exception& exception) {
         return fail(file, exception.what());
     }
-    return WriteText(file, text);
+    return WriteText(file, text, durability);
 }

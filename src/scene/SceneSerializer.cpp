@@ -1,0 +1,357 @@
+#include "scene/SceneSerializer.h"
+
+#include "app/DocumentWriter.h"
+#include "app/Utils.h"
+#include "scene/SafePath.h"
+#include "scene/ecs/ComponentRegistry.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int FileIndent = 4;
+// Far deeper than any hierarchy built by hand; bounds the recursion that a
+// crafted chain of entity files could force.
+constexpr int MaxDepth = 256;
+const std::string EntitiesFolder = "data/entities";
+
+std::string fileNameOf(const std::string& uuid) { return uuid + ".json"; }
+
+// Scenes are written by the thousand files: the rename keeps each file whole,
+// a flush per file would make every Play wait on the disk.
+bool writeDocument(const fs::path& file, const json& document)
+{
+    return DocumentWriter::WriteJson(file, document, FileIndent, DocumentWriter::Durability::Cached);
+}
+
+// One JSON value; anything after it is ignored. Nothing when the file cannot be
+// opened; malformed text raises the JSON library's parse error.
+std::optional<json> readDocument(const fs::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return std::nullopt;
+    json document;
+    stream >> document;
+    return document;
+}
+
+// The folder that holds every entity file, created when missing. Nothing, with
+// an error line, when it cannot be made or a link takes it out of the project.
+std::optional<fs::path> entitiesFolder(const fs::path& root)
+{
+    const fs::path folder = root / EntitiesFolder;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        spdlog::error("Failed to create the folder '{}': {}", folder.string(), error.message());
+        return std::nullopt;
+    }
+    if (!SafePath::Inside(root, EntitiesFolder)) {
+        spdlog::error("Refused the folder '{}': it leads outside the project folder", folder.string());
+        return std::nullopt;
+    }
+    return folder;
+}
+
+// A file in the entities folder that is a link may only lead to another place
+// inside the project.
+bool staysInProject(const fs::path& root, const fs::path& file)
+{
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(file, error)))
+        return true;
+    return SafePath::Inside(root, (fs::path(EntitiesFolder) / file.filename()).string()).has_value();
+}
+
+// Writing: the entity files of one save.
+struct SaveRun {
+    const fs::path& root;
+    fs::path folder;
+    bool allWritten = true;
+
+    void fail() { allWritten = false; }
+};
+
+json entityDocument(Entity& entity, SaveRun& run, int depth);
+
+// Writes the entity's file after those of its descendants. False when the entity
+// cannot be stored at all, so no list names a file that was refused.
+bool writeEntityFile(Entity& entity, SaveRun& run, int depth)
+{
+    if (!Utils::IsUUID(entity.uuid)) {
+        spdlog::error("Failed to save the entity '{}': its UUID '{}' is not a UUID", entity.name, entity.uuid);
+        run.fail();
+        return false;
+    }
+    if (depth > MaxDepth) {
+        spdlog::error("Failed to save the entity '{}': the hierarchy is deeper than {} levels", entity.name, MaxDepth);
+        run.fail();
+        return false;
+    }
+    const fs::path file = run.folder / fileNameOf(entity.uuid);
+    if (!staysInProject(run.root, file)) {
+        spdlog::error("Failed to save the entity '{}': its file '{}' links outside the project folder", entity.name,
+                      file.string());
+        run.fail();
+        return true;
+    }
+    if (!writeDocument(file, entityDocument(entity, run, depth)))
+        run.fail();
+    return true;
+}
+
+json listOf(std::vector<std::shared_ptr<Entity>>& entities, SaveRun& run, int depth)
+{
+    json names = json::array();
+    for (const auto& entity : entities) {
+        if (entity != nullptr && writeEntityFile(*entity, run, depth))
+            names.push_back(fileNameOf(entity->uuid));
+    }
+    return names;
+}
+
+json entityDocument(Entity& entity, SaveRun& run, int depth)
+{
+    json document = {{"type", "Corvantis::Entity"}, {"name", entity.name}, {"uuid", entity.uuid}};
+    for (const auto& component : entity.components) {
+        json data = component->Serialize(&entity);
+        if (data.is_null())
+            data = json::object();
+        document["components"].push_back({{"name", component->name}, {"uuid", component->id}, {"data", std::move(data)}});
+    }
+    document["entities"] = listOf(entity.children, run, depth + 1);
+    return document;
+}
+
+// Reading: the entity files of one load. Every file is read at most once, which
+// also stops a file that lists itself or an ancestor from being followed for ever
+// (and a crafted file that lists its child twice per level from being read an
+// exponential number of times).
+struct LoadRun {
+    const fs::path& root;
+    fs::path folder;
+    std::unordered_set<std::string> seen;
+    // The files being read, outermost first; the last one is the file being read,
+    // also when reading it failed.
+    std::vector<std::string> chain;
+};
+
+std::shared_ptr<Entity> loadEntity(const json& document, LoadRun& run, int depth);
+
+// The listed file's path, or nothing (logged) when it must not be followed.
+std::optional<fs::path> listedFile(const json& entry, const std::string& listedIn, LoadRun& run, int depth)
+{
+    const std::string name = entry.is_string() ? entry.get<std::string>() : entry.dump();
+    auto skip = [&](const char* reason) {
+        spdlog::error("Skipped the entity file '{}' listed in '{}': {}", name, listedIn, reason);
+        return std::nullopt;
+    };
+    if (!entry.is_string() || !SafePath::IsPlainFileName(name, ".json"))
+        return skip("not a plain file name ending in \".json\"");
+    if (std::find(run.chain.begin(), run.chain.end(), name) != run.chain.end())
+        return skip("it lists itself or one of its ancestors");
+    if (run.seen.contains(name))
+        return skip("it is already part of the scene");
+    if (depth > MaxDepth)
+        return skip("the hierarchy is too deep");
+    const fs::path file = run.folder / name;
+    if (!staysInProject(run.root, file))
+        return skip("it links outside the project folder");
+    return file;
+}
+
+// Loads the entities a document lists, in order, handing each to `attach`.
+template <typename Attach>
+void loadListed(const json& list, const std::string& listedIn, LoadRun& run, int depth, Attach attach)
+{
+    if (!list.is_array())
+        throw std::runtime_error("\"entities\" is not a list");
+    for (const json& entry : list) {
+        const auto file = listedFile(entry, listedIn, run, depth);
+        if (!file)
+            continue;
+        const std::string name = file->filename().string();
+        run.seen.insert(name);
+        run.chain.push_back(name);
+        const auto document = readDocument(*file);
+        if (!document) {
+            spdlog::warn("Skipped the entity file '{}' listed in '{}': it cannot be opened", name, listedIn);
+        } else if (auto entity = loadEntity(*document, run, depth)) {
+            attach(std::move(entity));
+        }
+        run.chain.pop_back();
+    }
+}
+
+void loadComponents(const json& records, Entity& entity)
+{
+    if (!records.is_array())
+        throw std::runtime_error("\"components\" is not a list");
+    auto& registry = Corvantis::ECS::ComponentRegistry::Get();
+    for (const json& record : records) {
+        const auto name = record.at("name").get<std::string>();
+        const auto uuid = record.at("uuid").get<std::string>();
+        const json& data = record.at("data");
+        std::shared_ptr<Corvantis::ECS::Component> component = registry.Create(name, uuid);
+        if (component == nullptr) {
+            spdlog::warn("Skipped the component '{}' of entity '{}': no component of that name is registered, "
+                         "so its data will not be saved again",
+                         name, entity.name);
+            continue;
+        }
+        component->Deserialize(data, &entity);
+        entity.AddComponent(std::move(component));
+    }
+    // Only now, with every sibling in place; dependencies added on the way included.
+    for (const auto& component : entity.components)
+        component->OnLoad(&entity);
+}
+
+std::shared_ptr<Entity> loadEntity(const json& document, LoadRun& run, int depth)
+{
+    auto name = document.at("name").get<std::string>();
+    auto uuid = document.at("uuid").get<std::string>();
+    if (!Utils::IsUUID(uuid)) {
+        spdlog::error("Skipped the entity '{}': its UUID '{}' is not a UUID", name, uuid);
+        return nullptr;
+    }
+    auto entity = std::make_shared<Entity>(std::move(name), std::move(uuid), false);
+    if (const auto records = document.find("components"); records != document.end())
+        loadComponents(*records, *entity);
+    if (const auto children = document.find("entities"); children != document.end()) {
+        // A copy: the chain grows while the children are read.
+        const std::string listedIn = run.chain.back();
+        loadListed(*children, listedIn, run, depth + 1,
+                   [&entity](std::shared_ptr<Entity> child) { entity->AddChild(entity, std::move(child)); });
+    }
+    return entity;
+}
+
+// "in 'x.json': " when the failure lies in an entity file.
+std::string failedFile(const LoadRun& run)
+{
+    return run.chain.empty() ? std::string() : "in '" + run.chain.back() + "': ";
+}
+
+} // namespace
+
+SceneSerializer::SceneSerializer(fs::path root) : root(std::move(root)) {}
+
+std::string SceneSerializer::GetScenePath(const std::string& uuid)
+{
+    if (!Utils::IsUUID(uuid)) {
+        spdlog::error("The scene UUID '{}' is not a UUID; the scene has no file", uuid);
+        return "";
+    }
+    return "data/" + fileNameOf(uuid);
+}
+
+fs::path SceneSerializer::GetEntitiesDirectory() const
+{
+    const fs::path folder = root / EntitiesFolder;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        spdlog::error("Failed to create the folder '{}': {}", folder.string(), error.message());
+    return folder;
+}
+
+bool SceneSerializer::SaveScene(const std::string& relativePath, Scene& scene) const
+{
+    const auto file = SafePath::Inside(root, relativePath);
+    if (!file) {
+        spdlog::error("Failed to save the scene '{}': the path '{}' leads outside the project folder", scene.GetName(),
+                      relativePath);
+        return false;
+    }
+    const auto folder = entitiesFolder(root);
+    if (!folder)
+        return false;
+
+    SaveRun run{root, *folder};
+    const json document = {{"type", "Corvantis::Scene"},
+                           {"name", scene.GetName()},
+                           {"uuid", scene.GetUUID()},
+                           {"entities", listOf(scene.GetEntities(), run, 1)}};
+    return writeDocument(*file, document) && run.allWritten;
+}
+
+json SceneSerializer::SaveEntity(Entity& entity, bool* allWritten) const
+{
+    const auto folder = entitiesFolder(root);
+    if (!folder) {
+        if (allWritten != nullptr)
+            *allWritten = false;
+        return nullptr;
+    }
+    SaveRun run{root, *folder};
+    json document = entityDocument(entity, run, 1);
+    if (allWritten != nullptr)
+        *allWritten = run.allWritten;
+    return document;
+}
+
+std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath, bool headerOnly) const
+{
+    auto fail = [&relativePath](const std::string& reason) {
+        spdlog::error("Failed to load the scene '{}': {}", relativePath, reason);
+        return std::nullopt;
+    };
+    const auto file = SafePath::Inside(root, relativePath);
+    if (!file)
+        return fail("the path leads outside the project folder");
+
+    LoadRun run{root, {}, {}, {}};
+    try {
+        const auto document = readDocument(*file);
+        if (!document)
+            return fail("the file cannot be opened");
+        const auto uuid = document->at("uuid").get<std::string>();
+        const auto name = document->at("name").get<std::string>();
+        if (!Utils::IsUUID(uuid))
+            return fail("its UUID '" + uuid + "' is not a UUID");
+        Scene scene(name, uuid);
+        const auto roots = document->find("entities");
+        if (headerOnly || roots == document->end())
+            return scene;
+
+        const auto folder = entitiesFolder(root);
+        if (!folder)
+            return fail("its entity files cannot be reached");
+        run.folder = *folder;
+        loadListed(*roots, file->filename().string(), run, 1,
+                   [&scene](std::shared_ptr<Entity> entity) { scene.AddEntity(std::move(entity)); });
+        return scene;
+    } catch (const std::exception& error) {
+        return fail(failedFile(run) + error.what());
+    }
+}
+
+std::shared_ptr<Entity> SceneSerializer::LoadEntity(const json& document) const
+{
+    LoadRun run{root, {}, {}, {}};
+    try {
+        const auto folder = entitiesFolder(root);
+        if (!folder)
+            return nullptr;
+        run.folder = *folder;
+        // The document stands for its own file, which its subtree must not list.
+        const auto uuid = document.at("uuid").get<std::string>();
+        run.seen.insert(fileNameOf(uuid));
+        run.chain.push_back(fileNameOf(uuid));
+        return loadEntity(document, run, 1);
+    } catch (const std::exception& error) {
+        spdlog::error("Failed to load the entity: {}{}", failedFile(run), error.what());
+        return nullptr;
+    }
+}
