@@ -65,19 +65,20 @@ bool writeAll(int descriptor, std::string_view text)
     return true;
 }
 
-// A replaced document keeps the permissions its user gave it.
+// A replaced document keeps the permissions its user gave it; a link that is
+// replaced has none worth keeping.
 void keepMode(int descriptor, const fs::path& target)
 {
     struct stat status {};
-    if (::stat(target.c_str(), &status) == 0)
+    if (::lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode))
         ::fchmod(descriptor, status.st_mode & 07777);
 }
 
 } // namespace
 
-bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, Durability durability)
+bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, const Options& options)
 {
-    const fs::path target = resolveTarget(file);
+    const fs::path target = options.followLinks ? resolveTarget(file) : file;
     fs::path temporary;
     const int descriptor = openTemporary(target, temporary);
     if (descriptor < 0)
@@ -85,7 +86,7 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, Dura
 
     keepMode(descriptor, target);
     const bool written =
-        writeAll(descriptor, text) && (durability == Durability::Cached || ::fsync(descriptor) == 0);
+        writeAll(descriptor, text) && (!options.flush || ::fsync(descriptor) == 0);
     std::string reason = written ? std::string() : lastError();
     if (::close(descriptor) != 0 && written)
         reason = lastError();
@@ -99,7 +100,7 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, Dura
 }
 
 bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent,
-                               Durability durability)
+                               const Options& options)
 {
     std::string text;
     try {
@@ -107,5 +108,5 @@ bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& docum
     } catch (const std::exception& exception) {
         return fail(file, exception.what());
     }
-    return WriteText(file, text, durability);
+    return WriteText(file, text, options);
 }

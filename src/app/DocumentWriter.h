@@ -11,19 +11,30 @@
 // the old file is untouched, an error line names the file, and false is returned.
 class DocumentWriter {
 public:
-    // How far the text goes before the rename. Flushed waits until it is on the
-    // disk. Cached leaves that to the system: for documents written by the
-    // thousand (a scene's entity files), where a wait per file would stretch one
-    // save into seconds; the rename still never leaves a half-written file.
-    enum class Durability { Flushed, Cached };
+    // How a write treats the disk and links.
+    struct Options {
+        // Wait until the text is on the disk before the rename. Without it the
+        // rename still never leaves a half-written file.
+        bool flush;
+        // A link in the target's place is followed and the file it points to is
+        // replaced (a settings folder kept elsewhere). Otherwise the link itself
+        // is replaced, so nothing outside the target's folder is ever written.
+        bool followLinks;
+    };
+    // The editor's own documents.
+    static constexpr Options Standard{true, true};
+    // Files written by the thousand into a folder a project may have crafted (a
+    // scene's entity files): a wait on the disk per file would stretch one save
+    // into seconds, and a link placed there must not lead the write elsewhere.
+    static constexpr Options Bulk{false, false};
 
     // Keys sorted (the JSON library keeps objects sorted), LF line ends, no line
     // break after the closing brace. Text that is not valid UTF-8 is written with
     // replacement characters instead of failing.
     static bool WriteJson(const std::filesystem::path& file, const nlohmann::json& document, int indent,
-                          Durability durability = Durability::Flushed);
+                          const Options& options = Standard);
 
     // Any other text document (style file, layout files), written byte for byte.
     static bool WriteText(const std::filesystem::path& file, std::string_view text,
-                          Durability durability = Durability::Flushed);
+                          const Options& options = Standard);
 };

@@ -1,6 +1,7 @@
 #include "scene/SceneSerializer.h"
 
 #include "app/DocumentWriter.h"
+#include "app/JsonReader.h"
 #include "app/Utils.h"
 #include "scene/SafePath.h"
 #include "scene/ecs/ComponentRegistry.h"
@@ -8,10 +9,13 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -23,26 +27,39 @@ constexpr int FileIndent = 4;
 // crafted chain of entity files could force.
 constexpr int MaxDepth = 256;
 const std::string EntitiesFolder = "data/entities";
+// A listed file that is simply gone is no danger, only a loss to point out.
+constexpr const char* Unreadable = "it cannot be opened";
 
 std::string fileNameOf(const std::string& uuid) { return uuid + ".json"; }
 
-// Scenes are written by the thousand files: the rename keeps each file whole,
-// a flush per file would make every Play wait on the disk.
+// A link placed where an entity file belongs is replaced, never followed.
 bool writeDocument(const fs::path& file, const json& document)
 {
-    return DocumentWriter::WriteJson(file, document, FileIndent, DocumentWriter::Durability::Cached);
+    return DocumentWriter::WriteJson(file, document, FileIndent, DocumentWriter::Bulk);
 }
 
-// One JSON value; anything after it is ignored. Nothing when the file cannot be
-// opened; malformed text raises the JSON library's parse error.
-std::optional<json> readDocument(const fs::path& file)
+// The whole file into text (its buffer reused from file to file), the file
+// found from an open folder or, with AT_FDCWD, by its full path. False when it
+// cannot be opened or read; errno tells why.
+bool readFile(int folder, const char* file, int openFlags, std::string& text)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        return std::nullopt;
-    json document;
-    stream >> document;
-    return document;
+    const int descriptor = ::openat(folder, file, O_RDONLY | O_CLOEXEC | openFlags);
+    if (descriptor < 0)
+        return false;
+    std::size_t used = 0;
+    ssize_t got = 0;
+    do {
+        if (text.size() - used < 4096)
+            text.resize(std::max<std::size_t>(16384, text.size() * 2));
+        got = ::read(descriptor, text.data() + used, text.size() - used);
+        if (got > 0)
+            used += static_cast<std::size_t>(got);
+    } while (got > 0 || (got < 0 && errno == EINTR));
+    const int readError = errno;
+    ::close(descriptor);
+    text.resize(used);
+    errno = readError;
+    return got == 0;
 }
 
 // The folder that holds every entity file, created when missing. Nothing, with
@@ -63,19 +80,8 @@ std::optional<fs::path> entitiesFolder(const fs::path& root)
     return folder;
 }
 
-// A file in the entities folder that is a link may only lead to another place
-// inside the project.
-bool staysInProject(const fs::path& root, const fs::path& file)
-{
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(file, error)))
-        return true;
-    return SafePath::Inside(root, (fs::path(EntitiesFolder) / file.filename()).string()).has_value();
-}
-
 // Writing: the entity files of one save.
 struct SaveRun {
-    const fs::path& root;
     fs::path folder;
     bool allWritten = true;
 
@@ -98,14 +104,7 @@ bool writeEntityFile(Entity& entity, SaveRun& run, int depth)
         run.fail();
         return false;
     }
-    const fs::path file = run.folder / fileNameOf(entity.uuid);
-    if (!staysInProject(run.root, file)) {
-        spdlog::error("Failed to save the entity '{}': its file '{}' links outside the project folder", entity.name,
-                      file.string());
-        run.fail();
-        return true;
-    }
-    if (!writeDocument(file, entityDocument(entity, run, depth)))
+    if (!writeDocument(run.folder / fileNameOf(entity.uuid), entityDocument(entity, run, depth)))
         run.fail();
     return true;
 }
@@ -138,36 +137,62 @@ json entityDocument(Entity& entity, SaveRun& run, int depth)
 // (and a crafted file that lists its child twice per level from being read an
 // exponential number of times).
 struct LoadRun {
+    explicit LoadRun(const fs::path& root) : root(root) {}
+    ~LoadRun()
+    {
+        if (folder >= 0)
+            ::close(folder);
+    }
+    LoadRun(const LoadRun&) = delete;
+    LoadRun& operator=(const LoadRun&) = delete;
+
+    // Opens the entities folder, so that each file is then found by name alone.
+    bool OpenFolder()
+    {
+        const auto path = entitiesFolder(root);
+        folder = path ? ::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        return folder >= 0;
+    }
+
     const fs::path& root;
-    fs::path folder;
+    int folder = -1;
     std::unordered_set<std::string> seen;
     // The files being read, outermost first; the last one is the file being read,
     // also when reading it failed.
     std::vector<std::string> chain;
+    std::string text;
+    JsonReader reader;
 };
 
-std::shared_ptr<Entity> loadEntity(const json& document, LoadRun& run, int depth);
+std::shared_ptr<Entity> loadEntity(json& document, LoadRun& run, int depth);
 
-// The listed file's path, or nothing (logged) when it must not be followed.
-std::optional<fs::path> listedFile(const json& entry, const std::string& listedIn, LoadRun& run, int depth)
+// Why a listed entry must not be followed, or nothing when it may be.
+const char* refusal(const json& entry, const std::string& name, const LoadRun& run, int depth)
 {
-    const std::string name = entry.is_string() ? entry.get<std::string>() : entry.dump();
-    auto skip = [&](const char* reason) {
-        spdlog::error("Skipped the entity file '{}' listed in '{}': {}", name, listedIn, reason);
-        return std::nullopt;
-    };
     if (!entry.is_string() || !SafePath::IsPlainFileName(name, ".json"))
-        return skip("not a plain file name ending in \".json\"");
+        return "not a plain file name ending in \".json\"";
     if (std::find(run.chain.begin(), run.chain.end(), name) != run.chain.end())
-        return skip("it lists itself or one of its ancestors");
+        return "it lists itself or one of its ancestors";
     if (run.seen.contains(name))
-        return skip("it is already part of the scene");
+        return "it is already part of the scene";
     if (depth > MaxDepth)
-        return skip("the hierarchy is too deep");
-    const fs::path file = run.folder / name;
-    if (!staysInProject(run.root, file))
-        return skip("it links outside the project folder");
-    return file;
+        return "the hierarchy is too deep";
+    return nullptr;
+}
+
+// Reads a listed file into run.text. A link there is followed only when it
+// leads to a place inside the project.
+const char* readListed(const std::string& name, LoadRun& run)
+{
+    if (readFile(run.folder, name.c_str(), O_NOFOLLOW, run.text))
+        return nullptr;
+    if (errno == ELOOP) {
+        if (!SafePath::Inside(run.root, EntitiesFolder + "/" + name))
+            return "it links outside the project folder";
+        if (readFile(run.folder, name.c_str(), 0, run.text))
+            return nullptr;
+    }
+    return Unreadable;
 }
 
 // Loads the entities a document lists, in order, handing each to `attach`.
@@ -177,31 +202,34 @@ void loadListed(const json& list, const std::string& listedIn, LoadRun& run, int
     if (!list.is_array())
         throw std::runtime_error("\"entities\" is not a list");
     for (const json& entry : list) {
-        const auto file = listedFile(entry, listedIn, run, depth);
-        if (!file)
-            continue;
-        const std::string name = file->filename().string();
-        run.seen.insert(name);
-        run.chain.push_back(name);
-        const auto document = readDocument(*file);
-        if (!document) {
-            spdlog::warn("Skipped the entity file '{}' listed in '{}': it cannot be opened", name, listedIn);
-        } else if (auto entity = loadEntity(*document, run, depth)) {
-            attach(std::move(entity));
+        const std::string name = entry.is_string() ? entry.get<std::string>() : entry.dump();
+        const char* skipped = refusal(entry, name, run, depth);
+        if (skipped == nullptr) {
+            run.seen.insert(name);
+            skipped = readListed(name, run);
         }
+        if (skipped != nullptr) {
+            const auto level = skipped == Unreadable ? spdlog::level::warn : spdlog::level::err;
+            spdlog::log(level, "Skipped the entity file '{}' listed in '{}': {}", name, listedIn, skipped);
+            continue;
+        }
+        run.chain.push_back(name);
+        json document = run.reader.Parse(run.text);
+        if (auto entity = loadEntity(document, run, depth))
+            attach(std::move(entity));
         run.chain.pop_back();
     }
 }
 
-void loadComponents(const json& records, Entity& entity)
+void loadComponents(json& records, Entity& entity)
 {
     if (!records.is_array())
         throw std::runtime_error("\"components\" is not a list");
     auto& registry = Corvantis::ECS::ComponentRegistry::Get();
-    for (const json& record : records) {
+    for (json& record : records) {
         const auto name = record.at("name").get<std::string>();
         const auto uuid = record.at("uuid").get<std::string>();
-        const json& data = record.at("data");
+        json& data = record.at("data");
         std::shared_ptr<Corvantis::ECS::Component> component = registry.Create(name, uuid);
         if (component == nullptr) {
             spdlog::warn("Skipped the component '{}' of entity '{}': no component of that name is registered, "
@@ -209,7 +237,7 @@ void loadComponents(const json& records, Entity& entity)
                          name, entity.name);
             continue;
         }
-        component->Deserialize(data, &entity);
+        component->Deserialize(std::move(data), &entity);
         entity.AddComponent(std::move(component));
     }
     // Only now, with every sibling in place; dependencies added on the way included.
@@ -217,7 +245,7 @@ void loadComponents(const json& records, Entity& entity)
         component->OnLoad(&entity);
 }
 
-std::shared_ptr<Entity> loadEntity(const json& document, LoadRun& run, int depth)
+std::shared_ptr<Entity> loadEntity(json& document, LoadRun& run, int depth)
 {
     auto name = document.at("name").get<std::string>();
     auto uuid = document.at("uuid").get<std::string>();
@@ -278,7 +306,7 @@ bool SceneSerializer::SaveScene(const std::string& relativePath, Scene& scene) c
     if (!folder)
         return false;
 
-    SaveRun run{root, *folder};
+    SaveRun run{*folder};
     const json document = {{"type", "Corvantis::Scene"},
                            {"name", scene.GetName()},
                            {"uuid", scene.GetUUID()},
@@ -294,7 +322,7 @@ json SceneSerializer::SaveEntity(Entity& entity, bool* allWritten) const
             *allWritten = false;
         return nullptr;
     }
-    SaveRun run{root, *folder};
+    SaveRun run{*folder};
     json document = entityDocument(entity, run, 1);
     if (allWritten != nullptr)
         *allWritten = run.allWritten;
@@ -311,24 +339,22 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
     if (!file)
         return fail("the path leads outside the project folder");
 
-    LoadRun run{root, {}, {}, {}};
+    LoadRun run(root);
     try {
-        const auto document = readDocument(*file);
-        if (!document)
+        if (!readFile(AT_FDCWD, file->c_str(), 0, run.text))
             return fail("the file cannot be opened");
-        const auto uuid = document->at("uuid").get<std::string>();
-        const auto name = document->at("name").get<std::string>();
+        const json document = run.reader.Parse(run.text);
+        const auto uuid = document.at("uuid").get<std::string>();
+        const auto name = document.at("name").get<std::string>();
         if (!Utils::IsUUID(uuid))
             return fail("its UUID '" + uuid + "' is not a UUID");
         Scene scene(name, uuid);
-        const auto roots = document->find("entities");
-        if (headerOnly || roots == document->end())
+        const auto roots = document.find("entities");
+        if (headerOnly || roots == document.end())
             return scene;
 
-        const auto folder = entitiesFolder(root);
-        if (!folder)
+        if (!run.OpenFolder())
             return fail("its entity files cannot be reached");
-        run.folder = *folder;
         loadListed(*roots, file->filename().string(), run, 1,
                    [&scene](std::shared_ptr<Entity> entity) { scene.AddEntity(std::move(entity)); });
         return scene;
@@ -339,17 +365,16 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
 
 std::shared_ptr<Entity> SceneSerializer::LoadEntity(const json& document) const
 {
-    LoadRun run{root, {}, {}, {}};
+    LoadRun run(root);
     try {
-        const auto folder = entitiesFolder(root);
-        if (!folder)
+        if (!run.OpenFolder())
             return nullptr;
-        run.folder = *folder;
         // The document stands for its own file, which its subtree must not list.
         const auto uuid = document.at("uuid").get<std::string>();
         run.seen.insert(fileNameOf(uuid));
         run.chain.push_back(fileNameOf(uuid));
-        return loadEntity(document, run, 1);
+        json copy = document;
+        return loadEntity(copy, run, 1);
     } catch (const std::exception& error) {
         spdlog::error("Failed to load the entity: {}{}", failedFile(run), error.what());
         return nullptr;

@@ -316,8 +316,8 @@ TEST_F(SceneSerializerTest, UnsafeEntityNamesAreSkippedAndNothingOutsideIsReadOr
     EXPECT_EQ(log.Count("not a plain file name ending in \".json\"", Error), 5u);
     EXPECT_EQ(log.Count("links outside the project folder", Error), 1u);
 
-    // Entities whose UUIDs would name files elsewhere are not written; neither is
-    // a file reached through a link out of the project.
+    // Entities whose UUIDs would name files elsewhere are not written; a link in
+    // an entity file's place is replaced, not followed.
     const std::string linkedBefore = TempDir::ReadFile(temp / "linked.json");
     Scene hostile("Level", SceneId);
     hostile.AddEntity(std::make_shared<Entity>("Escaper", "../../escaped", false));
@@ -329,6 +329,7 @@ TEST_F(SceneSerializerTest, UnsafeEntityNamesAreSkippedAndNothingOutsideIsReadOr
     EXPECT_FALSE(fs::exists(root / "escaped.json"));
     EXPECT_FALSE(fs::exists(temp / "absolute.json"));
     EXPECT_EQ(TempDir::ReadFile(temp / "linked.json"), linkedBefore);
+    EXPECT_FALSE(fs::is_symlink(entityFile(IdB + ".json")));
     EXPECT_EQ(log.Count("is not a UUID", Error), 2u);
 
     // Nor can the scene path itself lead out.
