@@ -25,9 +25,10 @@ std::optional<ImVec4> Log::LevelColour(int level)
 
 void Log::Draw()
 {
-    BeginWindow(EngineLogTitle, &open);
-    drawRecords();
-    drawOptions();
+    if (BeginWindow(EngineLogTitle, &open)) {
+        drawRecords();
+        drawOptions();
+    }
     EndWindow(EngineLogTitle);
 
     BeginWindow(GameLogTitle, &open);

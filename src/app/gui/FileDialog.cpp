@@ -65,11 +65,6 @@ void FileDialog::Open(const std::string& key, const std::string& newTitle, const
         spdlog::error("A file dialog needs a key to be opened");
         return;
     }
-    // The replaced dialog's popup may still be open; the next Display closes it.
-    if (IsOpened() && popupId && !answered)
-        stalePopupId = popupId;
-    popupId.reset();
-
     openKey = key;
     title = newTitle;
     filter = FileFilter(filterText);
@@ -96,15 +91,12 @@ bool FileDialog::Display(const std::string& key, ImGuiWindowFlags flags, ImVec2 
         return false;
     if (answered)
         return true;
-    closeStalePopup();
-
     const std::string name = WindowName();
     // A size the caller set for this window wins over the default.
     if ((GImGui->NextWindowData.Flags & ImGuiNextWindowDataFlags_HasSize) == 0)
         ImGui::SetNextWindowSize(ImVec2(720.0f, 460.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(minSize, maxSize);
     if (configFlags & FlagModal) {
-        popupId = ImGui::GetID(name.c_str());
         if (Window::BeginModal(name, &windowOpen, flags)) {
             drawContents();
             if (answered)
@@ -128,27 +120,10 @@ std::string FileDialog::GetCurrentFileName() const { return IsOk() ? chosenPath.
 
 void FileDialog::Close()
 {
-    if (popupId && !answered)
-        stalePopupId = popupId;
-    popupId.reset();
     openKey.clear();
     answered = false;
     accepted = false;
     askOverwrite = false;
-}
-
-void FileDialog::closeStalePopup()
-{
-    if (!stalePopupId)
-        return;
-    ImGuiContext& context = *GImGui;
-    for (int level = 0; level < context.OpenPopupStack.Size; ++level) {
-        if (context.OpenPopupStack[level].PopupId == *stalePopupId) {
-            ImGui::ClosePopupToLevel(level, true);
-            break;
-        }
-    }
-    stalePopupId.reset();
 }
 
 void FileDialog::drawContents()

@@ -82,7 +82,6 @@ private:
     void confirmFile(const std::string& typed);
     void accept(const std::filesystem::path& chosen);
     void cancel();
-    void closeStalePopup();
     const char* confirmLabel() const;
 
     std::string openKey;
@@ -102,9 +101,6 @@ private:
     std::filesystem::path chosenPath;
     bool askOverwrite = false;
     std::filesystem::path overwriteTarget;
-    // The popup of a dialog replaced while open; closed before the next one shows.
-    std::optional<unsigned int> stalePopupId;
-    std::optional<unsigned int> popupId;
     // Deferred until the list is drawn: the list must not change under its loop.
     std::optional<std::filesystem::path> pendingFolder;
     bool pendingConfirm = false;

@@ -18,8 +18,8 @@ public:
 
     // Every editor window begins and ends here, so placing windows (docking) is
     // decided in one spot. Hooks of plugins run for the title, and a focused
-    // window becomes the plugins' current window. Returns what Begin returns; the
-    // window must be ended either way.
+    // window becomes the plugins' current window. Returns whether the window's
+    // contents are to be drawn; EndWindow must follow either way.
     static bool BeginWindow(const std::string& title, bool* open, ImGuiWindowFlags flags = 0);
     static void EndWindow(const std::string& title);
 
