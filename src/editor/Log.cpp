@@ -25,12 +25,15 @@ std::optional<ImVec4> Log::LevelColour(int level)
 
 void Log::Draw()
 {
+    // A usable size where no layout places the windows; the log dock overrides it.
+    ImGui::SetNextWindowSize(ImVec2(720.0f, 260.0f), ImGuiCond_FirstUseEver);
     if (BeginWindow(EngineLogTitle, &open)) {
         drawRecords();
         drawOptions();
     }
     EndWindow(EngineLogTitle);
 
+    ImGui::SetNextWindowSize(ImVec2(720.0f, 260.0f), ImGuiCond_FirstUseEver);
     BeginWindow(GameLogTitle, &open);
     EndWindow(GameLogTitle);
 }
