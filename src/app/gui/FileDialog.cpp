@@ -1,6 +1,7 @@
 #include "app/gui/FileDialog.h"
 
 #include "app/Gettext.h"
+#include "app/Utils.h"
 #include "app/gui/DialogButtons.h"
 #include "app/gui/Window.h"
 
@@ -42,13 +43,6 @@ fs::path startFolder(const std::string& requested)
     return fs::is_directory(folder, error) ? folder : normalised(working);
 }
 
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 } // namespace
 
@@ -279,7 +273,7 @@ void FileDialog::confirm()
         accept(folderSelected ? currentFolder / entries[selected].name : currentFolder);
         return;
     }
-    const std::string typed = trimmed(fileName);
+    const std::string typed = Utils::Trim(fileName);
     if (!typed.empty())
         confirmFile(typed);
     else if (folderSelected)

@@ -7,25 +7,13 @@
 
 namespace Corvantis::GUI {
 
-namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-} // namespace
-
 FileFilter::FileFilter(const std::string& text) : text(text)
 {
     std::istringstream items(text);
     std::string item;
     bool wildcard = false;
     while (std::getline(items, item, ',')) {
-        item = trimmed(item);
+        item = Utils::Trim(item);
         if (item.empty())
             continue;
         if (item == "*" || item == ".*" || item == "*.*")
