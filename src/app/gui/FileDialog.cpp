@@ -43,7 +43,6 @@ fs::path startFolder(const std::string& requested)
     return fs::is_directory(folder, error) ? folder : normalised(working);
 }
 
-
 } // namespace
 
 FileDialog& FileDialog::Instance()
