@@ -3,6 +3,7 @@
 #include "app/GuiLogSink.h"
 #include "app/Logging.h"
 #include "app/Paths.h"
+#include "app/Utils.h"
 #include "app/config/Recents.h"
 #include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
@@ -87,8 +88,17 @@ Application& Application::Get(int width, int height, const std::string& title)
 }
 
 Application::Application(int width, int height, std::string title)
-    : commitId(BuildInfo::CommitId), width(width), height(height), title(std::move(title))
+    : commitId(BuildInfo::CommitId), width(width), height(height), title(std::move(title)),
+      camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f))
 {
+}
+
+void Application::CreateDefaultScene()
+{
+    auto scene = std::make_shared<Scene>("Default", Utils::GenerateUUID());
+    const std::string uuid = scene->GetUUID();
+    sceneManager.AddScene(std::move(scene));
+    sceneManager.SetActiveScene(uuid);
 }
 
 void Application::InitLogging()

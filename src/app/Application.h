@@ -3,6 +3,8 @@
 #include "app/EditorStyle.h"
 #include "app/Input.h"
 #include "app/InputBindings.h"
+#include "render/Camera.h"
+#include "scene/SceneManager.h"
 
 #include <filesystem>
 #include <memory>
@@ -56,6 +58,9 @@ public:
     // long as the project is read.
     std::shared_ptr<Corvantis::Project::Project> GetProject() const;
 
+    // Adds the scene "Default" with a new UUID and makes it the active scene.
+    void CreateDefaultScene();
+
     PlayState playState = Stopped;
     int editorMode = 0;
     std::shared_ptr<GuiLogSink> guiLogSink;
@@ -75,6 +80,8 @@ public:
     bool restartRequested = false;
     Input* input = &Input::Get();
     InputBindings inputBindings{input};
+    SceneManager sceneManager;
+    std::unique_ptr<Camera> camera;
     EditorStyle style;
 
 private:
