@@ -5,6 +5,7 @@
 #include "app/Paths.h"
 #include "app/Utils.h"
 #include "app/config/Recents.h"
+#include "app/platform/SystemIntegration.h"
 #include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
 
@@ -46,10 +47,6 @@ std::shared_ptr<Project> readProject(const fs::path& path, Corvantis::GUI::Confi
     project->LoadPackages();
     return project;
 }
-
-// The desktop's recent documents. The shell integration that keeps them is not
-// part of this build yet; opening a project calls in here for it.
-void addToDesktopRecentDocuments(const fs::path&) {}
 
 void addToRecentProjects(const Project& project, const fs::path& path)
 {
@@ -124,7 +121,7 @@ bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorD
     if (!opened)
         return false;
 
-    addToDesktopRecentDocuments(path);
+    SystemIntegration::AddToRecentDocuments(path);
     addToRecentProjects(*opened, path);
     SetProject(opened);
     return openAssetRegistry(opened->root);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -35,8 +36,16 @@ fs::path newProject(const fs::path& folder, const std::string& name)
 
 class OpenProject : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Recents::Get().Load(nullptr)); }
+    void SetUp() override
+    {
+        // The desktop's recent documents go to a folder of the test's own.
+        setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
+        ASSERT_TRUE(Recents::Get().Load(nullptr));
+    }
 
+    std::string desktopRecents() const { return TempDir::ReadFile(desktopData / "recently-used.xbel"); }
+
+    TempDir desktopData;
     SettingsFolder settings;
     Application& app = Application::Get();
 };
@@ -61,6 +70,7 @@ TEST_F(OpenProject, OpensRecordsAndBuildsTheRegistry)
     ASSERT_FALSE(Recents::GetData().projects.empty());
     EXPECT_EQ(Recents::GetData().projects.front(), recent);
     EXPECT_NE(TempDir::ReadFile(settings / "recents.json").find(uuid), std::string::npos);
+    EXPECT_NE(desktopRecents().find("file://" + file.string()), std::string::npos) << desktopRecents();
 
     // Without a registry file the assets are scanned and the file written.
     fs::remove(dir / ".assetreg");
@@ -118,6 +128,7 @@ TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
     ASSERT_TRUE(app.OpenProject(newProject(current.Path(), "Current")));
     const auto open = app.GetProject();
     const std::string recents = TempDir::ReadFile(settings / "recents.json");
+    const std::string desktop = desktopRecents();
 
     TempDir dir;
     const fs::path file = newProject(dir.Path(), "Target");
@@ -154,6 +165,7 @@ TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
         EXPECT_EQ(app.GetProject(), open);
         EXPECT_EQ(TempDir::ReadFile(settings / "recents.json"), recents);
         EXPECT_EQ(Recents::GetData().projects.size(), 1u);
+        EXPECT_EQ(desktopRecents(), desktop);
         // Opening never creates or changes a project file.
         EXPECT_EQ(fs::exists(file), !c.content.empty());
         if (!c.content.empty()) {
