@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/Paths.h"
+#include "app/plugins/PluginManager.h"
 
 #include <spdlog/spdlog.h>
 
@@ -13,5 +14,7 @@ int main(int argc, char** argv)
     Application& application = Application::Get(1920, 1080, "Corvantis Engine");
     application.InitLogging();
     spdlog::info("Corvantis Engine {}", application.commitId);
+    PluginManager::Get().LoadAll();
+    PluginManager::Get().UnloadAll();
     return 0;
 }

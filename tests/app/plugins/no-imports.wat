@@ -1,0 +1,3 @@
+;; Imports nothing from the engine; its PluginMain still runs.
+(module
+  (func (export "PluginMain")))

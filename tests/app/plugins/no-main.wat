@@ -1,0 +1,4 @@
+;; Exports no PluginMain.
+(module
+  (import "engine" "Log" (func $log (param i32)))
+  (func (export "Main")))
