@@ -1,6 +1,8 @@
 #include "app/gui/GuiManager.h"
 
+#include "app/Application.h"
 #include "app/config/EngineConfig.h"
+#include "scene/project/Project.h"
 
 #include <spdlog/spdlog.h>
 
@@ -75,9 +77,8 @@ FileDialog::Config GuiManager::MakeFileDialogConfig(const std::string& path, int
 
 std::string GuiManager::openProjectFolder()
 {
-    // Waits for the open project to become reachable through the Application
-    // (Application::GetProject); until then no project is ever open here.
-    return {};
+    const std::shared_ptr<Corvantis::Project::Project> project = Application::Get().GetProject();
+    return project ? project->root.string() : std::string();
 }
 
 void GuiManager::Draw()

@@ -1,6 +1,9 @@
+#include "app/Application.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/MsgBox.h"
+#include "scene/project/Project.h"
 #include "support/ImGuiHeadless.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,13 @@ TEST(GuiManager, FileDialogRegistrationsAndConfig)
     EXPECT_EQ(given.path, "/some/folder");
     EXPECT_EQ(given.flags, 512);
     EXPECT_TRUE(manager.MakeFileDialogConfig("", 0).path.empty()) << "no project is open";
+
+    const TempDir folder;
+    Application::Get().SetProject(
+        std::make_shared<Corvantis::Project::Project>("Game", folder / "project.corvantis"));
+    EXPECT_EQ(manager.MakeFileDialogConfig("", 512).path, folder.Path().string());
+    EXPECT_EQ(manager.MakeFileDialogConfig("/given", 512).path, "/given");
+    Application::Get().SetProject(nullptr);
 }
 
 TEST(GuiManager, StartsWithTheWelcomeScreenOverTheOpenWindows)
