@@ -110,8 +110,10 @@ bool DockHost::beginWindow(const char* name, bool* open, ImGuiWindowFlags flags)
     }
     const int frame = GImGui->FrameCount;
     DockLayout::WindowRecord& record = layout.Record(name);
-    if (record.name != name)
+    if (record.name != name) {
         record.name = name; // same id (after "###"), new visible title
+        record.tabWidthFontSize = 0.0f;
+    }
     const bool appearing = record.lastSubmitted < frame - 1;
     record.lastSubmitted = frame;
     record.userFlags = flags;
@@ -133,7 +135,7 @@ bool DockHost::beginWindow(const char* name, bool* open, ImGuiWindowFlags flags)
     // A window opened again comes up as the active tab of its leaf.
     if (appearing)
         leaf->selectedWindow = record.id;
-    if (!leafIsShown(*leaf) || leaf->selectedWindow != record.id) {
+    if (!leaf->placeable || leaf->selectedWindow != record.id) {
         begunStack.push_back(false);
         return false;
     }
@@ -143,7 +145,8 @@ bool DockHost::beginWindow(const char* name, bool* open, ImGuiWindowFlags flags)
     ImGui::SetNextWindowCollapsed(false, ImGuiCond_Always);
     const bool shown = ImGui::Begin(name, nullptr, (flags & ~ImGuiWindowFlags_AlwaysAutoResize) | DockedWindowFlags);
     record.window = ImGui::GetCurrentWindow();
-    settleStacking(record, *leaf->Root());
+    if (record.placedRootId != leaf->treeId)
+        settleStacking(record, *leaf->Root());
     begunStack.push_back(true);
     return shown;
 }
@@ -159,20 +162,10 @@ void DockHost::endWindow()
         ImGui::End();
 }
 
-bool DockHost::leafIsShown(DockNode& leaf) const
-{
-    if (!leaf.visible || leaf.shownTabs == 0)
-        return false;
-    const DockNode& root = *leaf.Root();
-    return !root.IsDockSpace() || root.lastSubmittedFrame >= GImGui->FrameCount - 1;
-}
-
 // Windows of a dock space stay under every floating window; the windows of a
 // floating node stay together right above its host.
 void DockHost::settleStacking(DockLayout::WindowRecord& record, DockNode& root)
 {
-    if (record.placedRootId == root.id)
-        return;
     record.placedRootId = root.id;
     if (!root.IsDockSpace()) {
         raiseTree(root);
@@ -191,12 +184,16 @@ void DockHost::newFrame()
     updateMetrics();
     applyDrop();
     raiseFocusedTree();
-    std::vector<ImGuiID> rootIds;
+    // A dock space is placed again when its owner calls DockSpace; one that was not
+    // called last frame stops showing its windows.
+    const int frame = GImGui->FrameCount;
+    rootScratch.clear();
     for (DockNode* root : layout.Roots()) {
-        refreshTree(*root);
-        rootIds.push_back(root->id);
+        if (!root->IsDockSpace() || root->lastSubmittedFrame < frame - 1)
+            refreshTree(*root);
+        rootScratch.push_back(root->id);
     }
-    for (ImGuiID rootId : rootIds)
+    for (ImGuiID rootId : rootScratch)
         if (DockNode* root = layout.FindNode(rootId); root != nullptr && root->IsFloating())
             drawFloating(*root);
 }
@@ -220,6 +217,8 @@ bool DockHost::isShown(const DockLayout::WindowRecord* record) const
     return record != nullptr && record->lastSubmitted >= GImGui->FrameCount - 1;
 }
 
+// Which windows show, which nodes show, where everything goes. A dock space whose
+// owner stopped placing it shows none of its windows.
 void DockHost::refreshTree(DockNode& root)
 {
     root.ForEachLeaf([this](DockNode& leaf) {
@@ -227,8 +226,13 @@ void DockHost::refreshTree(DockNode& root)
         for (ImGuiID windowId : leaf.windows)
             leaf.shownTabs += isShown(layout.FindRecord(windowId)) ? 1 : 0;
     });
-    root.UpdateVisibility();
+    root.Measure(metrics);
     root.Layout(rootArea(root), metrics);
+    const bool placed = !root.IsDockSpace() || root.lastSubmittedFrame >= GImGui->FrameCount - 1;
+    root.ForEachLeaf([&](DockNode& leaf) {
+        leaf.treeId = root.id;
+        leaf.placeable = placed && leaf.visible && leaf.shownTabs > 0;
+    });
 }
 
 ImRect DockHost::rootArea(const DockNode& root) const { return ImRect(root.pos, root.pos + root.size); }
@@ -298,7 +302,7 @@ void DockHost::drawFloating(DockNode& root)
         root.placementChanged = false;
     }
     ImGui::SetNextWindowSizeConstraints(
-        ImVec2(root.MinSize(ImGuiAxis_X, metrics), root.MinSize(ImGuiAxis_Y, metrics)), ImVec2(FLT_MAX, FLT_MAX));
+        root.minSize, ImVec2(FLT_MAX, FLT_MAX));
     beginHost(root, HostWindowFlags);
     ImGuiWindow* host = ImGui::GetCurrentWindow();
     // Windows that never come to the front by themselves start at the back; a
@@ -319,34 +323,44 @@ void DockHost::drawFloating(DockNode& root)
 
 void DockHost::drawTree(DockNode& root)
 {
-    std::vector<DockNode*> splits;
-    root.ForEachNode([&](DockNode& node) {
+    const ImU32 barColour = ImGui::GetColorU32(ImGuiCol_Separator);
+    const DockTabBar::Palette palette;
+    splitScratch.clear();
+    root.ForEachNode([this](DockNode& node) {
         if (node.BothChildrenVisible())
-            splits.push_back(&node);
+            splitScratch.push_back(&node);
     });
-    for (DockNode* split : splits)
-        drawSplitter(*split, root);
-    std::vector<DockNode*> leaves;
-    root.ForEachLeaf([&](DockNode& leaf) {
+    for (DockNode* split : splitScratch)
+        drawSplitter(*split, root, barColour);
+    leafScratch.clear();
+    root.ForEachLeaf([this](DockNode& leaf) {
         if (leaf.visible && leaf.shownTabs > 0)
-            leaves.push_back(&leaf);
+            leafScratch.push_back(&leaf);
     });
-    for (DockNode* leaf : leaves)
-        drawTabs(*leaf);
+    for (DockNode* leaf : leafScratch)
+        drawTabs(*leaf, palette);
 }
 
-void DockHost::drawSplitter(DockNode& node, DockNode& root)
+// Bars away from the pointer are only drawn: most bars of a frame are, and the
+// full widget costs several times as much.
+void DockHost::drawSplitter(DockNode& node, DockNode& root, ImU32 idleColour)
 {
+    ImGuiContext& g = *GImGui;
+    const ImRect bar = node.SplitterRect();
+    const ImGuiID id = ImHashData(&node.id, sizeof(node.id), g.CurrentWindow->ID);
+    if (g.ActiveId != id && !bar.Contains(g.IO.MousePos)) {
+        g.CurrentWindow->DrawList->AddRectFilled(bar.Min, bar.Max, idleColour);
+        return;
+    }
+    // Ids not made by the window are not kept alive by it, and a held bar needs to be.
+    ImGui::KeepAliveID(id);
     const ImGuiAxis axis = node.splitAxis;
     const float first = node.children[0]->rect.GetSize()[axis];
     const float second = node.children[1]->rect.GetSize()[axis];
     float newFirst = first;
     float newSecond = second;
-    const ImGuiID id = ImHashData(&node.id, sizeof(node.id), ImGui::GetCurrentWindow()->ID);
-    // Ids not made by the window are not kept alive by it, and a held bar needs to be.
-    ImGui::KeepAliveID(id);
-    ImGui::SplitterBehavior(node.SplitterRect(), id, axis, &newFirst, &newSecond,
-                            node.children[0]->MinSize(axis, metrics), node.children[1]->MinSize(axis, metrics));
+    ImGui::SplitterBehavior(bar, id, axis, &newFirst, &newSecond, node.children[0]->MinSize(axis),
+                            node.children[1]->MinSize(axis));
     if (newFirst == first || newFirst + newSecond <= 0.0f)
         return;
     node.ratio = newFirst / (newFirst + newSecond);
@@ -354,32 +368,43 @@ void DockHost::drawSplitter(DockNode& node, DockNode& root)
     MarkLayoutChanged();
 }
 
-void DockHost::drawTabs(DockNode& leaf)
+void DockHost::drawTabs(DockNode& leaf, const DockTabBar::Palette& palette)
 {
+    ImGuiContext& g = *GImGui;
     tabScratch.clear();
+    tabRecords.clear();
+    const DockLayout::WindowRecord* selected = nullptr;
     for (ImGuiID windowId : leaf.windows) {
-        const DockLayout::WindowRecord* record = layout.FindRecord(windowId);
+        DockLayout::WindowRecord* record = layout.FindRecord(windowId);
         if (!isShown(record))
             continue;
+        tabRecords.push_back(record);
+        if (windowId == leaf.selectedWindow)
+            selected = record;
         DockTabBar::Tab tab;
         tab.window = windowId;
         tab.label = record->name.c_str();
         tab.closable = record->hasCloseButton;
         tab.unsaved = (record->userFlags & ImGuiWindowFlags_UnsavedDocument) != 0;
+        measureTab(*record, tab);
         tabScratch.push_back(tab);
     }
-    const DockLayout::WindowRecord* selected = layout.FindRecord(leaf.selectedWindow);
-    const ImGuiWindow* focused = GImGui->NavWindow != nullptr ? GImGui->NavWindow->RootWindow : nullptr;
+    const ImGuiWindow* focused = g.NavWindow != nullptr ? g.NavWindow->RootWindow : nullptr;
     const bool hasFocus = selected != nullptr && selected->window != nullptr && selected->window == focused;
+    const ImRect strip = leaf.TabStripRect(metrics);
+    // Only the strip under the pointer, or one whose tab is held, needs the mouse.
+    const bool interactive = heldTabLeaf == leaf.id || strip.Contains(g.IO.MousePos);
     const DockTabBar::Outcome outcome =
-        DockTabBar::Draw(leaf.id, leaf.TabStripRect(metrics), tabScratch, leaf.selectedWindow, hasFocus);
+        DockTabBar::Draw(leaf.id, strip, tabScratch, leaf.selectedWindow, hasFocus, interactive, palette, tabShape);
+    if (outcome.held)
+        heldTabLeaf = leaf.id;
+    else if (heldTabLeaf == leaf.id)
+        heldTabLeaf = 0;
 
-    const int frame = GImGui->FrameCount;
-    for (const DockTabBar::Tab& tab : tabScratch)
-        if (DockLayout::WindowRecord* record = layout.FindRecord(tab.window)) {
-            record->tabRect = tab.rect;
-            record->tabFrame = frame;
-        }
+    for (size_t i = 0; i < tabScratch.size(); ++i) {
+        tabRecords[i]->tabRect = tabScratch[i].rect;
+        tabRecords[i]->tabFrame = g.FrameCount;
+    }
     if (outcome.pressed != 0) {
         if (leaf.selectedWindow != outcome.pressed) {
             leaf.selectedWindow = outcome.pressed;
@@ -413,6 +438,22 @@ void DockHost::drawTabs(DockNode& leaf)
     }
     if (outcome.draggedOut != 0)
         pulledTab = PulledTab{outcome.draggedOut, outcome.grabOffset, leaf.rect.GetSize()};
+}
+
+// Measuring a title is one of the dearer parts of a tab, and titles rarely change.
+void DockHost::measureTab(DockLayout::WindowRecord& record, DockTabBar::Tab& tab) const
+{
+    const float fontSize = GImGui->FontSize;
+    const char* label = record.name.c_str();
+    if (record.tabWidthFontSize != fontSize || record.tabWidthClosable != record.hasCloseButton) {
+        record.tabLabelLength = static_cast<size_t>(ImGui::FindRenderedTextEnd(label) - label);
+        record.tabWidth = ImGui::TabItemCalcSize(label, record.hasCloseButton).x;
+        record.tabWidthFontSize = fontSize;
+        record.tabWidthClosable = record.hasCloseButton;
+    }
+    tab.label = label;
+    tab.labelEnd = label + record.tabLabelLength;
+    tab.width = record.tabWidth;
 }
 
 // A tab pulled out of its strip: the window leaves the tree and goes on moving

@@ -88,7 +88,6 @@ private:
 
     bool beginWindow(const char* name, bool* open, ImGuiWindowFlags flags);
     void endWindow();
-    bool leafIsShown(DockNode& leaf) const;
     void settleStacking(DockLayout::WindowRecord& record, DockNode& root);
 
     void newFrame();
@@ -101,8 +100,9 @@ private:
     bool beginHost(DockNode& root, ImGuiWindowFlags flags);
     void drawFloating(DockNode& root);
     void drawTree(DockNode& root);
-    void drawSplitter(DockNode& node, DockNode& root);
-    void drawTabs(DockNode& leaf);
+    void drawSplitter(DockNode& node, DockNode& root, ImU32 idleColour);
+    void drawTabs(DockNode& leaf, const DockTabBar::Palette& palette);
+    void measureTab(DockLayout::WindowRecord& record, DockTabBar::Tab& tab) const;
     void pullTabOut();
     void settleSelections();
 
@@ -123,7 +123,13 @@ private:
     std::unique_ptr<DockSettingsHandler> settings;
     DockNode::Metrics metrics;
     std::vector<bool> begunStack;
+    DockTabShape tabShape;
     std::vector<DockTabBar::Tab> tabScratch;
+    std::vector<DockLayout::WindowRecord*> tabRecords;
+    std::vector<ImGuiID> rootScratch;
+    std::vector<DockNode*> splitScratch;
+    std::vector<DockNode*> leafScratch;
+    ImGuiID heldTabLeaf = 0;
     std::unordered_map<ImGuiID, ImGuiID> hostRoots; // host window id -> root node id
     std::optional<PulledTab> pulledTab;
     Drop drop;

@@ -29,6 +29,11 @@ public:
         ImGuiID placedRootId = 0; // the tree it was last drawn in, for stacking
         ImRect tabRect;
         int tabFrame = -1;
+        // The tab's natural width, kept while font size, title and close button stay.
+        float tabWidth = 0.0f;
+        size_t tabLabelLength = 0;
+        float tabWidthFontSize = 0.0f; // 0: to be measured
+        bool tabWidthClosable = false;
     };
 
     DockLayout() = default;

@@ -20,29 +20,22 @@ int DockNode::SlotInParent() const { return parent != nullptr && parent->childre
 
 DockNode* DockNode::Sibling() const { return parent != nullptr ? parent->children[SlotInParent() ^ 1] : nullptr; }
 
-bool DockNode::UpdateVisibility()
+bool DockNode::Measure(const Metrics& metrics)
 {
     if (IsLeaf()) {
         visible = shownTabs > 0 || IsCentral();
+        minSize = visible ? ImVec2(metrics.minPaneSize, metrics.minPaneSize) : ImVec2(0.0f, 0.0f);
         return visible;
     }
-    const bool first = children[0]->UpdateVisibility();
-    const bool second = children[1]->UpdateVisibility();
-    visible = first || second;
+    DockNode* first = children[0];
+    DockNode* second = children[1];
+    const bool firstShows = first->Measure(metrics);
+    const bool secondShows = second->Measure(metrics);
+    visible = firstShows || secondShows;
+    minSize = ImMax(first->minSize, second->minSize);
+    if (firstShows && secondShows)
+        minSize[splitAxis] = first->minSize[splitAxis] + metrics.splitterSize + second->minSize[splitAxis];
     return visible;
-}
-
-float DockNode::MinSize(ImGuiAxis axis, const Metrics& metrics) const
-{
-    if (!visible)
-        return 0.0f;
-    if (IsLeaf())
-        return metrics.minPaneSize;
-    const float first = children[0]->MinSize(axis, metrics);
-    const float second = children[1]->MinSize(axis, metrics);
-    if (!BothChildrenVisible())
-        return ImMax(first, second);
-    return splitAxis == axis ? first + metrics.splitterSize + second : ImMax(first, second);
 }
 
 void DockNode::Layout(const ImRect& area, const Metrics& metrics)
@@ -60,8 +53,8 @@ void DockNode::Layout(const ImRect& area, const Metrics& metrics)
         return;
     }
     const float total = ImMax(0.0f, area.GetSize()[splitAxis] - metrics.splitterSize);
-    const float firstMin = first->MinSize(splitAxis, metrics);
-    const float secondMin = second->MinSize(splitAxis, metrics);
+    const float firstMin = first->MinSize(splitAxis);
+    const float secondMin = second->MinSize(splitAxis);
     float firstSize = ImFloor(total * ratio + 0.5f);
     if (firstMin + secondMin <= total)
         firstSize = ImClamp(firstSize, firstMin, total - secondMin);

@@ -42,11 +42,12 @@ public:
     int SlotInParent() const;
     DockNode* Sibling() const;
 
-    // Leaves show when they have tabs to show (or are the central node); splits
-    // when either child shows. Needs shownTabs of every leaf.
-    bool UpdateVisibility();
+    // Works out, bottom-up, which nodes show and their minimum sizes. Leaves show
+    // when they have tabs to show (or are the central node), splits when either
+    // child shows. Needs shownTabs of every leaf; Layout and MinSize need this first.
+    bool Measure(const Metrics& metrics);
     // The smallest extent along an axis at which every shown pane keeps its minimum.
-    float MinSize(ImGuiAxis axis, const Metrics& metrics) const;
+    float MinSize(ImGuiAxis axis) const { return minSize[axis]; }
     // Gives this node the area and shares it out to the shown children by ratio,
     // keeping every pane at its minimum when the area allows; a hidden child
     // leaves the whole area to its sibling.
@@ -101,5 +102,9 @@ public:
     // Worked out every frame.
     int shownTabs = 0;
     bool visible = false;
+    ImVec2 minSize{0.0f, 0.0f};
     ImRect rect;
+    // Leaf: its root's id, and whether its active window can be placed this frame.
+    ImGuiID treeId = 0;
+    bool placeable = false;
 };
