@@ -69,7 +69,7 @@ public:
     // The library alone draws the windows where the docked ones were (no host in this context).
     void UseRects(const std::vector<ImRect>& placed) { rects = placed; }
 
-    [[gnu::noinline]] void DockedFrame()
+    void DockedFrame()
     {
         Frame([this] {
             DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"), DockNodeFlags_PassthruCentralNode);
@@ -81,7 +81,7 @@ public:
         });
     }
 
-    [[gnu::noinline]] void LibraryFrame()
+    void LibraryFrame()
     {
         Frame([this] {
             for (size_t i = 0; i < titles.size(); ++i) {
@@ -122,32 +122,6 @@ private:
     bool enabled = true;
 };
 } // namespace
-
-static std::vector<ImRect> dockedRects()
-{
-    Editor docked;
-    docked.BuildDeepTree();
-    return docked.Rects();
-}
-
-static void LibraryOnly30Windows(benchmark::State& state)
-{
-    const std::vector<ImRect> rects = dockedRects();
-    Editor editor;
-    editor.UseRects(rects);
-    for (auto _ : state)
-        editor.LibraryFrame();
-}
-BENCHMARK(LibraryOnly30Windows)->Unit(benchmark::kMicrosecond);
-
-static void Docked30WindowsDeepTree(benchmark::State& state)
-{
-    Editor editor;
-    editor.BuildDeepTree();
-    for (auto _ : state)
-        editor.DockedFrame();
-}
-BENCHMARK(Docked30WindowsDeepTree)->Unit(benchmark::kMicrosecond);
 
 // Both kinds of frame in turns, so that both see the same machine load; reports
 // each frame's time and the host's share of the library's cost.

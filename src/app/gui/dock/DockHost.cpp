@@ -301,8 +301,7 @@ void DockHost::drawFloating(DockNode& root)
         ImGui::SetNextWindowSize(root.size, ImGuiCond_Always);
         root.placementChanged = false;
     }
-    ImGui::SetNextWindowSizeConstraints(
-        root.minSize, ImVec2(FLT_MAX, FLT_MAX));
+    ImGui::SetNextWindowSizeConstraints(root.minSize, ImVec2(FLT_MAX, FLT_MAX));
     beginHost(root, HostWindowFlags);
     ImGuiWindow* host = ImGui::GetCurrentWindow();
     // Windows that never come to the front by themselves start at the back; a

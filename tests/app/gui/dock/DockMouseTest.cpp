@@ -7,13 +7,15 @@
 #include <gtest/gtest.h>
 
 // Hierarchy and Assets as tabs on the left, Inspector on the right, the empty
-// central node between them; Palette floats, and so does a node with the two logs.
+// central node between them; Palette and Swatches float, and so does a node with
+// the two logs.
 class DockMouseTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ImGui::GetIO().IniSavingRate = 0.05f;
         scene.firstPlacement["Palette"] = ImRect(600.0f, 150.0f, 900.0f, 350.0f);
+        scene.firstPlacement["Swatches"] = ImRect(350.0f, 420.0f, 650.0f, 620.0f);
         scene.build = [this] {
             ImGuiID rest = 0;
             DockBuilder::AddNode(scene.mainId, DockNodeFlags_DockSpace);
@@ -70,7 +72,7 @@ protected:
     }
 
     ImGuiHeadless gui{1280.0f, 800.0f};
-    DockScene scene{{"Hierarchy", "Assets", "Inspector", "Palette", "Engine Log", "Game Log"}};
+    DockScene scene{{"Hierarchy", "Assets", "Inspector", "Palette", "Swatches", "Engine Log", "Game Log"}};
     ImGuiID left = 0, right = 0, centre = 0, logs = 0;
 };
 
@@ -161,6 +163,25 @@ TEST_F(DockMouseTest, FloatingWindowDraggedByItsTitleBarShowsTargetsAndDocksAsTa
     EXPECT_TRUE(scene.drawn["Palette"]);
     EXPECT_FALSE(scene.drawn["Inspector"]);
     ExpectSameRect(WindowRect("Palette"), inspector);
+}
+
+// Two floating windows dropped together become a floating node where the target was.
+TEST_F(DockMouseTest, FloatingWindowDroppedOnAnotherFloatingWindowMakesAFloatingNode)
+{
+    const ImRect swatches = WindowRect("Swatches");
+    gui.Drag(ImVec2(650.0f, 158.0f), DockDropTarget::ButtonRect(swatches, ImGuiDir_Right).GetCenter(), scene.Body(), 8);
+    gui.Frames(2, scene.Body());
+
+    const ImGuiID paletteLeaf = Host().WindowNode("Palette");
+    const ImGuiID swatchesLeaf = Host().WindowNode("Swatches");
+    ASSERT_NE(paletteLeaf, 0u);
+    ASSERT_NE(swatchesLeaf, 0u);
+    DockNode* root = DockBuilder::GetNode(paletteLeaf)->Root();
+    EXPECT_TRUE(root->IsFloating());
+    EXPECT_EQ(DockBuilder::GetNode(swatchesLeaf)->Root(), root);
+    ExpectSameRect(*Host().NodeRect(root->id), swatches);
+    EXPECT_GT(WindowRect("Palette").Min.x, WindowRect("Swatches").Max.x);
+    EXPECT_TRUE(scene.drawn["Palette"] && scene.drawn["Swatches"]);
 }
 
 TEST_F(DockMouseTest, ClosingATabClosesTheWindowAndItsNeighbourTakesTheSpaceUntilItReopens)
