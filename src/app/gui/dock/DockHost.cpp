@@ -1,5 +1,7 @@
 // The GUI library's vector operators, before its headers come in.
+#ifndef IMGUI_DEFINE_MATH_OPERATORS
 #define IMGUI_DEFINE_MATH_OPERATORS
+#endif
 
 #include "app/gui/dock/DockHost.h"
 
