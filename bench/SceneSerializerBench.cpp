@@ -127,7 +127,7 @@ std::size_t readPlain(const fs::path& file, std::string& buffer)
 struct Fixture {
     Fixture() : root(makeFolder("corvantis-bench")), floor(makeFolder("corvantis-bench-floor")), scene(makeScene())
     {
-        if (!SceneSerializer(root).SaveScene(ScenePath, scene))
+        if (!SceneSerializer(root, nullptr).SaveScene(ScenePath, scene))
             throw std::runtime_error("the scene could not be saved");
         files = filesOf(root);
     }
@@ -157,7 +157,7 @@ Fixture& fixture()
 void SaveScene(benchmark::State& state)
 {
     Fixture& bench = fixture();
-    SceneSerializer serializer(bench.root);
+    SceneSerializer serializer(bench.root, nullptr);
     for (auto _ : state) {
         if (!serializer.SaveScene(ScenePath, bench.scene))
             state.SkipWithError("save failed");
@@ -180,7 +180,7 @@ void WriteFloor(benchmark::State& state)
 void LoadScene(benchmark::State& state)
 {
     Fixture& bench = fixture();
-    SceneSerializer serializer(bench.root);
+    SceneSerializer serializer(bench.root, nullptr);
     for (auto _ : state) {
         std::optional<Scene> loaded = serializer.LoadScene(ScenePath);
         if (!loaded || loaded->GetEntities().size() != FanOut)

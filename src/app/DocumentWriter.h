@@ -7,7 +7,8 @@
 
 // Writes the editor's documents so that a crash or a full disk never leaves a
 // half-written file: the text goes to a temporary file in the same folder, is
-// flushed to disk, and then replaces the target in one rename. On any failure
+// flushed to disk (unless the options say otherwise), and then replaces the
+// target in one rename. On any failure
 // the old file is untouched, an error line names the file, and false is returned.
 class DocumentWriter {
 public:

@@ -5,6 +5,7 @@
 #include "app/Utils.h"
 #include "scene/SafePath.h"
 #include "scene/ecs/ComponentRegistry.h"
+#include "scene/project/ProjectFile.h"
 
 #include <spdlog/spdlog.h>
 
@@ -273,7 +274,10 @@ std::string failedFile(const LoadRun& run)
 
 } // namespace
 
-SceneSerializer::SceneSerializer(fs::path root) : root(std::move(root)) {}
+SceneSerializer::SceneSerializer(fs::path root, std::shared_ptr<Corvantis::Project::ProjectFile> projectFile)
+    : root(std::move(root)), projectFile(std::move(projectFile))
+{
+}
 
 std::string SceneSerializer::GetScenePath(const std::string& uuid)
 {
@@ -379,4 +383,36 @@ std::shared_ptr<Entity> SceneSerializer::LoadEntity(const json& document) const
         spdlog::error("Failed to load the entity: {}{}", failedFile(run), error.what());
         return nullptr;
     }
+}
+
+std::vector<Scene> SceneSerializer::LoadSceneHeaders() const
+{
+    std::vector<Scene> headers;
+    if (projectFile == nullptr)
+        return headers;
+    for (const std::string& path : projectFile->data.paths.scenes)
+        headers.push_back(LoadScene(path, true).value_or(Scene("", "")));
+    return headers;
+}
+
+bool SceneSerializer::AddScenePath(const std::string& relativePath) const
+{
+    if (projectFile == nullptr) {
+        spdlog::error("Cannot list the scene '{}': there is no project file", relativePath);
+        return false;
+    }
+    if (!SafePath::Inside(root, relativePath)) {
+        spdlog::error("Refused to list the scene '{}': the path leads outside the project folder", relativePath);
+        return false;
+    }
+    auto& scenes = projectFile->data.paths.scenes;
+    if (std::find(scenes.begin(), scenes.end(), relativePath) == scenes.end())
+        scenes.push_back(relativePath);
+    return true;
+}
+
+void SceneSerializer::RemoveScenePath(const std::string& relativePath) const
+{
+    if (projectFile != nullptr)
+        std::erase(projectFile->data.paths.scenes, relativePath);
 }

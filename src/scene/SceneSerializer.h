@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,15 +14,22 @@
 // scene's UUID, and one file per entity, roots and children alike, in
 // "data/entities" named by the entity's UUID. The tree lives only in the
 // "entities" lists of file names. Keeps nothing between calls but the project
-// folder it works in.
+// it works for: its folder and its project file, whose scene list it keeps.
+// The open project holds one as its `serializer`.
 //
 // Names read from these files become paths only when safe: UUIDs must be UUID
 // text and listed entries plain ".json" file names, so a crafted project can
 // neither read nor write outside its folder. Whatever is skipped is logged.
+namespace Corvantis::Project {
+class ProjectFile;
+}
+
 class SceneSerializer {
 public:
     SceneSerializer() = default;
-    explicit SceneSerializer(std::filesystem::path root);
+    // projectFile may be null for a folder without one: the scene list is then
+    // empty and cannot be changed.
+    SceneSerializer(std::filesystem::path root, std::shared_ptr<Corvantis::Project::ProjectFile> projectFile);
 
     // "data/" + uuid + ".json"; empty, with an error line, when uuid is not UUID
     // text (saving to the empty path then fails).
@@ -50,6 +58,18 @@ public:
     // is malformed or its entity must be skipped.
     std::shared_ptr<Entity> LoadEntity(const nlohmann::json& document) const;
 
+    // Name and UUID of every scene of the project file's list, in list order; a
+    // listed scene that cannot be read stands there with an empty name and UUID.
+    std::vector<Scene> LoadSceneHeaders() const;
+    // Appends the path to the project file's scene list unless it is there
+    // already (exact text). Refused, with an error line, when it leads outside
+    // the project folder, since such a list could no longer be opened. Neither
+    // this nor the removal saves the project file: the caller does.
+    bool AddScenePath(const std::string& relativePath) const;
+    // Removes every entry equal to the path.
+    void RemoveScenePath(const std::string& relativePath) const;
+
 private:
     std::filesystem::path root;
+    std::shared_ptr<Corvantis::Project::ProjectFile> projectFile;
 };

@@ -4,6 +4,7 @@
 #include "scene/SceneSerializer.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/ecs/Transform.h"
+#include "scene/project/Project.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -121,7 +122,7 @@ protected:
 
     TempDir temp;
     fs::path root = temp / "project";
-    SceneSerializer serializer{root};
+    SceneSerializer serializer{root, nullptr};
 };
 
 const std::string SceneId = "5d6f4a0e-1b2c-4d3e-8f90-0123456789ab";
@@ -463,4 +464,43 @@ TEST_F(SceneSerializerTest, FailedWriteIsReportedWhileTheOtherFilesAreWritten)
     EXPECT_TRUE(log.Contains("Failed to write", Error));
     EXPECT_TRUE(fs::is_regular_file(entityFile(IdB + ".json")));
     EXPECT_TRUE(fs::is_regular_file(root / "data/level.json"));
+}
+
+TEST(SceneSerializerSceneList, EachPathOnceInTheProjectFileAndHeadersInListOrder)
+{
+    TempDir temp;
+    Corvantis::Project::Project project(temp / "project.corvantis");
+    const SceneSerializer& serializer = project.serializer;
+    auto& scenes = project.projectFile->data.paths.scenes;
+
+    const std::string first = SceneSerializer::GetScenePath(IdA);
+    const std::string missing = SceneSerializer::GetScenePath(IdB);
+    const std::string second = SceneSerializer::GetScenePath(IdC);
+    Scene one("One", IdA);
+    Scene two("Two", IdC);
+    ASSERT_TRUE(serializer.SaveScene(first, one));
+    ASSERT_TRUE(serializer.SaveScene(second, two));
+    for (const std::string& path : {first, missing, second, first})
+        EXPECT_TRUE(serializer.AddScenePath(path));
+    EXPECT_EQ(scenes, (std::vector<std::string>{first, missing, second}));
+
+    LogCapture log;
+    EXPECT_FALSE(serializer.AddScenePath("../elsewhere.json"));
+    EXPECT_FALSE(serializer.AddScenePath(""));
+    EXPECT_EQ(scenes.size(), 3u);
+    EXPECT_TRUE(project.HasSafePaths());
+
+    // A copy of the project shares the list.
+    Corvantis::Project::Project copy = project;
+    std::vector<std::pair<std::string, std::string>> headers;
+    for (Scene& header : copy.serializer.LoadSceneHeaders()) {
+        headers.emplace_back(header.GetName(), header.GetUUID());
+        EXPECT_TRUE(header.GetEntities().empty());
+    }
+    EXPECT_EQ(headers, (std::vector<std::pair<std::string, std::string>>{{"One", IdA}, {"", ""}, {"Two", IdC}}));
+    EXPECT_TRUE(log.Contains("Failed to load the scene '" + missing + "'", Error));
+
+    scenes.push_back(first);
+    serializer.RemoveScenePath(first);
+    EXPECT_EQ(scenes, (std::vector<std::string>{missing, second}));
 }
