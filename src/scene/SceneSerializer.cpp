@@ -63,24 +63,6 @@ bool readFile(int folder, const char* file, int openFlags, std::string& text)
     return got == 0;
 }
 
-// The folder that holds every entity file, created when missing. Nothing, with
-// an error line, when it cannot be made or a link takes it out of the project.
-std::optional<fs::path> entitiesFolder(const fs::path& root)
-{
-    const fs::path folder = root / EntitiesFolder;
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) {
-        spdlog::error("Failed to create the folder '{}': {}", folder.string(), error.message());
-        return std::nullopt;
-    }
-    if (!SafePath::Inside(root, EntitiesFolder)) {
-        spdlog::error("Refused the folder '{}': it leads outside the project folder", folder.string());
-        return std::nullopt;
-    }
-    return folder;
-}
-
 // Writing: the entity files of one save.
 struct SaveRun {
     fs::path folder;
@@ -148,9 +130,8 @@ struct LoadRun {
     LoadRun& operator=(const LoadRun&) = delete;
 
     // Opens the entities folder, so that each file is then found by name alone.
-    bool OpenFolder()
+    bool OpenFolder(const std::optional<fs::path>& path)
     {
-        const auto path = entitiesFolder(root);
         folder = path ? ::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
         return folder >= 0;
     }
@@ -288,13 +269,21 @@ std::string SceneSerializer::GetScenePath(const std::string& uuid)
     return "data/" + fileNameOf(uuid);
 }
 
-fs::path SceneSerializer::GetEntitiesDirectory() const
+std::optional<fs::path> SceneSerializer::GetEntitiesDirectory() const
 {
     const fs::path folder = root / EntitiesFolder;
+    // Checked before anything is made: a "data" link must not get a folder
+    // created wherever it points.
+    if (!SafePath::Inside(root, EntitiesFolder)) {
+        spdlog::error("Refused the folder '{}': it leads outside the project folder", folder.string());
+        return std::nullopt;
+    }
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error)
+    if (error) {
         spdlog::error("Failed to create the folder '{}': {}", folder.string(), error.message());
+        return std::nullopt;
+    }
     return folder;
 }
 
@@ -306,7 +295,11 @@ bool SceneSerializer::SaveScene(const std::string& relativePath, Scene& scene) c
                       relativePath);
         return false;
     }
-    const auto folder = entitiesFolder(root);
+    if (!Utils::IsUUID(scene.GetUUID())) {
+        spdlog::error("Failed to save the scene '{}': its UUID '{}' is not a UUID", scene.GetName(), scene.GetUUID());
+        return false;
+    }
+    const auto folder = GetEntitiesDirectory();
     if (!folder)
         return false;
 
@@ -320,7 +313,7 @@ bool SceneSerializer::SaveScene(const std::string& relativePath, Scene& scene) c
 
 json SceneSerializer::SaveEntity(Entity& entity, bool* allWritten) const
 {
-    const auto folder = entitiesFolder(root);
+    const auto folder = GetEntitiesDirectory();
     if (!folder) {
         if (allWritten != nullptr)
             *allWritten = false;
@@ -357,7 +350,7 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
         if (headerOnly || roots == document.end())
             return scene;
 
-        if (!run.OpenFolder())
+        if (!run.OpenFolder(GetEntitiesDirectory()))
             return fail("its entity files cannot be reached");
         loadListed(*roots, file->filename().string(), run, 1,
                    [&scene](std::shared_ptr<Entity> entity) { scene.AddEntity(std::move(entity)); });
@@ -371,7 +364,7 @@ std::shared_ptr<Entity> SceneSerializer::LoadEntity(const json& document) const
 {
     LoadRun run(root);
     try {
-        if (!run.OpenFolder())
+        if (!run.OpenFolder(GetEntitiesDirectory()))
             return nullptr;
         // The document stands for its own file, which its subtree must not list.
         const auto uuid = document.at("uuid").get<std::string>();

@@ -34,13 +34,16 @@ public:
     // "data/" + uuid + ".json"; empty, with an error line, when uuid is not UUID
     // text (saving to the empty path then fails).
     static std::string GetScenePath(const std::string& uuid);
-    // root/data/entities, created with any missing parent folder first.
-    std::filesystem::path GetEntitiesDirectory() const;
+    // root/data/entities, created with any missing parent folder first; nothing,
+    // with an error line, when it cannot be made or a link leads it out of the
+    // project folder.
+    std::optional<std::filesystem::path> GetEntitiesDirectory() const;
 
     // Writes one file per entity (descendants before their ancestors) and then
     // the scene file at root/relativePath, each replaced atomically. True only
     // when every file was written, so callers can refuse to go on after a failed
-    // save.
+    // save. A scene whose UUID is not UUID text is not written at all: it could
+    // not be loaded again.
     bool SaveScene(const std::string& relativePath, Scene& scene) const;
     // The entity's document; the files of its descendants are written on the
     // way. allWritten, when given, turns false if any of them was not (null

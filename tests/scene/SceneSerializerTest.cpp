@@ -1,16 +1,21 @@
+#include "app/Application.h"
 #include "app/Utils.h"
+#include "app/config/Recents.h"
 #include "render/components/Light2D.h"
 #include "render/components/MaterialRenderer.h"
+#include "scene/SceneManager.h"
 #include "scene/SceneSerializer.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
 #include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -341,6 +346,19 @@ TEST_F(SceneSerializerTest, UnsafeEntityNamesAreSkippedAndNothingOutsideIsReadOr
         EXPECT_FALSE(serializer.LoadScene(path).has_value()) << path;
     }
     EXPECT_FALSE(fs::exists(temp / "scene.json"));
+
+    // A scene that could not be loaded again is not written.
+    Scene unnamed("Unnamed", "not-a-uuid");
+    EXPECT_FALSE(serializer.SaveScene("data/unnamed.json", unnamed));
+    EXPECT_FALSE(fs::exists(root / "data/unnamed.json"));
+
+    // A "data" link out of the project gets nothing created through it.
+    fs::remove_all(root / "data");
+    fs::create_directories(temp / "outside");
+    fs::create_symlink(temp / "outside", root / "data");
+    EXPECT_FALSE(serializer.SaveScene("level.json", plain));
+    EXPECT_TRUE(fs::is_empty(temp / "outside"));
+    EXPECT_FALSE(fs::exists(root / "level.json"));
 }
 
 TEST_F(SceneSerializerTest, FilesListingThemselvesOrAnAncestorAreReportedNotFollowed)
@@ -503,4 +521,39 @@ TEST(SceneSerializerSceneList, EachPathOnceInTheProjectFileAndHeadersInListOrder
     scenes.push_back(first);
     serializer.RemoveScenePath(first);
     EXPECT_EQ(scenes, (std::vector<std::string>{missing, second}));
+}
+
+// The bundled sample opens as the run script opens it (project and scene
+// "Main"), and its files are exactly what the editor writes: playing the scene
+// (saving it, listing it, saving the project file) leaves every byte as it was.
+TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
+{
+    const fs::path sample = fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample";
+    TempDir desktopData;
+    setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
+    SettingsFolder settings;
+    ASSERT_TRUE(Corvantis::Recents::Get().Load(nullptr));
+    TempDir copy;
+    fs::copy(sample, copy.Path(), fs::copy_options::recursive);
+    const auto original = filesUnder(sample);
+
+    Application& app = Application::Get();
+    ASSERT_TRUE(app.OpenProject(copy / "project.corvantis"));
+    const auto project = app.GetProject();
+    ASSERT_NE(project, nullptr);
+
+    const std::string uuid = SceneManager::FindSceneIdByName(copy / "data", "Main");
+    const std::string path = SceneSerializer::GetScenePath(uuid);
+    ASSERT_EQ(project->projectFile->data.paths.scenes, std::vector<std::string>{path});
+    auto scene = project->serializer.LoadScene(path);
+    ASSERT_TRUE(scene.has_value());
+    EXPECT_EQ(scene->GetName(), "Main");
+    EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"Level", "Level>Ground", "Level>Crates", "Level>Crates>Crate A",
+                                              "Level>Crates>Crate B", "Level>Crates>Crate C", "Player",
+                                              "Player>Player Light", "Sun"}));
+
+    ASSERT_TRUE(project->serializer.AddScenePath(path));
+    ASSERT_TRUE(project->serializer.SaveScene(path, *scene));
+    ASSERT_TRUE(project->projectFile->Save());
+    EXPECT_EQ(filesUnder(copy.Path()), original);
 }
