@@ -84,7 +84,8 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, cons
     if (descriptor < 0)
         return fail(file, lastError());
 
-    keepMode(descriptor, target);
+    if (options.keepPermissions)
+        keepMode(descriptor, target);
     const bool written =
         writeAll(descriptor, text) && (!options.flush || ::fsync(descriptor) == 0);
     std::string reason = written ? std::string() : lastError();

@@ -21,13 +21,17 @@ public:
         // replaced (a settings folder kept elsewhere). Otherwise the link itself
         // is replaced, so nothing outside the target's folder is ever written.
         bool followLinks;
+        // The replaced file's permissions go to the new one; otherwise it gets
+        // those of any new file.
+        bool keepPermissions;
     };
     // The editor's own documents.
-    static constexpr Options Standard{true, true};
+    static constexpr Options Standard{true, true, true};
     // Files written by the thousand into a folder a project may have crafted (a
     // scene's entity files): a wait on the disk per file would stretch one save
-    // into seconds, and a link placed there must not lead the write elsewhere.
-    static constexpr Options Bulk{false, false};
+    // into seconds, a link placed there must not lead the write elsewhere, and
+    // the two calls per file that keep permissions cost a fifth of the write.
+    static constexpr Options Bulk{false, false, false};
 
     // Keys sorted (the JSON library keeps objects sorted), LF line ends, no line
     // break after the closing brace. Text that is not valid UTF-8 is written with
