@@ -7,6 +7,7 @@
 #include "app/Paths.h"
 #include "app/Utils.h"
 #include "app/config/EngineConfig.h"
+#include "app/platform/ShutdownSignals.h"
 #include "editor/AutoSave.h"
 #include "editor/EditView.h"
 #include "editor/EditorUI.h"
@@ -135,6 +136,7 @@ bool Application::CreateMainWindow()
     std::printf("GLFW Initialised\n");
 
     parseGraphicsVersion();
+    glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, glMajor);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, glMinor);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -302,6 +304,7 @@ void Application::RunFrame()
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glfwPollEvents();
+    ShutdownSignals::CloseWindowIfRequested(window);
     glfwSwapBuffers(window);
     if (firstFrame)
         spdlog::info("First frame presented");

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
+#include <AL/alc.h>
 
-typedef struct ALCdevice ALCdevice;
-typedef struct ALCcontext ALCcontext;
+#include <string>
 
 namespace Corvantis::Audio {
 
