@@ -8,6 +8,7 @@
 #include "app/config/EngineConfig.h"
 #include "app/config/Plugins.h"
 #include "app/config/Recents.h"
+#include "app/gui/GuiManager.h"
 #include "app/platform/ExecutablePath.h"
 #include "app/platform/NativeWindow.h"
 #include "app/platform/SafeModeKeys.h"
@@ -188,7 +189,12 @@ bool Startup::askSafeMode(const NativeWindow* owner)
                                         MessageBoxButtons::YesNo) == MessageBoxResult::Yes;
 }
 
-void Startup::openProject(const std::string&) {}
+void Startup::openProject(const std::string& path)
+{
+    GuiManager& manager = GuiManager::Get();
+    if (Application::Get().OpenProject(path, &manager.configErrorDialog))
+        manager.welcomeScreen.open = false;
+}
 
 void Startup::openScene(const std::string& name)
 {

@@ -4,6 +4,8 @@
 #include "app/Gettext.h"
 #include "app/Paths.h"
 #include "app/config/EngineConfig.h"
+#include "app/gui/FileDialog.h"
+#include "app/gui/GuiManager.h"
 #include "editor/Workspaces.h"
 
 #include <GLFW/glfw3.h>
@@ -27,26 +29,69 @@ std::string itemLabel(const char* icon, const char* context, const char* text)
 
 bool beginMenu(const char* title) { return ImGui::BeginMenu(Corvantis::pgettext("Menu|", title)); }
 
+// An item that shows and toggles a window's open flag.
+void checkItem(const char* icon, const char* context, const char* text, bool* open)
+{
+    ImGui::MenuItem(itemLabel(icon, context, text).c_str(), nullptr, open);
+}
+
+void chooseProject()
+{
+    GuiManager& manager = GuiManager::Get();
+    FileDialog::Config config = manager.MakeFileDialogConfig(EngineConfig::GetData().defaultProjectPath,
+                                                             FileDialog::FlagModal);
+    config.fileName = "project.corvantis";
+    manager.OpenFileDialog(
+        "ChooseProject",
+        [](bool accepted, void* chosen) {
+            if (accepted)
+                Application::Get().OpenProject(*static_cast<std::string*>(chosen), &GuiManager::Get().configErrorDialog);
+        },
+        ImGuiWindowFlags_NoCollapse, ImVec2(800.0f, 500.0f));
+    FileDialog::Instance().Open("ChooseProject", "Choose Project File", ".corvantis", config);
+}
+
 } // namespace
 
 void TopBar::Show()
 {
     if (ImGui::BeginMainMenuBar()) {
         drawFileMenu();
+        drawSettingsMenu();
         drawWindowMenu();
+        drawHelpMenu();
         if (Application::Get().showDebugMenu)
             drawDebugMenu();
         drawStatusStrip();
         ImGui::EndMainMenuBar();
     }
+    GuiManager::Get().Draw();
 }
 
 void TopBar::drawFileMenu()
 {
     if (!beginMenu("File"))
         return;
+    GuiManager& manager = GuiManager::Get();
+    if (ImGui::MenuItem(itemLabel("\uEA60", "Menu|File|", "New Project").c_str()))
+        manager.projectWizard.open = !manager.projectWizard.open;
+    if (ImGui::MenuItem(itemLabel("\uEAF7", "Menu|File|", "Open Project").c_str()))
+        chooseProject();
+    if (ImGui::MenuItem(itemLabel("\uEA6A", "Menu|File|", "Welcome Screen").c_str()))
+        manager.welcomeScreen.open = !manager.welcomeScreen.open;
     if (ImGui::MenuItem(itemLabel("\uEAC1", "Menu|File|", "Quit").c_str()))
         glfwSetWindowShouldClose(Application::Get().GetWindow(), GLFW_TRUE);
+    ImGui::EndMenu();
+}
+
+void TopBar::drawSettingsMenu()
+{
+    if (!beginMenu("Settings"))
+        return;
+    GuiManager& manager = GuiManager::Get();
+    checkItem("\uEB52", "Menu|Settings|", "Project Settings", &manager.projectSettings.open);
+    checkItem("\uEA73", "Menu|Settings|", "Style Editor", &manager.showStyleEditor);
+    checkItem("\uEB51", "Menu|Settings|", "Preferences", &manager.preferences.open);
     ImGui::EndMenu();
 }
 
@@ -54,6 +99,11 @@ void TopBar::drawWindowMenu()
 {
     if (!beginMenu("Window"))
         return;
+    GuiManager& manager = GuiManager::Get();
+    checkItem("\uEAD9", "Menu|Window|", "Animation", &manager.animation.open);
+    checkItem("\uEB29", "Menu|Window|", "Package Manager", &manager.packageManager.open);
+    checkItem("\uEC5E", "Menu|Window|", "Log", &manager.log.open);
+    checkItem("\uEAFC", "Menu|Window|", "Version Control", &manager.versionControl.open);
     if (ImGui::MenuItem(itemLabel("\uEB4B", "Menu|Window|", "Save Layout").c_str())) {
         const std::string themeFile = EngineConfig::GetData().appearance.themeFile;
         Application::Get().style.Save((Paths::GetConfigDirectory() / themeFile).string());
@@ -71,10 +121,20 @@ void TopBar::drawWindowMenu()
     ImGui::EndMenu();
 }
 
+void TopBar::drawHelpMenu()
+{
+    if (!beginMenu("Help"))
+        return;
+    checkItem("\uEA74", "Menu|Help|", "About", &GuiManager::Get().about.open);
+    ImGui::EndMenu();
+}
+
 void TopBar::drawDebugMenu()
 {
     if (!beginMenu("Internal Debug"))
         return;
+    if (ImGui::MenuItem(itemLabel("\uEAD8", "Menu|Internal Debug|", "ImGui Demo").c_str()))
+        GuiManager::Get().ToggleDemoWindow();
     ImGui::EndMenu();
 }
 

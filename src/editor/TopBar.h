@@ -24,7 +24,9 @@ public:
 
 private:
     static void drawFileMenu();
+    static void drawSettingsMenu();
     static void drawWindowMenu();
+    static void drawHelpMenu();
     static void drawDebugMenu();
     static void drawStatusStrip();
     static void drawPlayControls();

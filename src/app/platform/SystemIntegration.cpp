@@ -1,6 +1,6 @@
 #include "app/platform/SystemIntegration.h"
 
-#include "app/platform/AtomicFile.h"
+#include "app/DocumentWriter.h"
 #include "app/platform/ExecutablePath.h"
 #include "app/platform/HelperProgram.h"
 #include "app/platform/KeyFile.h"
@@ -120,7 +120,7 @@ void SystemIntegration::registerFileType(const fs::path& executable, const fs::p
 {
     // Each step goes on when an earlier one failed: what can be registered, is.
     const fs::path packages = dataHome / "mime" / "packages";
-    const bool typeWritten = makeFolder(packages) && AtomicFile::WriteText(packages / MimePackage, mimePackageText);
+    const bool typeWritten = makeFolder(packages) && DocumentWriter::WriteText(packages / MimePackage, mimePackageText);
     if (typeWritten)
         HelperProgram::Run({"update-mime-database", (dataHome / "mime").string()});
 
@@ -166,7 +166,7 @@ bool SystemIntegration::writeDesktopEntry(const fs::path& file, const fs::path& 
         // Only for opening project files: the launcher is the menu's entry.
         entry.SetBoolean(entryGroup, "NoDisplay", true);
     }
-    return AtomicFile::WriteText(file, entry.ToText());
+    return DocumentWriter::WriteText(file, entry.ToText());
 }
 
 bool SystemIntegration::setDefaultApplication(const fs::path& configHome)
@@ -185,7 +185,7 @@ bool SystemIntegration::setDefaultApplication(const fs::path& configHome)
     if (std::find(added.begin(), added.end(), ProjectEntry) == added.end())
         added.insert(added.begin(), ProjectEntry);
     associations.SetList("Added Associations", ProjectMimeType, added);
-    return makeFolder(configHome) && AtomicFile::WriteText(file, associations.ToText());
+    return makeFolder(configHome) && DocumentWriter::WriteText(file, associations.ToText());
 }
 
 void SystemIntegration::AddToRecentDocuments(const fs::path& file)
@@ -221,5 +221,5 @@ void SystemIntegration::AddToRecentDocuments(const fs::path& file)
         return;
     }
     if (makeFolder(dataHome))
-        AtomicFile::WriteText(store, std::string(data.text, length));
+        DocumentWriter::WriteText(store, std::string(data.text, length));
 }
