@@ -24,10 +24,10 @@ TEST(SafeModeKeys, OnlyLeftCtrlWithLeftShiftCounts)
     EXPECT_FALSE(IsSafeModeKeyHeld());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.keys));
-        // The X server lets go of xdotool's keys when it exits: they are held while it sleeps.
+        // The X server lets go of xdotool's keys when it exits: they are held while it sleeps (long enough for a loaded machine).
         std::vector<std::string> hold = {"keydown"};
         hold.insert(hold.end(), c.keys.begin(), c.keys.end());
-        hold.insert(hold.end(), {"sleep", "1", "keyup"});
+        hold.insert(hold.end(), {"sleep", "3", "keyup"});
         hold.insert(hold.end(), c.keys.begin(), c.keys.end());
         bool released = false;
         std::thread holder([&] { released = PrivateDisplay::Xdotool(hold); });

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/gui/dock/DockHost.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the editor does every frame, in small: the main dock space, then each of
+// its windows through the dock host's Begin/End, each with an open flag.
+class DockScene {
+public:
+    explicit DockScene(std::vector<std::string> titles) : titles(std::move(titles))
+    {
+        for (const auto& title : this->titles)
+            open[title] = true;
+    }
+
+    void Frame()
+    {
+        mainId = ImGui::GetID("MainDockSpace");
+        if (build) {
+            build();
+            build = nullptr;
+        }
+        DockHost::Get().DockSpaceOverViewport(mainId, DockNodeFlags_PassthruCentralNode);
+        for (const auto& title : titles) {
+            if (!open[title]) {
+                drawn[title] = false;
+                continue;
+            }
+            if (const auto placement = firstPlacement.find(title); placement != firstPlacement.end()) {
+                ImGui::SetNextWindowPos(placement->second.Min, ImGuiCond_FirstUseEver);
+                ImGui::SetNextWindowSize(placement->second.GetSize(), ImGuiCond_FirstUseEver);
+            }
+            drawn[title] = DockHost::Begin(title.c_str(), &open[title]);
+            if (drawn[title])
+                ImGui::TextUnformatted(title.c_str());
+            DockHost::End();
+        }
+    }
+    std::function<void()> Body()
+    {
+        return [this] { Frame(); };
+    }
+
+    std::vector<std::string> titles;
+    std::map<std::string, bool> open;
+    std::map<std::string, bool> drawn;
+    std::map<std::string, ImRect> firstPlacement;
+    // Runs once, inside the next frame, before the dock space (as the editor's
+    // default layouts do).
+    std::function<void()> build;
+    ImGuiID mainId = 0;
+};
+
+inline void ExpectRect(const ImRect& actual, float x0, float y0, float x1, float y1)
+{
+    EXPECT_FLOAT_EQ(actual.Min.x, x0);
+    EXPECT_FLOAT_EQ(actual.Min.y, y0);
+    EXPECT_FLOAT_EQ(actual.Max.x, x1);
+    EXPECT_FLOAT_EQ(actual.Max.y, y1);
+}
+
+inline void ExpectSameRect(const ImRect& actual, const ImRect& expected)
+{
+    ExpectRect(actual, expected.Min.x, expected.Min.y, expected.Max.x, expected.Max.y);
+}
