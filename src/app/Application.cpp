@@ -238,6 +238,7 @@ void Application::parseGraphicsVersion()
 
 bool Application::CreateMainWindow()
 {
+    glfwSetErrorCallback([](int code, const char* description) { spdlog::error("GLFW error {}: {}", code, description); });
     if (glfwInit() == GLFW_FALSE) {
         std::fprintf(stderr, "Failed to Initialise GLFW!\n");
         return false;
