@@ -27,4 +27,13 @@ std::optional<std::string> WorkspaceName::Problem(std::string_view name)
     return std::nullopt;
 }
 
+std::string WorkspaceName::Insert(std::string_view text, std::string_view name)
+{
+    std::string result(text);
+    const auto marker = result.find("%s");
+    if (marker != std::string::npos)
+        result.replace(marker, 2, name);
+    return result;
+}
+
 } // namespace Corvantis::GUI

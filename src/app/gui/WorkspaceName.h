@@ -17,6 +17,10 @@ public:
     // characters, "." and "..", and "@", which separates a workspace's name from
     // its variants per monitor arrangement.
     static std::optional<std::string> Problem(std::string_view name);
+
+    // The text with the name in place of its first "%s". The name is inserted as
+    // written: no other sequence of the (translated) text is read as a format.
+    static std::string Insert(std::string_view text, std::string_view name);
 };
 
 } // namespace Corvantis::GUI

@@ -20,3 +20,10 @@ TEST(WorkspaceName, AcceptsOnlyOnePlainFileName)
         EXPECT_FALSE(problem->empty()) << name;
     }
 }
+
+TEST(WorkspaceName, InsertsTheNameAsWritten)
+{
+    EXPECT_EQ(WorkspaceName::Insert("Changes to %s.", "Main"), "Changes to Main.");
+    EXPECT_EQ(WorkspaceName::Insert("Changes to %s.", "100%s %d"), "Changes to 100%s %d.");
+    EXPECT_EQ(WorkspaceName::Insert("No marker", "Main"), "No marker");
+}
