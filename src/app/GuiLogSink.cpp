@@ -1,5 +1,7 @@
 #include "app/GuiLogSink.h"
 
+#include <algorithm>
+
 GuiLogSink::GuiLogSink(std::size_t capacity) : capacity(capacity == 0 ? 1 : capacity) {}
 
 void GuiLogSink::sink_it_(const spdlog::details::log_msg& message)
@@ -18,6 +20,22 @@ std::vector<LogEntry> GuiLogSink::GetEntries() const
 {
     std::lock_guard lock(recordsMutex);
     return {records.begin(), records.end()};
+}
+
+std::vector<LogEntry> GuiLogSink::GetEntries(std::size_t first, std::size_t count) const
+{
+    std::lock_guard lock(recordsMutex);
+    if (first >= records.size())
+        return {};
+    const auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(std::min(count, records.size() - first));
+    return {begin, end};
+}
+
+std::size_t GuiLogSink::GetCount() const
+{
+    std::lock_guard lock(recordsMutex);
+    return records.size();
 }
 
 void GuiLogSink::Clear()

@@ -24,6 +24,10 @@ public:
 
     // A copy of the records, oldest first, taken under the records' lock.
     std::vector<LogEntry> GetEntries() const;
+    // The records first .. first + count - 1 that exist, so a reader that shows a
+    // part of a long log copies only that part.
+    std::vector<LogEntry> GetEntries(std::size_t first, std::size_t count) const;
+    std::size_t GetCount() const;
     std::size_t GetCapacity() const { return capacity; }
     void Clear();
 

@@ -1,4 +1,5 @@
 #include "app/Paths.h"
+#include "app/platform/XdgDirectories.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,18 +11,12 @@ std::filesystem::path& configDirectory()
     static std::filesystem::path directory;
     return directory;
 }
-
-bool isSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 } // namespace
 
 std::filesystem::path Paths::ResolveUserConfigDirectory(const char* xdgConfigHome, const char* home)
 {
-    // The XDG rules ask for an absolute path; a relative one is ignored.
-    if (isSet(xdgConfigHome) && xdgConfigHome[0] == '/')
-        return std::filesystem::path(xdgConfigHome) / "corvantis-engine";
-    if (isSet(home))
-        return std::filesystem::path(home) / ".config" / "corvantis-engine";
-    return {};
+    const std::filesystem::path base = XdgDirectories::Resolve(xdgConfigHome, home, ".config");
+    return base.empty() ? base : base / "corvantis-engine";
 }
 
 bool Paths::InitConfigDirectory(bool sameDir)

@@ -33,4 +33,7 @@ void FitImageSize(int maxWidth, int maxHeight, int* width, int* height);
 // ASCII A-Z to a-z, byte by byte.
 std::string ToLower(std::string text);
 
+// The text without leading and trailing spaces and tabs.
+std::string Trim(const std::string& text);
+
 } // namespace Utils

@@ -79,6 +79,13 @@ TEST(ToLower, ChangesOnlyAsciiLetters)
     EXPECT_EQ(Utils::ToLower("AbC-09_!Z\xC3\x84"), "abc-09_!z\xC3\x84");
 }
 
+TEST(Trim, DropsOuterSpacesAndTabsOnly)
+{
+    EXPECT_EQ(Utils::Trim(" \tmy file.json \t"), "my file.json");
+    EXPECT_EQ(Utils::Trim(" \t "), "");
+    EXPECT_EQ(Utils::Trim("a\nb"), "a\nb");
+}
+
 TEST(IsOpenableLink, OnlyWebAndMailLinks)
 {
     EXPECT_TRUE(Utils::IsOpenableLink("https://example.org/a"));

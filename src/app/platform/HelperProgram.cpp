@@ -1,0 +1,62 @@
+#include "app/platform/HelperProgram.h"
+
+#include <spdlog/spdlog.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+std::vector<char*> HelperProgram::ArgumentVector(std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::optional<int> HelperProgram::Run(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty() || arguments.front().empty())
+        return std::nullopt;
+
+    std::vector<std::string> storage = arguments;
+    std::vector<char*> argv = ArgumentVector(storage);
+
+    // The helper must never wait for input on the editor's terminal.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+
+    pid_t child = 0;
+    const int spawnError = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawnError == ENOENT) {
+        spdlog::debug("{} is not installed; skipped", arguments.front());
+        return std::nullopt;
+    }
+    if (spawnError != 0) {
+        spdlog::error("Failed to run {}: {}", arguments.front(), std::strerror(spawnError));
+        return std::nullopt;
+    }
+
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            spdlog::error("Failed to wait for {}: {}", arguments.front(), std::strerror(errno));
+            return std::nullopt;
+        }
+    }
+    if (!WIFEXITED(status)) {
+        spdlog::error("{} ended abnormally", arguments.front());
+        return std::nullopt;
+    }
+    if (WEXITSTATUS(status) != 0)
+        spdlog::error("{} failed with exit status {}", arguments.front(), WEXITSTATUS(status));
+    return WEXITSTATUS(status);
+}

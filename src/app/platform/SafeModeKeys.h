@@ -1,0 +1,12 @@
+#pragma once
+
+// The keys that offer safe mode at start-up: left Ctrl and left Shift held together.
+class SafeModeKeys {
+public:
+    // True when both keys are down at the moment of the call, read from the X server's
+    // key map; false when there is no display.
+    static bool AreHeld();
+};
+
+// Start-up's test for the safe-mode keys (SafeModeKeys::AreHeld).
+bool IsSafeModeKeyHeld();

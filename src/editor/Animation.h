@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/gui/Window.h"
+
+namespace Corvantis::GUI {
+
+// The animation editor: the driver's sequences as nodes and a timeline.
+class Animation : public Window {
+public:
+    static constexpr const char* Title = "\uEAD9 Animation";
+
+    Animation() : Window(false) {}
+
+    void Draw() override;
+};
+
+} // namespace Corvantis::GUI

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/gui/Window.h"
+
+#include <optional>
+
+namespace Corvantis::GUI {
+
+// The editor's log: every line of the in-editor log sink, coloured by level, with
+// auto-scroll; and the (empty) game log beside it, sharing the open flag.
+class Log : public Window {
+public:
+    static constexpr const char* EngineLogTitle = "\uEC5E Engine Log";
+    static constexpr const char* GameLogTitle = "\uEC5E Game Log";
+
+    explicit Log(bool open) : Window(open) {}
+
+    void Draw() override;
+
+    // The colour of a level's lines (spdlog's levels); none for the default colour.
+    static std::optional<ImVec4> LevelColour(int level);
+
+    bool coloredText = true;
+    // Cleared when the user scrolls up; the view then stays where it is.
+    bool autoScroll = true;
+
+private:
+    void drawRecords();
+    void followNewest();
+    void drawOptions();
+
+    float lastScrollY = 0.0f;
+};
+
+} // namespace Corvantis::GUI

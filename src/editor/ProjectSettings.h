@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/gui/Window.h"
+
+namespace Corvantis::GUI {
+
+// The open project's settings.
+class ProjectSettings : public Window {
+public:
+    static constexpr const char* Title = "\uEB52 Project Settings";
+
+    ProjectSettings() : Window(false) {}
+
+    void Draw() override;
+};
+
+} // namespace Corvantis::GUI

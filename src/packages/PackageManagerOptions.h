@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/gui/Window.h"
+
+namespace Corvantis::GUI {
+
+// The package manager's settings: the package repositories.
+class PackageManagerOptions : public Window {
+public:
+    static constexpr const char* Title = "\uEB51 Package Manager Settings";
+
+    PackageManagerOptions() : Window(false) {}
+
+    void Draw() override;
+};
+
+} // namespace Corvantis::GUI

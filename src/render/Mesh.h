@@ -1,0 +1,46 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <vector>
+
+class Entity;
+namespace Corvantis::ECS {
+class Light2D;
+}
+namespace Corvantis::Material {
+class Material;
+}
+
+// Stored in `mode` as its number: the viewport switches it for all root entities.
+enum class RenderMode : int { Lit = 0, Unlit = 1, Wireframe = 2 };
+
+// The GPU geometry of one entity: a unit quad until a model replaces it. Holds
+// only CPU data when built; the GL objects come with the first draw, so entities
+// and scenes exist without a GL context.
+class Mesh {
+public:
+    explicit Mesh(unsigned int fallbackTexture = 0);
+
+    // Replaces the CPU-side arrays (8 floats per vertex: position, normal, uv).
+    void SetData(std::vector<float> newVertices, std::vector<unsigned int> newIndices);
+    // Creates and fills the vertex array and both buffers from the current arrays.
+    // Needs a current GL context.
+    void SetupMesh();
+    // The lit drawing itself is still to come: these take their final arguments
+    // and draw nothing yet.
+    void Draw(Entity* entity, const glm::mat4& model, bool hasMaterialRenderer);
+    void UpdateLights(const std::vector<std::shared_ptr<Corvantis::ECS::Light2D>>& lights, const glm::vec3& viewPos);
+
+    int mode = static_cast<int>(RenderMode::Unlit);
+    unsigned int vao = 0;
+    unsigned int vbo = 0;
+    unsigned int ebo = 0;
+    std::vector<float> vertices;
+    std::vector<unsigned int> indices;
+    std::shared_ptr<Corvantis::Material::Material> material;
+    // Unequal to the first mode, so the first apply sets the GL state.
+    int lastMode = static_cast<int>(RenderMode::Wireframe);
+    unsigned int fallbackTexture = 0;
+};

@@ -1,0 +1,110 @@
+#include "scene/SceneManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+using Corvantis::ECS::Light2D;
+
+namespace {
+// Only the first light of a root entity lights its scene.
+std::shared_ptr<Light2D> firstLight(const Entity& entity)
+{
+    for (const auto& component : entity.components) {
+        if (auto light = std::dynamic_pointer_cast<Light2D>(component))
+            return light;
+    }
+    return nullptr;
+}
+
+std::vector<std::filesystem::path> jsonFilesByName(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    std::filesystem::directory_iterator listing(folder, error);
+    for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+        const auto& entry = *listing;
+        std::error_code typeError;
+        if (entry.path().extension() == ".json" && !entry.is_directory(typeError))
+            files.push_back(folder / entry.path().filename());
+    }
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename().native() < b.filename().native(); });
+    return files;
+}
+
+// The file's "uuid" when its "name" matches; parse and type errors go to the
+// console, since scenes are looked up before the log is set up.
+std::optional<std::string> uuidIfNamed(const std::filesystem::path& file, const std::string& name)
+{
+    std::ifstream stream(file);
+    if (!stream)
+        return std::nullopt;
+    try {
+        nlohmann::json value;
+        stream >> value;
+        if (value.is_object() && value.contains("name") && value["name"].get<std::string>() == name &&
+            value.contains("uuid"))
+            return value["uuid"].get<std::string>();
+    } catch (const nlohmann::json::exception& error) {
+        std::cout << "Failed to parse: " << file << " (" << error.what() << ")" << std::endl;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+bool SceneManager::AddScene(std::shared_ptr<Scene> scene)
+{
+    if (scene == nullptr || scenes.contains(scene->GetUUID()))
+        return false;
+    const bool nameTaken = std::any_of(scenes.begin(), scenes.end(), [&scene](const auto& entry) {
+        return entry.second->GetName() == scene->GetName();
+    });
+    if (nameTaken)
+        return false;
+    scenes.emplace(scene->GetUUID(), std::move(scene));
+    return true;
+}
+
+void SceneManager::RemoveScene(std::shared_ptr<Scene> scene)
+{
+    if (scene == nullptr)
+        return;
+    const auto found = scenes.find(scene->GetUUID());
+    if (found == scenes.end())
+        return;
+    if (activeScene == found->second)
+        activeScene.reset();
+    scenes.erase(found);
+}
+
+void SceneManager::SetActiveScene(const std::string& uuid)
+{
+    const auto found = scenes.find(uuid);
+    if (found == scenes.end())
+        return;
+    if (activeScene) {
+        for (const auto& root : activeScene->GetEntities()) {
+            if (const auto light = firstLight(*root))
+                activeScene->RemoveLight(light.get());
+        }
+    }
+    activeScene = found->second;
+    for (const auto& root : activeScene->GetEntities()) {
+        if (const auto light = firstLight(*root))
+            activeScene->AddLight(light);
+    }
+}
+
+std::string SceneManager::FindSceneIdByName(const std::filesystem::path& folder, const std::string& name)
+{
+    for (const auto& file : jsonFilesByName(folder)) {
+        if (auto uuid = uuidIfNamed(file, name))
+            return *uuid;
+    }
+    return "";
+}

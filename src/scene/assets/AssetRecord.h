@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Corvantis::Project::Assets {
+
+// One asset file the registry knows, keyed by its UUID.
+struct AssetRecord {
+    std::string uuid;
+    std::string name;
+    // Relative to the project folder.
+    std::string filePath;
+    // The type tag of the asset kind, given by the file's extension.
+    std::string type;
+    std::int32_t version = 0;
+
+    bool operator==(const AssetRecord&) const = default;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(AssetRecord, uuid, name, filePath, type, version)
+
+} // namespace Corvantis::Project::Assets

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/config/Config.h"
+#include "scene/assets/AssetRecord.h"
+#include "scene/assets/AssetRegistryData.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace Corvantis::Project::Assets {
+
+class Asset;
+
+// The asset files of the open project, kept in one table for the whole process
+// and persisted in the project's ".assetreg": a JSON array of records (null when
+// there are none), indent 4, sorted by UUID so the file only changes when the
+// assets do. Main thread only.
+class Registry : public Config<AssetRegistryData> {
+public:
+    using Table = std::unordered_map<std::string, AssetRecord>;
+
+    // The one registry; made on first use.
+    static Registry& Get();
+
+    // Replaces the table with the records of a registry file. An empty file (as a
+    // new project's) holds no records. False, with an error line and the table
+    // unchanged, when the file is missing, unreadable or malformed.
+    bool Load(const std::filesystem::path& path);
+    // Writes the table; false, with an error line, when that failed.
+    bool Save(const std::filesystem::path& path) const;
+
+    // Rebuilds the table from the open project's "assets" folder and saves the
+    // registry file when the table changed. Files that cannot be read are skipped
+    // with a warning. False, with the table and the file left as they were, when
+    // the folder cannot be walked or no project is open.
+    bool Refresh();
+
+    // Stores the asset's record (replacing one with its UUID) and saves the open
+    // project's registry file. False when no project is open or the save failed.
+    bool RegisterAsset(const Asset& asset);
+    // Removes the record and saves; an unknown UUID changes and writes nothing.
+    void UnregisterAsset(const std::string& uuid);
+
+    // Null when there is none. Of several records with the name, the one whose
+    // file path sorts first.
+    static const AssetRecord* FindByName(const std::string& name);
+    static const AssetRecord* FindByUUID(const std::string& uuid);
+
+    // The table; empty at start and whenever another project becomes current.
+    static inline Table assets;
+    // Asset kinds by file extension, matched exactly (case counts).
+    static inline const std::map<std::string, std::string> extensionTypes{
+        {".crvmat", "Corvantis::Material"},
+        {".animdvr", "Corvantis::Animation::Driver"},
+        {".animseq", "Corvantis::Animation::Sequence"},
+        {".corv", "Corvantis::Files::Generic::Settings"},
+        {".corvantis", "Corvantis::Project::File"},
+    };
+
+protected:
+    void OnDefaultsCreated() override;
+
+private:
+    explicit Registry(std::filesystem::path path);
+    static std::optional<Table> scan(const std::filesystem::path& projectRoot);
+};
+
+} // namespace Corvantis::Project::Assets

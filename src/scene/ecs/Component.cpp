@@ -1,0 +1,7 @@
+#include "scene/ecs/Component.h"
+
+namespace Corvantis::ECS {
+
+Component::~Component() = default;
+
+} // namespace Corvantis::ECS

@@ -1,0 +1,195 @@
+#include "scene/project/Project.h"
+
+#include "app/DocumentWriter.h"
+#include "app/Utils.h"
+
+#include <git2.h>
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace Corvantis::Project {
+
+namespace {
+
+constexpr std::string_view projectFileSuffix = "project.corvantis";
+
+// Parses the whole file into a fresh record, so a failure leaves the target as
+// it was. False when the file cannot be opened.
+template <typename T>
+bool readRecord(const fs::path& file, T& target)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return false;
+    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    T record = nlohmann::json::parse(text).get<T>();
+    target = std::move(record);
+    return true;
+}
+
+// True when `inner` lies below `outer` (both already resolved), not on it.
+bool isBelow(const fs::path& inner, const fs::path& outer)
+{
+    const auto [outerEnd, innerAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return outerEnd == outer.end() && innerAt != inner.end();
+}
+
+// Creates the file only when nothing of that name exists, so no file of the
+// user's is ever truncated.
+void createEmptyFile(const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    std::FILE* handle = std::fopen(file.c_str(), "wx");
+    if (handle != nullptr) {
+        std::fclose(handle);
+        return;
+    }
+    if (errno == EEXIST)
+        spdlog::error("Error creating file '{}', already exists!", name);
+    else
+        spdlog::error("Error creating file: '{}'", name);
+}
+
+} // namespace
+
+Project::Project(fs::path path) : projectFilePath(path), projectFile(std::make_shared<ProjectFile>(std::move(path)))
+{
+    if (!projectFilePath.filename().string().ends_with(projectFileSuffix))
+        throw std::runtime_error("File path must be path to project.corvantis");
+    root = projectFilePath.parent_path();
+}
+
+Project::Project(std::string name, fs::path path) : Project(std::move(path))
+{
+    this->name = std::move(name);
+}
+
+bool Project::Create(ProjectCreateOptions options)
+{
+    std::error_code error;
+    if (fs::symlink_status(projectFilePath, error).type() != fs::file_type::not_found) {
+        spdlog::error("Error creating project: '{}' already holds a project file", root.string());
+        return false;
+    }
+
+    createDirectories();
+    createFiles(options);
+
+    if (!name.empty()) {
+        projectFile->data.name = name;
+        settings.productName = name;
+    }
+    projectFile->data.uuid = Utils::GenerateUUID();
+    return projectFile->Save();
+}
+
+void Project::createDirectories() const
+{
+    for (const std::string& directory : directories) {
+        const fs::path path = root / directory;
+        std::error_code error;
+        if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
+            error.clear();
+            fs::create_directories(path, error);
+        } else if (!error) {
+            spdlog::error("Error creating directory '{}', already exists!", path.string());
+            continue;
+        }
+        if (error)
+            spdlog::error("Error creating directory '{}': {}", path.string(), error.message());
+    }
+}
+
+void Project::createFiles(const ProjectCreateOptions& options) const
+{
+    for (const std::string& file : files) {
+        if (file == ".gitignore" && !options.initGit) {
+            spdlog::warn("Project created with Git disabled, skipping '.gitignore' creation");
+            continue;
+        }
+        if (file == "README.md" && !options.createReadme) {
+            spdlog::warn("Project created without README.md");
+            continue;
+        }
+        // Written whole, atomically, once the rest is in place.
+        if (root / file == projectFilePath)
+            continue;
+        createEmptyFile(root / file);
+    }
+}
+
+void Project::LoadSettings()
+{
+    const auto path = ResolvePath(projectFile->data.paths.settings);
+    if (path && !readRecord(*path, settings))
+        spdlog::error("Failed to load project settings, file does not exist!");
+}
+
+void Project::LoadPackages()
+{
+    const auto path = ResolvePath(projectFile->data.paths.packages);
+    if (path && !readRecord(*path, packages))
+        spdlog::error("Failed to load project packages, file does not exist!");
+}
+
+bool Project::SaveSettings() const
+{
+    const auto path = ResolvePath(projectFile->data.paths.settings);
+    return path && DocumentWriter::WriteJson(*path, nlohmann::json(settings), 2);
+}
+
+bool Project::SavePackages() const
+{
+    const auto path = ResolvePath(projectFile->data.paths.packages);
+    return path && DocumentWriter::WriteJson(*path, nlohmann::json(packages), 2);
+}
+
+bool Project::IsGitRepository() const
+{
+    // The library stays initialised for the rest of the run: the version-control
+    // window asks this every frame.
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { git_libgit2_init(); });
+
+    git_repository* repository = nullptr;
+    if (git_repository_open(&repository, root.c_str()) != 0)
+        return false;
+    git_repository_free(repository);
+    return true;
+}
+
+std::optional<fs::path> Project::ResolvePath(const std::string& relative) const
+{
+    const fs::path candidate = root / relative;
+    std::error_code error;
+    // Resolve links and ".." on both sides, so only where the path really leads counts.
+    const fs::path resolvedRoot = fs::weakly_canonical(root.empty() ? fs::path(".") : root, error);
+    const fs::path resolved = error ? fs::path() : fs::weakly_canonical(candidate, error);
+    if (!error && !fs::path(relative).is_absolute() && isBelow(resolved, resolvedRoot))
+        return candidate;
+    spdlog::error("Refused the project path '{}': it leads outside the project folder {}", relative, root.string());
+    return std::nullopt;
+}
+
+bool Project::HasSafePaths() const
+{
+    const ProjectCorvantis::Paths& paths = projectFile->data.paths;
+    bool safe = ResolvePath(paths.settings).has_value();
+    safe = ResolvePath(paths.packages).has_value() && safe;
+    for (const std::string& scene : paths.scenes)
+        safe = ResolvePath(scene).has_value() && safe;
+    return safe;
+}
+
+} // namespace Corvantis::Project

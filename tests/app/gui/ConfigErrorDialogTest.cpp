@@ -1,0 +1,85 @@
+#include "app/Application.h"
+#include "app/gui/ConfigErrorDialog.h"
+#include "support/DrawnText.h"
+#include "support/GlContext.h"
+#include "support/ImGuiHeadless.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+using Corvantis::GUI::ConfigErrorDialog;
+
+namespace {
+
+class ConfigErrorDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dialog.Show("100%d.json", "parse error at 5%s: unexpected '}'", [this] { ++recreated; });
+        gui.Frames(2, draw);
+    }
+
+    ImGuiHeadless gui;
+    // Registered before the first draw: the hooks of a title are looked up once.
+    DrawnText drawn{ConfigErrorDialog::Title};
+    ConfigErrorDialog dialog;
+    int recreated = 0;
+    std::function<void()> draw = [this] {
+        if (dialog.open)
+            dialog.Draw();
+    };
+    const std::string title = ConfigErrorDialog::Title;
+};
+
+} // namespace
+
+TEST_F(ConfigErrorDialogTest, ShowsFileAndErrorAsWrittenWithTheErrorInRed)
+{
+    gui.Frame(draw);
+    EXPECT_TRUE(drawn.Contains("\uEA87Failed to load config file: 100%d.json")) << drawn.Text();
+    EXPECT_TRUE(drawn.Contains("parse error at 5%s: unexpected '}'")) << drawn.Text();
+
+    const ImGuiWindow* window = gui.FindWindow(title);
+    ASSERT_NE(window, nullptr);
+    bool red = false;
+    for (const ImDrawVert& vertex : window->DrawList->VtxBuffer)
+        red = red || vertex.col == IM_COL32(255, 0, 0, 255);
+    EXPECT_TRUE(red);
+}
+
+TEST_F(ConfigErrorDialogTest, RecreateRunsTheActionAndCloses)
+{
+    ASSERT_TRUE(gui.ClickItem(title, "Recreate Config (this may result in lost data)", draw));
+    EXPECT_EQ(recreated, 1);
+    EXPECT_FALSE(dialog.open);
+}
+
+TEST_F(ConfigErrorDialogTest, CancelClosesWithoutRecreating)
+{
+    ASSERT_TRUE(gui.ClickItem(title, "Cancel", draw));
+    EXPECT_EQ(recreated, 0);
+    EXPECT_FALSE(dialog.open);
+}
+
+TEST_F(ConfigErrorDialogTest, NoRecreateButtonWithoutAnAction)
+{
+    dialog.Show("settings.json", "broken", nullptr);
+    gui.Frames(2, draw);
+    EXPECT_FALSE(gui.FindItem(title, "Recreate Config (this may result in lost data)"));
+    EXPECT_TRUE(gui.FindItem(title, "Quit Corvantis Engine"));
+    EXPECT_TRUE(gui.FindItem(title, "Cancel"));
+}
+
+TEST_F(ConfigErrorDialogTest, QuitAsksTheMainWindowToCloseAndStaysOpen)
+{
+    GlContext gl;
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    Application::Get().window = gl.Window();
+    ASSERT_FALSE(glfwWindowShouldClose(gl.Window()));
+
+    ASSERT_TRUE(gui.ClickItem(title, "Quit Corvantis Engine", draw));
+    EXPECT_TRUE(glfwWindowShouldClose(gl.Window()));
+    EXPECT_TRUE(dialog.open);
+    EXPECT_EQ(recreated, 0);
+    Application::Get().window = nullptr;
+}

@@ -1,0 +1,186 @@
+#include "app/Application.h"
+#include "scene/assets/Asset.h"
+#include "scene/assets/Registry.h"
+#include "scene/project/Project.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using Corvantis::Project::Assets::Asset;
+using Corvantis::Project::Assets::AssetRecord;
+using Corvantis::Project::Assets::Registry;
+
+namespace {
+
+const std::string idA = "aaaaaaaa-0000-4000-8000-000000000001";
+const std::string idB = "bbbbbbbb-0000-4000-8000-000000000002";
+const std::string idC = "cccccccc-0000-4000-8000-000000000003";
+const std::string idD = "dddddddd-0000-4000-8000-000000000004";
+
+// An open project with an empty "assets" folder.
+class AssetRegistry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dir / "assets");
+        Application::Get().SetProject(std::make_shared<Corvantis::Project::Project>(dir / "project.corvantis"));
+    }
+
+    void writeAsset(const std::string& relative, const std::string& content) const
+    {
+        TempDir::WriteFile(dir / "assets" / relative, content);
+    }
+
+    fs::path registryFile() const { return dir / ".assetreg"; }
+
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(AssetRegistry, RefreshFindsNewChangedAndRemovedAssetFiles)
+{
+    writeAsset("brick.crvmat", R"({"uuid": ")" + idA + R"(", "name": "Brick", "type": "Something::Else"})");
+    writeAsset("anim/walk.animseq", R"({"uuid": ")" + idB + R"("} trailing text)");
+    writeAsset("notes.txt", R"({"uuid": ")" + idD + R"("})");
+    writeAsset("CAPS.CRVMAT", R"({"uuid": ")" + idD + R"("})");
+    writeAsset(".crvmat", R"({"uuid": ")" + idD + R"("})");
+    writeAsset("noid.animdvr", R"({"name": "No ID"})");
+    writeAsset("broken.crvmat", "{\"uuid\": ");
+    writeAsset("list.corv", "[1, 2]");
+
+    LogCapture log;
+    ASSERT_TRUE(Registry::Get().Refresh());
+    EXPECT_EQ(Registry::assets,
+              (Registry::Table{
+                  {idA, {idA, "Brick", "assets/brick.crvmat", "Corvantis::Material", 1}},
+                  {idB, {idB, "walk", "assets/anim/walk.animseq", "Corvantis::Animation::Sequence", 1}},
+              }));
+    EXPECT_TRUE(log.Contains("Skipping asset with missing ID: '" + (dir / "assets/noid.animdvr").string() + "'",
+                             spdlog::level::warn));
+    EXPECT_TRUE(log.Contains("Skipping asset file '" + (dir / "assets/broken.crvmat").string(), spdlog::level::warn));
+    EXPECT_TRUE(log.Contains("Skipping asset file '" + (dir / "assets/list.corv").string(), spdlog::level::warn));
+    EXPECT_EQ(TempDir::ReadFile(registryFile()), "[\n"
+                                                 "    {\n"
+                                                 "        \"filePath\": \"assets/brick.crvmat\",\n"
+                                                 "        \"name\": \"Brick\",\n"
+                                                 "        \"type\": \"Corvantis::Material\",\n"
+                                                 "        \"uuid\": \"" + idA + "\",\n"
+                                                 "        \"version\": 1\n"
+                                                 "    },\n"
+                                                 "    {\n"
+                                                 "        \"filePath\": \"assets/anim/walk.animseq\",\n"
+                                                 "        \"name\": \"walk\",\n"
+                                                 "        \"type\": \"Corvantis::Animation::Sequence\",\n"
+                                                 "        \"uuid\": \"" + idB + "\",\n"
+                                                 "        \"version\": 1\n"
+                                                 "    }\n"
+                                                 "]");
+
+    // One file added, one changed, one removed.
+    writeAsset("deep/er/run.animdvr", R"({"uuid": ")" + idC + R"(", "version": 3})");
+    writeAsset("brick.crvmat", R"({"uuid": ")" + idA + R"(", "name": "Red Brick"})");
+    fs::remove(dir / "assets/anim/walk.animseq");
+    ASSERT_TRUE(Registry::Get().Refresh());
+    const Registry::Table expected{
+        {idA, {idA, "Red Brick", "assets/brick.crvmat", "Corvantis::Material", 1}},
+        {idC, {idC, "run", "assets/deep/er/run.animdvr", "Corvantis::Animation::Driver", 3}},
+    };
+    EXPECT_EQ(Registry::assets, expected);
+
+    // The file on disk follows the table.
+    Registry::assets.clear();
+    ASSERT_TRUE(Registry::Get().Load(registryFile()));
+    EXPECT_EQ(Registry::assets, expected);
+}
+
+TEST_F(AssetRegistry, FailedScanChangesNeitherTableNorFile)
+{
+    writeAsset("brick.crvmat", R"({"uuid": ")" + idA + R"("})");
+    ASSERT_TRUE(Registry::Get().Refresh());
+    const Registry::Table before = Registry::assets;
+    const std::string file = TempDir::ReadFile(registryFile());
+
+    fs::remove_all(dir / "assets");
+    LogCapture log;
+    EXPECT_FALSE(Registry::Get().Refresh());
+    EXPECT_TRUE(log.Contains("Cannot scan the asset folder", spdlog::level::err));
+    EXPECT_EQ(Registry::assets, before);
+    EXPECT_EQ(TempDir::ReadFile(registryFile()), file);
+}
+
+TEST_F(AssetRegistry, LoadReadsRegistryFiles)
+{
+    const AssetRecord kept{idD, "Kept", "assets/kept.crvmat", "Corvantis::Material", 1};
+    struct Case {
+        const char* what;
+        std::string content;
+        bool loads;
+        Registry::Table table;
+    };
+    const Case cases[] = {
+        {"empty file", "", true, {}},
+        {"null", "null", true, {}},
+        {"same uuid twice: the later wins",
+         R"([{"uuid": ")" + idA + R"(", "name": "Old", "filePath": "a", "type": "t", "version": 1},
+             {"uuid": ")" + idA + R"(", "name": "New", "filePath": "b", "type": "u", "version": 2}])",
+         true,
+         {{idA, {idA, "New", "b", "u", 2}}}},
+        {"missing keys", R"([{"uuid": ")" + idB + R"("}])", true, {{idB, {idB, "", "", "", 0}}}},
+        {"not JSON", "[{\"uuid\": ", false, {}},
+        {"an object", R"({"uuid": "x"})", false, {}},
+        {"a record that is no object", "[1]", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::WriteFile(registryFile(), c.content);
+        Registry::assets = {{kept.uuid, kept}};
+        LogCapture log;
+        EXPECT_EQ(Registry::Get().Load(registryFile()), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(Registry::assets, c.table);
+        } else {
+            EXPECT_EQ(Registry::assets, (Registry::Table{{kept.uuid, kept}}));
+            EXPECT_TRUE(log.Contains("Failed to read the asset registry", spdlog::level::err));
+        }
+    }
+
+    fs::remove(registryFile());
+    LogCapture log;
+    EXPECT_FALSE(Registry::Get().Load(registryFile()));
+    EXPECT_TRUE(log.Contains("Asset file does not exist: " + registryFile().string(), spdlog::level::err));
+    EXPECT_EQ(Registry::assets.size(), 1u);
+}
+
+TEST_F(AssetRegistry, AssetsRegisterThemselvesAndUnregisteringSaves)
+{
+    Asset walk(idA, "Walk", dir / "assets/walk.animseq", "Corvantis::Animation::Sequence", 1);
+    const AssetRecord* record = Registry::FindByUUID(idA);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(*record, (AssetRecord{idA, "Walk", "assets/walk.animseq", "Corvantis::Animation::Sequence", 1}));
+    EXPECT_EQ(Registry::FindByName("Walk"), record);
+    EXPECT_EQ(Registry::FindByName("walk"), nullptr);
+    EXPECT_NE(TempDir::ReadFile(registryFile()).find(idA), std::string::npos);
+
+    // A copy is a value: it registers nothing.
+    Registry::assets.clear();
+    const Asset copy = walk;
+    EXPECT_TRUE(Registry::assets.empty());
+
+    // The same UUID again replaces every field.
+    Asset run(idA, "Run", dir / "assets/sub/../run.animseq", "Corvantis::Animation::Sequence", 2);
+    EXPECT_EQ(*Registry::FindByUUID(idA),
+              (AssetRecord{idA, "Run", "assets/run.animseq", "Corvantis::Animation::Sequence", 2}));
+
+    TempDir::WriteFile(registryFile(), "untouched");
+    Registry::Get().UnregisterAsset(idB);
+    EXPECT_EQ(TempDir::ReadFile(registryFile()), "untouched");
+    Registry::Get().UnregisterAsset(idA);
+    EXPECT_EQ(Registry::FindByUUID(idA), nullptr);
+    EXPECT_EQ(TempDir::ReadFile(registryFile()), "null");
+}

@@ -1,0 +1,192 @@
+#include "app/Application.h"
+#include "app/config/Recents.h"
+#include "app/gui/ConfigErrorDialog.h"
+#include "scene/assets/Asset.h"
+#include "scene/assets/Registry.h"
+#include "scene/project/Project.h"
+#include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using Corvantis::Recents;
+using Corvantis::Project::Project;
+using Corvantis::Project::ProjectCreateOptions;
+using Corvantis::Project::Assets::Registry;
+
+namespace {
+
+const std::string brickId = "0b1c2d3e-0000-4000-8000-00000000b41c";
+
+// A project as the new-project wizard leaves it; returns its project file.
+fs::path newProject(const fs::path& folder, const std::string& name)
+{
+    Project project(name, folder / "project.corvantis");
+    project.Create(ProjectCreateOptions{});
+    project.SaveSettings();
+    project.SavePackages();
+    return project.projectFilePath;
+}
+
+class OpenProject : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The desktop's recent documents go to a folder of the test's own.
+        setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
+        ASSERT_TRUE(Recents::Get().Load(nullptr));
+    }
+
+    std::string desktopRecents() const { return TempDir::ReadFile(desktopData / "recently-used.xbel"); }
+
+    TempDir desktopData;
+    SettingsFolder settings;
+    Application& app = Application::Get();
+};
+
+} // namespace
+
+TEST_F(OpenProject, OpensRecordsAndBuildsTheRegistry)
+{
+    TempDir dir;
+    const fs::path file = newProject(dir.Path(), "Alpha");
+    TempDir::WriteFile(dir / "assets/brick.crvmat", R"({"uuid": ")" + brickId + R"(", "name": "Brick"})");
+
+    // A new project's registry file is empty: no records, no scan.
+    ASSERT_TRUE(app.OpenProject(file));
+    ASSERT_TRUE(app.GetProject());
+    EXPECT_EQ(app.GetProject()->projectFile->data.name, "Alpha");
+    EXPECT_EQ(app.GetProject()->settings.productName, "Alpha");
+    EXPECT_TRUE(Registry::assets.empty());
+
+    const std::string uuid = app.GetProject()->projectFile->data.uuid;
+    const Corvantis::RecentProject recent{"Alpha", uuid, file.string()};
+    ASSERT_FALSE(Recents::GetData().projects.empty());
+    EXPECT_EQ(Recents::GetData().projects.front(), recent);
+    EXPECT_NE(TempDir::ReadFile(settings / "recents.json").find(uuid), std::string::npos);
+    EXPECT_NE(desktopRecents().find("file://" + file.string()), std::string::npos) << desktopRecents();
+
+    // Without a registry file the assets are scanned and the file written.
+    fs::remove(dir / ".assetreg");
+    LogCapture log;
+    ASSERT_TRUE(app.OpenProject(file));
+    EXPECT_TRUE(log.Contains("Asset Registry missing, creating new one", spdlog::level::warn));
+    ASSERT_NE(Registry::FindByUUID(brickId), nullptr);
+    EXPECT_EQ(Registry::FindByUUID(brickId)->filePath, "assets/brick.crvmat");
+    EXPECT_NE(TempDir::ReadFile(dir / ".assetreg").find(brickId), std::string::npos);
+    EXPECT_EQ(Recents::GetData().projects.size(), 1u);
+}
+
+TEST_F(OpenProject, AnotherProjectLeavesNoRecordOfTheFirst)
+{
+    TempDir first;
+    const fs::path firstFile = newProject(first.Path(), "First");
+    TempDir::WriteFile(first / "assets/brick.crvmat", R"({"uuid": ")" + brickId + R"("})");
+    fs::remove(first / ".assetreg");
+    ASSERT_TRUE(app.OpenProject(firstFile));
+    ASSERT_NE(Registry::FindByUUID(brickId), nullptr);
+    const std::string firstRegistry = TempDir::ReadFile(first / ".assetreg");
+    // A reader (the project browser's loader) keeps the first project alive.
+    const auto held = app.GetProject();
+
+    // The second project's registry cannot be read: it is open all the same,
+    // and must not inherit the first project's records.
+    TempDir second;
+    const fs::path secondFile = newProject(second.Path(), "Second");
+    TempDir::WriteFile(second / ".assetreg", "[{");
+    EXPECT_FALSE(app.OpenProject(secondFile));
+    EXPECT_EQ(app.GetProject()->projectFile->data.name, "Second");
+    EXPECT_EQ(Recents::GetData().projects.front().name, "Second");
+    EXPECT_TRUE(Registry::assets.empty());
+
+    const std::string walkId = "3a7d0c11-0000-4000-8000-0000000a1c0e";
+    Corvantis::Project::Assets::Asset walk(walkId, "Walk", second / "assets/walk.animseq",
+                                           "Corvantis::Animation::Sequence", 1);
+    const std::string secondRegistry = TempDir::ReadFile(second / ".assetreg");
+    EXPECT_NE(secondRegistry.find(walkId), std::string::npos);
+    EXPECT_EQ(secondRegistry.find(brickId), std::string::npos);
+    EXPECT_EQ(TempDir::ReadFile(first / ".assetreg"), firstRegistry);
+    EXPECT_EQ(held->projectFile->data.name, "First");
+
+    // A project made current by the new-project wizard starts with no records too.
+    ASSERT_TRUE(app.OpenProject(firstFile));
+    ASSERT_FALSE(Registry::assets.empty());
+    TempDir third;
+    app.SetProject(std::make_shared<Project>(third / "project.corvantis"));
+    EXPECT_TRUE(Registry::assets.empty());
+}
+
+TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
+{
+    TempDir current;
+    ASSERT_TRUE(app.OpenProject(newProject(current.Path(), "Current")));
+    const auto open = app.GetProject();
+    const std::string recents = TempDir::ReadFile(settings / "recents.json");
+    const std::string desktop = desktopRecents();
+
+    TempDir dir;
+    const fs::path file = newProject(dir.Path(), "Target");
+    const std::string valid = TempDir::ReadFile(file);
+    std::string outsideSettings = valid;
+    outsideSettings.replace(outsideSettings.find("\"settings.corv\""), 15, "\"../settings.corv\"");
+    std::string noPaths = valid;
+    noPaths.erase(noPaths.find("\"paths\""), noPaths.find("\"type\"") - noPaths.find("\"paths\""));
+
+    struct Case {
+        const char* what;
+        std::string content; // empty: no project file at all
+        fs::path path;
+        // In the log or in the dialog.
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", "", file, "does not exist"},
+        {"not JSON", "{\"name\": ", file, "parse error"},
+        {"no paths", noPaths, file, "key 'paths' not found"},
+        {"settings outside", outsideSettings, file, "Refused the project path '../settings.corv'"},
+        {"not a project file", valid, dir / "settings.corv", "File path must be path to project.corvantis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        if (!c.content.empty())
+            TempDir::WriteFile(file, c.content);
+        LogCapture log;
+        Corvantis::GUI::ConfigErrorDialog dialog;
+        EXPECT_FALSE(app.OpenProject(c.path, &dialog));
+        EXPECT_TRUE(log.Contains(c.reason, spdlog::level::err) || dialog.error.find(c.reason) != std::string::npos);
+        EXPECT_TRUE(log.Contains("Failed to open project:", spdlog::level::err));
+        EXPECT_EQ(app.GetProject(), open);
+        EXPECT_EQ(TempDir::ReadFile(settings / "recents.json"), recents);
+        EXPECT_EQ(Recents::GetData().projects.size(), 1u);
+        EXPECT_EQ(desktopRecents(), desktop);
+        // Opening never creates or changes a project file.
+        EXPECT_EQ(fs::exists(file), !c.content.empty());
+        if (!c.content.empty()) {
+            EXPECT_EQ(TempDir::ReadFile(file), c.content);
+        }
+    }
+}
+
+TEST_F(OpenProject, UnreadableProjectFileOffersRecreate)
+{
+    TempDir dir;
+    const fs::path file = newProject(dir.Path(), "Broken");
+    TempDir::WriteFile(file, "{\"name\": ");
+    Corvantis::GUI::ConfigErrorDialog dialog;
+    ASSERT_FALSE(app.OpenProject(file, &dialog));
+    ASSERT_TRUE(dialog.open);
+    EXPECT_EQ(dialog.fileName, "project.corvantis");
+    ASSERT_TRUE(dialog.recreate);
+
+    dialog.recreate();
+    EXPECT_EQ(TempDir::ReadFile(dir / "project.corvantis.bak"), "{\"name\": ");
+    ASSERT_TRUE(app.OpenProject(file));
+    EXPECT_EQ(app.GetProject()->projectFile->data.name, "A Corvantis Project");
+}
