@@ -9,7 +9,6 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,17 +65,6 @@ protected:
         gui.Frames(2, draw);
     }
 
-    // Left-to-right order of the labels drawn in the window.
-    std::vector<std::string> buttonOrder(const std::string& title, std::vector<std::string> labels)
-    {
-        labels.erase(std::remove_if(labels.begin(), labels.end(),
-                                    [&](const std::string& label) { return !gui.FindItem(title, label); }),
-                     labels.end());
-        std::sort(labels.begin(), labels.end(), [&](const std::string& a, const std::string& b) {
-            return gui.FindItem(title, a)->Min.x < gui.FindItem(title, b)->Min.x;
-        });
-        return labels;
-    }
 
     ImGuiHeadless gui;
     TempDir workspaces;
@@ -111,7 +99,7 @@ TEST_F(WorkspaceDialogs, SaveChangesPromptAnswersInBothButtonOrders)
         });
         EXPECT_TRUE(drawn.Contains("Changes have been made to the workspace: Main 100%s.")) << drawn.Text();
         EXPECT_TRUE(drawn.Contains("Would you like to save these changes?"));
-        EXPECT_EQ(buttonOrder(SaveChangesTitle, {"Yes", "No", "Cancel"}), c.order);
+        EXPECT_EQ(gui.LeftToRight(SaveChangesTitle, {"Yes", "No", "Cancel"}), c.order);
 
         ASSERT_TRUE(gui.ClickItem(SaveChangesTitle, c.press, draw));
         EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{c.accepted, c.save}}));
@@ -144,7 +132,7 @@ TEST_F(WorkspaceDialogs, NameDialogAnswersTheTypedNameOrNothing)
 {
     Corvantis::EngineConfig::GetData().appearance.alternativeButtonOrder = true;
     auto dialog = showNameDialog(SaveWorkspaceAsDialog::Duplicate);
-    EXPECT_EQ(buttonOrder(DuplicateTitle, {"OK", "Cancel"}), (std::vector<std::string>{"Cancel", "OK"}));
+    EXPECT_EQ(gui.LeftToRight(DuplicateTitle, {"OK", "Cancel"}), (std::vector<std::string>{"Cancel", "OK"}));
     type("Level Layout");
     ASSERT_TRUE(gui.ClickItem(DuplicateTitle, "OK", draw));
     EXPECT_EQ(nameAnswers, (std::vector<NameAnswer>{{true, "Level Layout"}}));
