@@ -1,6 +1,7 @@
 #include "app/gui/Window.h"
 
 #include "app/UIHooks.h"
+#include "app/gui/dock/DockHost.h"
 
 #include <imgui_internal.h>
 
@@ -37,8 +38,7 @@ bool Window::BeginWindow(const std::string& title, bool* open, ImGuiWindowFlags 
     begunWindows().push_back(begin);
     if (!begin)
         return false;
-    // The dock layout host's Begin wrapper takes this call's place once it exists.
-    const bool visible = ImGui::Begin(title.c_str(), open, flags);
+    const bool visible = DockHost::Begin(title.c_str(), open, flags);
     UIHooks::RunPreDrawHooks(title);
     if (ImGui::IsWindowFocused())
         UIHooks::SetCurrentWindow(title);
@@ -54,7 +54,7 @@ void Window::EndWindow(const std::string& title)
     if (!wasBegun)
         return;
     UIHooks::RunPostDrawHooks(title);
-    ImGui::End();
+    DockHost::End();
 }
 
 bool Window::BeginModal(const std::string& title, bool* open, ImGuiWindowFlags flags)

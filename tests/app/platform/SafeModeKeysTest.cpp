@@ -29,11 +29,15 @@ TEST(SafeModeKeys, OnlyLeftCtrlWithLeftShiftCounts)
         hold.insert(hold.end(), c.keys.begin(), c.keys.end());
         hold.insert(hold.end(), {"sleep", "3", "keyup"});
         hold.insert(hold.end(), c.keys.begin(), c.keys.end());
-        bool released = false;
-        std::thread holder([&] { released = PrivateDisplay::Xdotool(hold); });
-        const bool down = display.WaitForKeysDown(c.keys);
-        const bool held = IsSafeModeKeyHeld();
-        holder.join();
+        // A freshly started server may still be loading its key map on a busy
+        // machine: try the key presses again when they did not arrive.
+        bool down = false, released = false, held = false;
+        for (int attempt = 0; attempt < 3 && !(down && released); ++attempt) {
+            std::thread holder([&] { released = PrivateDisplay::Xdotool(hold); });
+            down = display.WaitForKeysDown(c.keys);
+            held = IsSafeModeKeyHeld();
+            holder.join();
+        }
         ASSERT_TRUE(down && released);
         EXPECT_EQ(held, c.held);
     }
