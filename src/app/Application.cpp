@@ -8,12 +8,15 @@
 #include "app/Utils.h"
 #include "app/config/EngineConfig.h"
 #include "app/config/Recents.h"
+#include "app/gui/dock/DockBuilder.h"
+#include "app/gui/dock/DockHost.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
 #include "editor/AutoSave.h"
 #include "editor/EditView.h"
 #include "editor/EditorUI.h"
 #include "editor/GameView.h"
+#include "editor/Log.h"
 #include "editor/Workspaces.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
@@ -30,6 +33,7 @@
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -328,6 +332,8 @@ void Application::InitUI()
     restartRequested = false;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
+    // Before the layout is loaded, so that the dock part of the layout file is read.
+    DockHost::Get();
 
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     // The backend puts its own monitor callback in place; workspaces follow the
@@ -409,6 +415,7 @@ void Application::RunFrame()
     ImGui::NewFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
+    DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"), DockNodeFlags_PassthruCentralNode);
     editorUI->Draw();
     SettleSingleStep(playState, stepLatch);
 
@@ -426,4 +433,18 @@ void Application::BuildDefaultLogDock()
 {
     if (!defaultLayoutMissing || !firstFrame)
         return;
+    // The default place, moved and shrunk as needed so that a smaller main window
+    // still shows the dock.
+    const ImVec2 viewport = ImGui::GetMainViewport()->Size;
+    const ImVec2 size(std::min(1600.0f, viewport.x), std::min(320.0f, viewport.y / 2.0f));
+    const ImVec2 pos(std::clamp(viewport.x - size.x, 0.0f, 180.0f), std::clamp(viewport.y - size.y, 0.0f, 720.0f));
+
+    const ImGuiID dock = ImGui::GetID("LogDock");
+    DockBuilder::RemoveNode(dock);
+    DockBuilder::AddNode(dock);
+    DockBuilder::SetNodeSize(dock, size);
+    DockBuilder::SetNodePos(dock, pos);
+    DockBuilder::DockWindow(Corvantis::GUI::Log::EngineLogTitle, dock);
+    DockBuilder::DockWindow(Corvantis::GUI::Log::GameLogTitle, dock);
+    DockBuilder::Finish(dock);
 }

@@ -1,6 +1,7 @@
 #include "editor/EditorUI.h"
 
 #include "app/Application.h"
+#include "app/gui/Window.h"
 #include "editor/EditView.h"
 #include "editor/GameView.h"
 #include "editor/TopBar.h"
@@ -20,8 +21,8 @@ void EditorUI::drawViews()
     Application& application = Application::Get();
     ImGui::SetNextWindowPos(ImVec2(763.0f, 107.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(1011.0f, 749.0f), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Editor", nullptr,
-                 ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse);
+    Corvantis::GUI::Window::BeginWindow(
+        "Editor", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse);
     if (ImGui::BeginTabBar("Views")) {
         if (ImGui::BeginTabItem("Edit")) {
             if (application.editView)
@@ -35,5 +36,5 @@ void EditorUI::drawViews()
         }
         ImGui::EndTabBar();
     }
-    ImGui::End();
+    Corvantis::GUI::Window::EndWindow("Editor");
 }
