@@ -1,19 +1,44 @@
 #include "app/Application.h"
 
+#include "app/Fonts.h"
+#include "app/Gettext.h"
 #include "app/GuiLogSink.h"
 #include "app/Logging.h"
 #include "app/Paths.h"
 #include "app/Utils.h"
+#include "app/config/EngineConfig.h"
 #include "app/config/Recents.h"
+#include "app/gui/dock/DockBuilder.h"
+#include "app/gui/dock/DockHost.h"
+#include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
+#include "editor/AutoSave.h"
+#include "editor/EditView.h"
+#include "editor/EditorUI.h"
+#include "editor/GameView.h"
+#include "editor/Log.h"
+#include "editor/Workspaces.h"
 #include "scene/assets/Registry.h"
+#include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
+#include "simulation/audio/AudioDevice.h"
 
 #include <BuildInfo.h>
 #include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <glad/gl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <spdlog/spdlog.h>
+#include <stb_image.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <exception>
+#include <fstream>
+#include <system_error>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -85,9 +110,33 @@ Application& Application::Get(int width, int height, const std::string& title)
 }
 
 Application::Application(int width, int height, std::string title)
-    : commitId(BuildInfo::CommitId), width(width), height(height), title(std::move(title)),
-      camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f))
+    : audioDevice(&Corvantis::Audio::AudioDevice::Get()), input(&Input::Get()), inputBindings(input),
+      camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f)), commitId(BuildInfo::CommitId), width(width),
+      height(height), title(std::move(title))
 {
+    lastAutosave.text = Corvantis::gettext("Not yet");
+    timing.onAutosave = [] { Corvantis::GUI::AutoSave::Notify(); };
+    editorUI = std::make_unique<EditorUI>();
+}
+
+Application::~Application() = default;
+
+void Application::Init()
+{
+    InitLogging();
+    CreateDefaultScene();
+
+    auto& registry = Corvantis::ECS::ComponentRegistry::Get();
+    registry.BuildCategoryIndex();
+    for (const std::string& name : Corvantis::EngineConfig::GetData().favouriteComponents)
+        registry.SetFavourite(name, true);
+
+    const fs::path workspaces = Workspaces::GetDirectory();
+    if (!fs::exists(workspaces))
+        fs::create_directories(workspaces);
+    const fs::path defaultLayout = workspaces / "Default.ini";
+    defaultLayoutMissing = !std::ifstream(defaultLayout).is_open();
+    Workspaces::requestedLayoutPath = defaultLayout.string();
 }
 
 void Application::CreateDefaultScene()
@@ -100,13 +149,16 @@ void Application::CreateDefaultScene()
 
 void Application::InitLogging()
 {
-    guiLogSink = std::make_shared<GuiLogSink>();
-    Logging::Setup setup;
-    setup.logFile = Paths::GetConfigDirectory() / "engine-log.txt";
-    setup.fileSizeMiB = logFileSizeMiB;
-    setup.fileCount = logFileCount;
-    setup.guiSink = guiLogSink;
-    logger = Logging::CreateEngineLogger(setup);
+    if (!logger) {
+        guiLogSink = std::make_shared<GuiLogSink>();
+        Logging::Setup setup;
+        setup.logFile = Paths::GetConfigDirectory() / "engine-log.txt";
+        setup.fileSizeMiB = logFileSizeMiB;
+        setup.fileCount = logFileCount;
+        setup.guiSink = guiLogSink;
+        logger = Logging::CreateEngineLogger(setup);
+    }
+    Logging::SetLevel(Corvantis::EngineConfig::GetData().logLevel);
 }
 
 bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorDialog* dialog)
@@ -136,14 +188,263 @@ void Application::SetProject(std::shared_ptr<Project> newProject)
     }
     // One project's asset records must never be saved into another's registry.
     Corvantis::Project::Assets::Registry::assets.clear();
-    if (window != nullptr) {
-        const std::string windowTitle = project ? title + " - " + project->projectFile->data.name : title;
-        glfwSetWindowTitle(window, windowTitle.c_str());
-    }
+    if (window != nullptr)
+        glfwSetWindowTitle(window, windowTitle().c_str());
 }
 
 std::shared_ptr<Project> Application::GetProject() const
 {
     std::lock_guard lock(projectMutex);
     return project;
+}
+
+std::string Application::windowTitle() const
+{
+    const auto open = GetProject();
+    return open ? title + " - " + open->projectFile->data.name : title;
+}
+
+void Application::Shutdown()
+{
+    if (window == nullptr)
+        return;
+    auto& placement = Corvantis::EngineConfig::GetData().windowPos;
+    glfwGetWindowPos(window, &placement.x, &placement.y);
+    glfwGetWindowSize(window, &placement.width, &placement.height);
+    placement.monitor = -1;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i)
+        if (monitors[i] == glfwGetWindowMonitor(window))
+            placement.monitor = i;
+    Corvantis::EngineConfig::Get().Save();
+}
+
+std::array<int, 2> Application::ParseGraphicsVersion(const std::string& text)
+{
+    std::array<int, 2> version{0, 0};
+    const char* end = text.data() + text.size();
+    const auto major = std::from_chars(text.data(), end, version[0]);
+    if (major.ec != std::errc())
+        return {0, 0};
+    // One separator character, then the second number.
+    if (major.ptr != end && std::from_chars(major.ptr + 1, end, version[1]).ec != std::errc())
+        version[1] = 0;
+    return version;
+}
+
+void Application::parseGraphicsVersion()
+{
+    const auto version = ParseGraphicsVersion(Corvantis::EngineConfig::GetData().interface.graphicsVersion);
+    glMajor = version[0];
+    glMinor = version[1];
+}
+
+bool Application::CreateMainWindow()
+{
+    glfwSetErrorCallback([](int code, const char* description) { spdlog::error("GLFW error {}: {}", code, description); });
+    if (glfwInit() == GLFW_FALSE) {
+        std::fprintf(stderr, "Failed to Initialise GLFW!\n");
+        return false;
+    }
+    std::printf("GLFW Initialised\n");
+
+    parseGraphicsVersion();
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, glMajor);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, glMinor);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+
+    // A project opened from the command line is already named in the title.
+    window = glfwCreateWindow(width, height, windowTitle().c_str(), nullptr, nullptr);
+    if (window == nullptr) {
+        std::fprintf(stderr, "Failed to create GLFW window (OpenGL %d.%d core)\n", glMajor, glMinor);
+        glfwTerminate();
+        return false;
+    }
+    std::printf("Window Created\n");
+    setWindowIcon();
+    placeWindow();
+
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    input->AttachWindow(window);
+
+    if (gladLoadGL(glfwGetProcAddress) == 0) {
+        std::fprintf(stderr, "Failed to initialize GLAD\n");
+        glfwDestroyWindow(window);
+        window = nullptr;
+        glfwTerminate();
+        return false;
+    }
+    std::printf("GLAD Initialised\n");
+    std::fflush(stdout);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_MULTISAMPLE);
+
+    gameView = std::make_unique<GameView>(width, height);
+    editView = std::make_unique<EditView>(width, height);
+    return true;
+}
+
+void Application::setWindowIcon()
+{
+    GLFWimage icon{};
+    int channels = 0;
+    icon.pixels = stbi_load("res/icons/logo/logo192.png", &icon.width, &icon.height, &channels, 4);
+    if (icon.pixels == nullptr)
+        return;
+    glfwSetWindowIcon(window, 1, &icon);
+    stbi_image_free(icon.pixels);
+}
+
+void Application::placeWindow()
+{
+    const auto& placement = Corvantis::EngineConfig::GetData().windowPos;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    // A monitor that has been unplugged since falls back to the windowed placement.
+    if (placement.monitor >= 0 && placement.monitor < count) {
+        glfwSetWindowMonitor(window, monitors[placement.monitor], 0, 0, width, height, GLFW_DONT_CARE);
+        return;
+    }
+    glfwSetWindowPos(window, placement.x, placement.y);
+    glfwSetWindowSize(window, placement.width, placement.height);
+    if (placement.maximised)
+        glfwMaximizeWindow(window);
+}
+
+void Application::DestroyMainWindow()
+{
+    if (window == nullptr)
+        return;
+    editView.reset();
+    gameView.reset();
+    glfwDestroyWindow(window);
+    window = nullptr;
+    glfwTerminate();
+}
+
+void Application::InitUI()
+{
+    restartRequested = false;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    // Before the layout is loaded, so that the dock part of the layout file is read.
+    DockHost::Get();
+
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    // The backend puts its own monitor callback in place; workspaces follow the
+    // monitors in every user interface of the run.
+    glfwSetMonitorCallback(Workspaces::onMonitorChanged);
+    const std::string glslVersion = "#version " + std::to_string(glMajor) + std::to_string(glMinor) + "0";
+    ImGui_ImplOpenGL3_Init(glslVersion.c_str());
+
+    seedStyleFile();
+    const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
+    style.Load((Paths::GetConfigDirectory() / appearance.themeFile).string());
+    loadLayout();
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    Fonts::Get().Load(appearance.useSystemScaleFactor, appearance.scaleFactor);
+}
+
+void Application::seedStyleFile()
+{
+    const fs::path target = Paths::GetConfigDirectory() / "editorstyle.txt";
+    std::error_code error;
+    if (fs::exists(target, error) || error)
+        return;
+    fs::copy_file("res/config/editorstyle.txt", target, fs::copy_options::none, error);
+    if (error)
+        spdlog::error("Cannot copy the default style file to {}: {}", target.string(), error.message());
+}
+
+void Application::loadLayout()
+{
+    Workspaces::currentLayoutPath = Workspaces::requestedLayoutPath;
+    ImGuiIO& io = ImGui::GetIO();
+    // Layouts are written only by the workspace commands, never by the library itself.
+    io.IniFilename = nullptr;
+    io.ConfigWindowsMoveFromTitleBarOnly = true;
+    if (!Workspaces::currentLayoutPath.empty())
+        ImGui::LoadIniSettingsFromDisk(Workspaces::currentLayoutPath.c_str());
+    ImGui::GetCurrentContext()->SettingsLoaded = true;
+}
+
+void Application::ShutdownUI()
+{
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+}
+
+std::array<float, 4> Application::DecodeBackgroundColor(std::int64_t packed)
+{
+    const auto channel = [packed](int shift) {
+        return static_cast<float>((static_cast<std::uint64_t>(packed) >> shift) & 0xFF) / 255.0f;
+    };
+    return {channel(0), channel(8), channel(16), channel(24)};
+}
+
+void Application::SettleSingleStep(PlayState& state, bool& latch)
+{
+    if (latch) {
+        if (state == Playing)
+            state = Paused;
+        latch = false;
+    }
+    if (state == SingleStep) {
+        state = Playing;
+        latch = true;
+    }
+}
+
+void Application::RunFrame()
+{
+    timing.Update(glfwGetTime(), playState == Playing);
+    physics.Step();
+
+    const auto clear = DecodeBackgroundColor(Corvantis::EngineConfig::GetData().appearance.backgroundColor);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    BuildDefaultLogDock();
+    inputBindings.Dispatch();
+    DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"), DockNodeFlags_PassthruCentralNode);
+    editorUI->Draw();
+    SettleSingleStep(playState, stepLatch);
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glfwPollEvents();
+    ShutdownSignals::CloseWindowIfRequested(window);
+    glfwSwapBuffers(window);
+    if (firstFrame)
+        spdlog::info("First frame presented");
+    firstFrame = false;
+}
+
+void Application::BuildDefaultLogDock()
+{
+    if (!defaultLayoutMissing || !firstFrame)
+        return;
+    // The default place, moved and shrunk as needed so that a smaller main window
+    // still shows the dock.
+    const ImVec2 viewport = ImGui::GetMainViewport()->Size;
+    const ImVec2 size(std::min(1600.0f, viewport.x), std::min(320.0f, viewport.y / 2.0f));
+    const ImVec2 pos(std::clamp(viewport.x - size.x, 0.0f, 180.0f), std::clamp(viewport.y - size.y, 0.0f, 720.0f));
+
+    const ImGuiID dock = ImGui::GetID("LogDock");
+    DockBuilder::RemoveNode(dock);
+    DockBuilder::AddNode(dock);
+    DockBuilder::SetNodeSize(dock, size);
+    DockBuilder::SetNodePos(dock, pos);
+    DockBuilder::DockWindow(Corvantis::GUI::Log::EngineLogTitle, dock);
+    DockBuilder::DockWindow(Corvantis::GUI::Log::GameLogTitle, dock);
+    DockBuilder::Finish(dock);
 }

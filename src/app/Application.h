@@ -3,9 +3,13 @@
 #include "app/EditorStyle.h"
 #include "app/Input.h"
 #include "app/InputBindings.h"
+#include "app/Timing.h"
 #include "render/Camera.h"
 #include "scene/SceneManager.h"
+#include "simulation/physics/PhysicsEngine2D.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -13,9 +17,16 @@
 
 #include <spdlog/logger.h>
 
+class EditView;
+class EditorUI;
+class GameView;
 class GuiLogSink;
+class MultiSampledFramebuffer;
 struct GLFWwindow;
 
+namespace Corvantis::Audio {
+class AudioDevice;
+}
 namespace Corvantis::GUI {
 class ConfigErrorDialog;
 }
@@ -24,6 +35,13 @@ class Project;
 }
 
 enum PlayState : int { Playing = 0, Stopped = 1, Paused = 2, SingleStep = 3 };
+
+// When the last autosave notice was given: as local-time text for the user, and as a
+// steady-clock reading in nanoseconds for the notice's own timing.
+struct AutosaveStatus {
+    std::string text;
+    std::int64_t time = 0;
+};
 
 // The process-wide editor object: owns the main window, the editor interface, the
 // scene manager, the camera, timing, physics, the logger and the open project.
@@ -34,11 +52,15 @@ public:
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+    ~Application();
 
-    // Builds the console, log-file and in-editor sinks and the default logger.
+    // Everything that needs the loaded settings: logging, the default scene, the
+    // component index and favourites, the workspaces folder and the first layout.
+    void Init();
+
+    // Builds the console, log-file and in-editor sinks and the default logger, unless
+    // start-up built them already; either way the settings' log level applies.
     void InitLogging();
-
-    GLFWwindow* GetWindow() const { return window; }
 
     // Opens the project whose project file is `path` and makes it the open project:
     // reads the project, settings and packages files, records it among the recent
@@ -61,31 +83,85 @@ public:
     // Adds the scene "Default" with a new UUID and makes it the active scene.
     void CreateDefaultScene();
 
+    // The window's placement goes into the settings, which are saved.
+    void Shutdown();
+
+    // The main window with its OpenGL context and the views. False, with the reason
+    // on standard error, when no window or context could be made.
+    bool CreateMainWindow();
+    // Releases the views while their context exists, then the window and the
+    // windowing library.
+    void DestroyMainWindow();
+    // glMajor and glMinor from the setting "graphicsVersion".
+    void parseGraphicsVersion();
+
+    // The user interface of one pass of the outer loop: GUI context and backends,
+    // style file, layout of the current workspace, fonts.
+    void InitUI();
+    void ShutdownUI();
+
+    // One frame of the editor.
+    void RunFrame();
+    // In the very first frame, when no default layout existed: the two log windows
+    // docked together.
+    void BuildDefaultLogDock();
+
+    void RequestUIRestart() { restartRequested = true; }
+    bool IsRestartRequested() const { return restartRequested; }
+
+    GLFWwindow* GetWindow() const { return window; }
+    Camera& GetCamera() { return *camera; }
+
+    // "major<separator>minor"; a number that cannot be read gives 0.
+    static std::array<int, 2> ParseGraphicsVersion(const std::string& text);
+    // A packed colour in the low 32 bits (red lowest, alpha highest) as RGBA floats.
+    static std::array<float, 4> DecodeBackgroundColor(std::int64_t packed);
+    // The end of a frame: the frame after a single step goes back to Paused (unless
+    // it was stopped meanwhile), and a single step requested now runs the next frame
+    // as Playing.
+    static void SettleSingleStep(PlayState& state, bool& latch);
+
     PlayState playState = Stopped;
     int editorMode = 0;
+    MultiSampledFramebuffer* sceneFramebuffer = nullptr;
+    std::unique_ptr<EditorUI> editorUI;
+    std::unique_ptr<EditView> editView;
+    std::unique_ptr<GameView> gameView;
+    Corvantis::Audio::AudioDevice* audioDevice = nullptr;
+    Input* input = nullptr;
+    InputBindings inputBindings;
+    SceneManager sceneManager;
+    std::unique_ptr<Camera> camera;
+    EditorStyle style;
+    Timing timing;
+    AutosaveStatus lastAutosave;
     std::shared_ptr<GuiLogSink> guiLogSink;
     bool showDebugMenu = false;
     const std::string commitId;
     bool stepLatch = false;
+    Corvantis::Physics::PhysicsEngine2D physics;
     int glMajor = 0;
     int glMinor = 0;
     GLFWwindow* window = nullptr;
     int width = 1920;
     int height = 1080;
     std::string title;
+    bool defaultLayoutMissing = false;
     bool firstFrame = true;
     int logFileSizeMiB = 16;
     int logFileCount = 3;
     std::shared_ptr<spdlog::logger> logger;
     bool restartRequested = false;
-    Input* input = &Input::Get();
-    InputBindings inputBindings{input};
-    SceneManager sceneManager;
-    std::unique_ptr<Camera> camera;
-    EditorStyle style;
 
 private:
     Application(int width, int height, std::string title);
+
+    void placeWindow();
+    void setWindowIcon();
+    void seedStyleFile();
+    void loadLayout();
+    // The program title, and the open project's name after it.
+    std::string windowTitle() const;
 
     mutable std::mutex projectMutex;
     std::shared_ptr<Corvantis::Project::Project> project;

@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -171,4 +172,15 @@ ImGuiWindow* ImGuiHeadless::FindWindow(const std::string& name) const
 {
     ImGui::SetCurrentContext(context);
     return ImGui::FindWindowByName(name.c_str());
+}
+
+std::vector<std::string> ImGuiHeadless::LeftToRight(const std::string& windowName, std::vector<std::string> labels) const
+{
+    labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                [&](const std::string& label) { return !FindItem(windowName, label); }),
+                 labels.end());
+    std::sort(labels.begin(), labels.end(), [&](const std::string& a, const std::string& b) {
+        return FindItem(windowName, a)->Min.x < FindItem(windowName, b)->Min.x;
+    });
+    return labels;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A GUI context without any GL: font atlas built on the CPU, a display size,
 // simulated mouse and keys through the io fields (key codes are GLFW's, as the
@@ -44,6 +45,10 @@ public:
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
 
     ImGuiWindow* FindWindow(const std::string& name) const;
+
+    // Those of the labels drawn in the window in the last frame, left to right
+    // (the order of a row of buttons).
+    std::vector<std::string> LeftToRight(const std::string& windowName, std::vector<std::string> labels) const;
 
 private:
     ImGuiContext* context = nullptr;

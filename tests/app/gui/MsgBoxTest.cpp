@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,17 +42,6 @@ protected:
         gui.Frames(3, draw);
     }
 
-    // Left-to-right order of the box's buttons among the given labels.
-    std::vector<std::string> buttonOrder(const std::string& title, std::vector<std::string> labels)
-    {
-        labels.erase(std::remove_if(labels.begin(), labels.end(),
-                                    [&](const std::string& label) { return !gui.FindItem(title, label); }),
-                     labels.end());
-        std::sort(labels.begin(), labels.end(), [&](const std::string& a, const std::string& b) {
-            return gui.FindItem(title, a)->Min.x < gui.FindItem(title, b)->Min.x;
-        });
-        return labels;
-    }
 
     ImGuiHeadless gui;
     std::function<void()> draw = [] { GuiManager::Get().Draw(); };
@@ -94,7 +82,7 @@ TEST_F(MsgBoxTest, EveryButtonSetInBothOrdersAnswersWithItsCode)
         values.clear();
         acceptedFlags.clear();
         show(title, "Proceed?", c.buttons);
-        EXPECT_EQ(buttonOrder(title, all), c.order);
+        EXPECT_EQ(gui.LeftToRight(title, all), c.order);
 
         // The row ends at the right edge of the box's content.
         const ImGuiWindow* window = gui.FindWindow(title);

@@ -1,0 +1,207 @@
+#include "app/Startup.h"
+
+#include "app/Application.h"
+#include "app/Gettext.h"
+#include "app/GuiLogSink.h"
+#include "app/Logging.h"
+#include "app/Paths.h"
+#include "app/config/EngineConfig.h"
+#include "app/config/Plugins.h"
+#include "app/config/Recents.h"
+#include "app/gui/GuiManager.h"
+#include "app/platform/ExecutablePath.h"
+#include "app/platform/NativeWindow.h"
+#include "app/platform/SafeModeKeys.h"
+#include "app/platform/ShutdownSignals.h"
+#include "app/platform/Splash.h"
+#include "app/plugins/PluginManager.h"
+
+#include <GLFW/glfw3.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <exception>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const NativeWindow* ownerOf(const NativeWindow& splash) { return splash.IsCreated() ? &splash : nullptr; }
+
+void setStatus(const StartupOptions& options, const std::string& text)
+{
+    if (!options.noSplash)
+        Splash::SetStatus(text);
+}
+
+} // namespace
+
+StartupOptions Startup::ResolveProjectPath(StartupOptions options, const fs::path& launchFolder)
+{
+    if (options.projectPath && !options.projectPath->empty() && fs::path(*options.projectPath).is_relative())
+        options.projectPath = (launchFolder / *options.projectPath).lexically_normal().string();
+    return options;
+}
+
+int Startup::Run(int argc, char** argv)
+{
+    std::error_code error;
+    const fs::path launchFolder = fs::current_path(error);
+    const fs::path executableFolder = ExecutablePath::GetFolder();
+    // "res" and "locale" are read relative to the executable.
+    if (!executableFolder.empty())
+        fs::current_path(executableFolder, error);
+    const StartupOptions options = ResolveProjectPath(StartupOptions::Parse(argc, argv), launchFolder);
+    ShutdownSignals::Install();
+
+    NativeWindow splash("Corvantis Engine Startup", 800, 500);
+    try {
+        return runEditor(options, splash);
+    } catch (const std::exception& exception) {
+        spdlog::critical("The editor stopped on an unexpected error: {}", exception.what());
+        showError(ownerOf(splash), std::string("The editor stopped on an unexpected error:\n") + exception.what());
+        return 1;
+    }
+}
+
+int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
+{
+    if (!options.noSplash)
+        Splash::Show(splash);
+    if (!StartApplication(options, splash))
+        return 1;
+    if (!options.noSplash)
+        splash.Destroy();
+
+    Application& application = Application::Get();
+    if (!application.CreateMainWindow()) {
+        spdlog::critical("The main window could not be created");
+        PluginManager::Get().UnloadAll();
+        showError(nullptr, Corvantis::gettext("The main window could not be created. The editor needs OpenGL 4.3 "
+                                              "(see the setting \"graphicsVersion\")."));
+        return 1;
+    }
+    // A stop asked for during start-up closes the window before any interface is built.
+    ShutdownSignals::CloseWindowIfRequested(application.GetWindow());
+    runMainLoop(application);
+    stop(application);
+    return 0;
+}
+
+void Startup::runMainLoop(Application& application)
+{
+    GLFWwindow* window = application.GetWindow();
+    while (glfwWindowShouldClose(window) == GLFW_FALSE) {
+        application.InitUI();
+        while (!application.IsRestartRequested() && glfwWindowShouldClose(window) == GLFW_FALSE)
+            application.RunFrame();
+        application.ShutdownUI();
+    }
+}
+
+void Startup::stop(Application& application)
+{
+    application.Shutdown();
+    PluginManager::Get().UnloadAll();
+    application.DestroyMainWindow();
+}
+
+bool Startup::StartApplication(const StartupOptions& options, NativeWindow& splash)
+{
+    setStatus(options, "Loading settings...");
+    if (!Paths::InitConfigDirectory(options.sameDirConfig)) {
+        showError(ownerOf(splash), "Failed to load settings. See log for details.");
+        return false;
+    }
+    startLogging();
+    if (!loadSettings(ownerOf(splash)))
+        return false;
+
+    const Corvantis::EngineConfigStruct& settings = Corvantis::EngineConfig::GetData();
+    Corvantis::setLanguage(settings.appearance.language.c_str());
+    Corvantis::bindtextdomain("corvantis", "locale");
+    Corvantis::textdomain("corvantis");
+    loadEditorLists();
+
+    setStatus(options, Corvantis::gettext("Initialising application..."));
+    const std::shared_ptr<spdlog::logger> logger = spdlog::default_logger();
+    Application& application = Application::Get(1920, 1080, Corvantis::gettext("Corvantis Engine"));
+    application.logger = logger;
+    for (const spdlog::sink_ptr& sink : logger->sinks())
+        if (auto guiSink = std::dynamic_pointer_cast<GuiLogSink>(sink))
+            application.guiLogSink = guiSink;
+    application.Init();
+
+    const bool safeMode = askSafeMode(ownerOf(splash));
+    application.showDebugMenu = options.showDebugMenu;
+    if (!safeMode) {
+        setStatus(options, Corvantis::gettext("Loading plugins..."));
+        PluginManager::Get().LoadAll();
+    }
+    if (options.projectPath) {
+        setStatus(options, Corvantis::gettext("Opening project..."));
+        openProject(*options.projectPath);
+    }
+    if (options.sceneName)
+        openScene(*options.sceneName);
+    return true;
+}
+
+void Startup::startLogging()
+{
+    // Made before the settings are read, at the default level, so that the reason a
+    // settings file is refused reaches the log file; the Application adopts it.
+    Logging::Setup setup;
+    setup.logFile = Paths::GetConfigDirectory() / "engine-log.txt";
+    setup.guiSink = std::make_shared<GuiLogSink>();
+    Logging::CreateEngineLogger(setup);
+}
+
+bool Startup::loadSettings(const NativeWindow* owner)
+{
+    if (Corvantis::EngineConfig::Get().Load(nullptr)) {
+        Logging::SetLevel(Corvantis::EngineConfig::GetData().logLevel);
+        return true;
+    }
+    spdlog::default_logger()->flush();
+    NativeWindow::ShowMessageBox(owner, "Failed to load settings. See log for details.", "Corvantis Engine",
+                                 MessageBoxIcon::Error, MessageBoxButtons::Ok);
+    return false;
+}
+
+void Startup::loadEditorLists()
+{
+    if (!Corvantis::Recents::Get().Load(nullptr))
+        Corvantis::Recents::Get().Recreate();
+    if (!Corvantis::Plugins::Get().Load(nullptr))
+        Corvantis::Plugins::Get().Recreate();
+}
+
+bool Startup::askSafeMode(const NativeWindow* owner)
+{
+    if (!IsSafeModeKeyHeld())
+        return false;
+    std::fputs("Key down", stdout);
+    std::fflush(stdout);
+    return NativeWindow::ShowMessageBox(owner, Corvantis::gettext("Would you like to enable safe mode?"),
+                                        Corvantis::gettext("Corvantis Engine"), MessageBoxIcon::Information,
+                                        MessageBoxButtons::YesNo) == MessageBoxResult::Yes;
+}
+
+void Startup::openProject(const std::string& path)
+{
+    GuiManager& manager = GuiManager::Get();
+    if (Application::Get().OpenProject(path, &manager.configErrorDialog))
+        manager.welcomeScreen.open = false;
+}
+
+void Startup::openScene(const std::string& name)
+{
+    spdlog::error("Failed to load scene program argument, scene not found: {}", name);
+}
+
+void Startup::showError(const NativeWindow* owner, const std::string& text)
+{
+    NativeWindow::ShowMessageBox(owner, text, "Corvantis Engine", MessageBoxIcon::Error, MessageBoxButtons::Ok);
+}

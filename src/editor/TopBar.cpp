@@ -1,0 +1,220 @@
+#include "editor/TopBar.h"
+
+#include "app/Application.h"
+#include "app/Gettext.h"
+#include "app/Paths.h"
+#include "app/config/EngineConfig.h"
+#include "app/gui/FileDialog.h"
+#include "app/gui/GuiManager.h"
+#include "editor/Workspaces.h"
+
+#include <GLFW/glfw3.h>
+#include <fmt/format.h>
+#include <imgui.h>
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+
+namespace Corvantis::GUI {
+
+namespace {
+
+constexpr float PlayButtonWidth = 80.0f;
+
+// A menu item's label: the icon, a space and the text translated in its menu's context.
+std::string itemLabel(const char* icon, const char* context, const char* text)
+{
+    return std::string(icon) + " " + Corvantis::pgettext(context, text);
+}
+
+bool beginMenu(const char* title) { return ImGui::BeginMenu(Corvantis::pgettext("Menu|", title)); }
+
+// An item that shows and toggles a window's open flag.
+void checkItem(const char* icon, const char* context, const char* text, bool* open)
+{
+    ImGui::MenuItem(itemLabel(icon, context, text).c_str(), nullptr, open);
+}
+
+void chooseProject()
+{
+    GuiManager& manager = GuiManager::Get();
+    FileDialog::Config config = manager.MakeFileDialogConfig(EngineConfig::GetData().defaultProjectPath,
+                                                             FileDialog::FlagModal);
+    config.fileName = "project.corvantis";
+    manager.OpenFileDialog(
+        "ChooseProject",
+        [](bool accepted, void* chosen) {
+            if (accepted)
+                Application::Get().OpenProject(*static_cast<std::string*>(chosen), &GuiManager::Get().configErrorDialog);
+        },
+        ImGuiWindowFlags_NoCollapse, ImVec2(800.0f, 500.0f));
+    FileDialog::Instance().Open("ChooseProject", "Choose Project File", ".corvantis", config);
+}
+
+} // namespace
+
+void TopBar::Show()
+{
+    if (ImGui::BeginMainMenuBar()) {
+        drawFileMenu();
+        drawSettingsMenu();
+        drawWindowMenu();
+        drawHelpMenu();
+        if (Application::Get().showDebugMenu)
+            drawDebugMenu();
+        drawStatusStrip();
+        ImGui::EndMainMenuBar();
+    }
+    GuiManager::Get().Draw();
+}
+
+void TopBar::drawFileMenu()
+{
+    if (!beginMenu("File"))
+        return;
+    GuiManager& manager = GuiManager::Get();
+    if (ImGui::MenuItem(itemLabel("\uEA60", "Menu|File|", "New Project").c_str()))
+        manager.projectWizard.open = !manager.projectWizard.open;
+    if (ImGui::MenuItem(itemLabel("\uEAF7", "Menu|File|", "Open Project").c_str()))
+        chooseProject();
+    if (ImGui::MenuItem(itemLabel("\uEA6A", "Menu|File|", "Welcome Screen").c_str()))
+        manager.welcomeScreen.open = !manager.welcomeScreen.open;
+    if (ImGui::MenuItem(itemLabel("\uEAC1", "Menu|File|", "Quit").c_str()))
+        glfwSetWindowShouldClose(Application::Get().GetWindow(), GLFW_TRUE);
+    ImGui::EndMenu();
+}
+
+void TopBar::drawSettingsMenu()
+{
+    if (!beginMenu("Settings"))
+        return;
+    GuiManager& manager = GuiManager::Get();
+    checkItem("\uEB52", "Menu|Settings|", "Project Settings", &manager.projectSettings.open);
+    checkItem("\uEA73", "Menu|Settings|", "Style Editor", &manager.showStyleEditor);
+    checkItem("\uEB51", "Menu|Settings|", "Preferences", &manager.preferences.open);
+    ImGui::EndMenu();
+}
+
+void TopBar::drawWindowMenu()
+{
+    if (!beginMenu("Window"))
+        return;
+    GuiManager& manager = GuiManager::Get();
+    checkItem("\uEAD9", "Menu|Window|", "Animation", &manager.animation.open);
+    checkItem("\uEB29", "Menu|Window|", "Package Manager", &manager.packageManager.open);
+    checkItem("\uEC5E", "Menu|Window|", "Log", &manager.log.open);
+    checkItem("\uEAFC", "Menu|Window|", "Version Control", &manager.versionControl.open);
+    if (ImGui::MenuItem(itemLabel("\uEB4B", "Menu|Window|", "Save Layout").c_str())) {
+        const std::string themeFile = EngineConfig::GetData().appearance.themeFile;
+        Application::Get().style.Save((Paths::GetConfigDirectory() / themeFile).string());
+        ImGui::OpenPopup("LayoutSavePopup");
+    }
+    if (ImGui::BeginPopup("LayoutSavePopup")) {
+        ImGui::TextUnformatted("Saved editor layout");
+        ImGui::EndPopup();
+    }
+    if (ImGui::BeginMenu(itemLabel("\uEC03", "Menu|Window|", "Workspaces").c_str())) {
+        if (ImGui::MenuItem(Corvantis::pgettext("Menu|Window|Workspaces|", "Save Current Workspace")))
+            Workspaces::Save();
+        ImGui::EndMenu();
+    }
+    ImGui::EndMenu();
+}
+
+void TopBar::drawHelpMenu()
+{
+    if (!beginMenu("Help"))
+        return;
+    checkItem("\uEA74", "Menu|Help|", "About", &GuiManager::Get().about.open);
+    ImGui::EndMenu();
+}
+
+void TopBar::drawDebugMenu()
+{
+    if (!beginMenu("Internal Debug"))
+        return;
+    if (ImGui::MenuItem(itemLabel("\uEAD8", "Menu|Internal Debug|", "ImGui Demo").c_str()))
+        GuiManager::Get().ToggleDemoWindow();
+    ImGui::EndMenu();
+}
+
+std::string TopBar::FormatCountdown(float remainingSeconds)
+{
+    const float minutes = std::floor(remainingSeconds / 60.0f);
+    const int seconds = static_cast<int>(remainingSeconds) % 60;
+    return fmt::format("Autosaving in: {:.0f}:{:02d}", minutes, seconds);
+}
+
+void TopBar::drawStatusStrip()
+{
+    Application& application = Application::Get();
+    const std::string frameRate =
+        fmt::format("FPS: {} | ({:.2f} ms)", application.timing.GetFPS(), application.timing.GetFrameTimeMs());
+    const std::string workspace = Workspaces::GetCurrentName() + (Workspaces::IsTopologyOverride() ? "*" : "");
+    const ImGuiStyle& style = ImGui::GetStyle();
+
+    // Right-aligned: workspace, autosave icon, the three play buttons, frame rate.
+    const float width = ImGui::CalcTextSize(workspace.c_str()).x + ImGui::CalcTextSize("\uEB4B").x +
+                        3.0f * PlayButtonWidth + ImGui::CalcTextSize(frameRate.c_str()).x +
+                        6.0f * style.ItemSpacing.x + style.WindowPadding.x;
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    if (right - width > ImGui::GetCursorPosX())
+        ImGui::SetCursorPosX(right - width);
+
+    ImGui::TextUnformatted(workspace.c_str());
+    ImGui::TextColored(ImVec4(0.7f, 0.9f, 1.0f, 1.0f), "\uEB4B");
+    if (ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        ImGui::Text("Autosaved: %s", application.lastAutosave.text.c_str());
+        ImGui::TextUnformatted(FormatCountdown(application.timing.autosaveRemaining).c_str());
+        ImGui::EndTooltip();
+    }
+    drawPlayControls();
+    ImGui::TextUnformatted(frameRate.c_str());
+}
+
+void TopBar::drawPlayControls()
+{
+    Application& application = Application::Get();
+    const ImVec2 size(PlayButtonWidth, 0.0f);
+    const bool running = application.playState == Playing || application.playState == Paused;
+    if (ImGui::Button(running ? "Stop" : "Play", size))
+        running ? Stop() : Play();
+
+    const bool canPause = application.playState == Playing || application.playState == Paused;
+    ImGui::BeginDisabled(!canPause);
+    if (ImGui::Button(application.playState == Paused ? "Resume" : "Pause", size))
+        application.playState == Paused ? Resume() : Pause();
+    ImGui::EndDisabled();
+
+    ImGui::BeginDisabled(application.playState != Paused);
+    if (ImGui::Button("Step", size))
+        Step();
+    ImGui::EndDisabled();
+}
+
+void TopBar::Play()
+{
+    Application& application = Application::Get();
+    application.playState = Playing;
+    application.editorMode = 1;
+}
+
+void TopBar::Stop()
+{
+    Application& application = Application::Get();
+    application.playState = Stopped;
+    application.editorMode = 0;
+}
+
+void TopBar::Pause() { Application::Get().playState = Paused; }
+
+void TopBar::Resume() { Application::Get().playState = Playing; }
+
+void TopBar::Step()
+{
+    Application::Get().playState = SingleStep;
+    spdlog::info("Stepped one frame");
+}
+
+} // namespace Corvantis::GUI

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace Corvantis::GUI {
+
+// The main menu bar with the status strip and the play controls. After the bar it
+// draws everything that floats above the docked views: the window manager's open
+// windows, queued dialogs and pending file dialogs.
+class TopBar {
+public:
+    static void Show();
+
+    // The play controls; the only changes of the play state besides the frame loop's
+    // single step.
+    static void Play();
+    static void Stop();
+    static void Pause();
+    static void Resume();
+    static void Step();
+
+    // "Autosaving in: M:SS" for the seconds left until the next autosave notice.
+    static std::string FormatCountdown(float remainingSeconds);
+
+private:
+    static void drawFileMenu();
+    static void drawSettingsMenu();
+    static void drawWindowMenu();
+    static void drawHelpMenu();
+    static void drawDebugMenu();
+    static void drawStatusStrip();
+    static void drawPlayControls();
+};
+
+} // namespace Corvantis::GUI

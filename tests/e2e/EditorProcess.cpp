@@ -1,0 +1,109 @@
+#include "EditorProcess.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> editorEnvironment(const std::filesystem::path& configHome)
+{
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("ALSOFT_DRIVERS=", 0) != 0)
+            environment.push_back(entry);
+    }
+    environment.push_back("XDG_CONFIG_HOME=" + configHome.string());
+    environment.push_back("ALSOFT_DRIVERS=null");
+    return environment;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> result;
+    for (std::string& text : texts)
+        result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+} // namespace
+
+EditorProcess::EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments)
+    : outputFile(configHome / "editor-output.txt")
+{
+    std::vector<std::string> argv = {CORVANTIS_BINARY_DIR "/corvantis-editor"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment = editorEnvironment(configHome);
+    auto argPointers = pointers(argv);
+    auto envPointers = pointers(environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&pid, argPointers[0], &actions, nullptr, argPointers.data(), envPointers.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+EditorProcess::~EditorProcess()
+{
+    if (pid > 0 && !status) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+std::string EditorProcess::Output() const
+{
+    std::ifstream in(outputFile);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool EditorProcess::WaitForOutput(const std::string& text, std::chrono::seconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Output().find(text) != std::string::npos)
+            return true;
+        if (WaitForExit(std::chrono::seconds(0)) || status)
+            return Output().find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+std::optional<int> EditorProcess::WaitForExit(std::chrono::seconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (pid > 0 && !status) {
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid) {
+            status = raw;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!status || !WIFEXITED(*status))
+        return std::nullopt;
+    return WEXITSTATUS(*status);
+}
+
+std::optional<int> EditorProcess::Terminate(std::chrono::seconds timeout)
+{
+    if (pid > 0 && !status)
+        kill(pid, SIGTERM);
+    return WaitForExit(timeout);
+}

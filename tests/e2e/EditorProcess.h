@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The built editor running as a child process on the current DISPLAY, with its own
+// settings folder ($XDG_CONFIG_HOME) and silent audio; standard output and error go
+// to a file the test can read.
+class EditorProcess {
+public:
+    EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments);
+    // A child still running is killed.
+    ~EditorProcess();
+    EditorProcess(const EditorProcess&) = delete;
+    EditorProcess& operator=(const EditorProcess&) = delete;
+
+    bool Started() const { return pid > 0; }
+    std::string Output() const;
+    // Waits until the output holds the text; false when the editor ended or time ran out first.
+    bool WaitForOutput(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(40));
+    // The exit code once the editor ended by itself; none when it was still running
+    // at the deadline or ended through a signal.
+    std::optional<int> WaitForExit(std::chrono::seconds timeout = std::chrono::seconds(40));
+    std::optional<int> Terminate(std::chrono::seconds timeout = std::chrono::seconds(40));
+
+private:
+    pid_t pid = -1;
+    std::filesystem::path outputFile;
+    std::optional<int> status;
+};

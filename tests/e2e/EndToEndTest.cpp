@@ -1,0 +1,187 @@
+#include "EditorProcess.h"
+
+#include "app/config/EngineConfigStruct.h"
+#include "app/platform/PrivateDisplay.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+// From Xlib, whose macros would clash with the test framework's names.
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char* name);
+int XCloseDisplay(_XDisplay* display);
+}
+
+namespace {
+
+constexpr const char* FirstFrame = "First frame presented";
+
+// The window shown by the editor, once a few frames have settled its layout.
+std::optional<PrivateDisplay::WindowInfo> settledWindow(const PrivateDisplay& display)
+{
+    const auto window = display.WaitForWindow("Corvantis Engine");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    return window;
+}
+
+using Pixels = std::vector<std::array<std::uint8_t, 3>>;
+
+int brightness(const std::array<std::uint8_t, 3>& pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
+
+// Columns of a one-pixel row that hold text drawn lighter than the row's
+// background (a modal window may dim the whole row).
+int textColumns(const Pixels& row)
+{
+    int background = 255;
+    for (const auto& pixel : row)
+        background = std::min(background, brightness(pixel));
+    return static_cast<int>(
+        std::count_if(row.begin(), row.end(), [&](const auto& p) { return brightness(p) > background + 30; }));
+}
+
+Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int top, int width)
+{
+    // Several rows catch every glyph of a line of text.
+    Pixels merged(width, {0, 0, 0});
+    for (int y = top; y < top + 11; ++y) {
+        const Pixels row = display.Capture(window.x, window.y + y, width, 1);
+        for (int x = 0; x < width && x < static_cast<int>(row.size()); ++x)
+            if (brightness(row[x]) > brightness(merged[x]))
+                merged[x] = row[x];
+    }
+    return merged;
+}
+
+Pixels menuBarRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int width)
+{
+    return textRows(display, window, 4, width);
+}
+
+void writeSettings(const fs::path& configHome, int width, int height)
+{
+    Corvantis::EngineConfigStruct settings;
+    settings.windowPos = {-1, 0, 0, width, height, false};
+    settings.appearance.showWelcomeScreen = false;
+    fs::create_directories(configHome / "corvantis-engine");
+    TempDir::WriteFile(configHome / "corvantis-engine" / "settings.json", nlohmann::json(settings).dump(2));
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.Ok());
+        // The X server resets when its last client leaves; a connection held for the
+        // whole test keeps it ready for the next editor started on it.
+        keepServer = XOpenDisplay(nullptr);
+        ASSERT_NE(keepServer, nullptr);
+    }
+    void TearDown() override
+    {
+        if (keepServer != nullptr)
+            XCloseDisplay(keepServer);
+    }
+
+    PrivateDisplay display;
+    _XDisplay* keepServer = nullptr;
+    TempDir home;
+    fs::path settingsFolder = home / "corvantis-engine";
+};
+
+} // namespace
+
+TEST_F(EndToEnd, FirstStartDrawsTheEditorAndSigtermSavesThePlacement)
+{
+    EditorProcess editor(home.Path(), {});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    EXPECT_TRUE(fs::exists(settingsFolder / "settings.json"));
+    EXPECT_TRUE(fs::exists(settingsFolder / "engine-log.txt"));
+
+    const auto window = settledWindow(display);
+    ASSERT_TRUE(window);
+    // The menu bar: dark, with its menu titles in light text at the left.
+    const Pixels bar = menuBarRows(display, *window, 200);
+    EXPECT_LT(brightness(display.Capture(window->x + 2, window->y + 1, 1, 1).at(0)), 80);
+    EXPECT_GT(textColumns(bar), 10);
+
+    EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
+    const auto saved = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "settings.json"));
+    EXPECT_EQ(saved["windowPos"]["width"], window->width);
+    EXPECT_EQ(saved["windowPos"]["height"], window->height);
+    EXPECT_EQ(saved["windowPos"]["monitor"], -1);
+}
+
+TEST_F(EndToEnd, BrokenSettingsAreReportedAndLeftUntouched)
+{
+    const std::string broken = "{ \"version\": 1, \"windowPos\": ";
+    fs::create_directories(settingsFolder);
+    TempDir::WriteFile(settingsFolder / "settings.json", broken);
+
+    EditorProcess editor(home.Path(), {});
+    const auto box = display.WaitForWindow("Corvantis Engine");
+    ASSERT_TRUE(box) << editor.Output();
+    EXPECT_TRUE(PrivateDisplay::Xdotool({"windowfocus", "--sync", std::to_string(box->id), "key", "Return"}));
+    EXPECT_EQ(editor.WaitForExit(), 1) << editor.Output();
+    EXPECT_EQ(TempDir::ReadFile(settingsFolder / "settings.json"), broken);
+    EXPECT_NE(TempDir::ReadFile(settingsFolder / "engine-log.txt").find("Failed to load config file: settings.json"),
+              std::string::npos);
+}
+
+TEST_F(EndToEnd, MissingProjectIsLoggedAndTheEditorStartsWithoutIt)
+{
+    const std::string missing = (home / "nowhere" / "project.corvantis").string();
+    EditorProcess editor(home.Path(), {"--no-splash", "--project", missing});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    EXPECT_NE(editor.Output().find("Failed to open project"), std::string::npos);
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(editor.Terminate(), 0);
+}
+
+TEST_F(EndToEnd, HiddenToolsPaneAddsTheInternalDebugMenu)
+{
+    writeSettings(home.Path(), 1600, 900);
+    const auto menuText = [&](std::vector<std::string> arguments) {
+        EditorProcess editor(home.Path(), arguments);
+        EXPECT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+        const auto window = settledWindow(display);
+        // The menus sit left of the middle; the status strip is right-aligned.
+        const int columns = window ? textColumns(menuBarRows(display, *window, 700)) : 0;
+        EXPECT_EQ(editor.Terminate(), 0);
+        return columns;
+    };
+    const int plain = menuText({"--no-splash"});
+    const int withDebug = menuText({"--no-splash", "--hidden-tools-pane"});
+    EXPECT_GT(plain, 20);
+    EXPECT_GT(withDebug, plain + 30);
+}
+
+TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
+{
+    writeSettings(home.Path(), 1600, 900);
+    // The dock's tab strip lies along the top of its node: 1600 x 320 at the bottom.
+    // Dark tab strip with the two titles in light text, or the white background.
+    const auto tabStrip = [&] {
+        EditorProcess editor(home.Path(), {"--no-splash"});
+        EXPECT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+        const auto window = settledWindow(display);
+        Pixels strip = window ? display.Capture(window->x, window->y + 900 - 320 + 3, 300, 1) : Pixels{};
+        const int dark = static_cast<int>(
+            std::count_if(strip.begin(), strip.end(), [](const auto& p) { return brightness(p) < 80; }));
+        const int text = window ? textColumns(textRows(display, *window, 900 - 320 + 3, 300)) : 0;
+        EXPECT_EQ(editor.Terminate(), 0);
+        return std::make_pair(dark, text);
+    };
+    const auto docked = tabStrip();
+    EXPECT_GT(docked.first, 150);
+    EXPECT_GT(docked.second, 40);
+    TempDir::WriteFile(settingsFolder / "workspaces" / "Default.ini", "");
+    EXPECT_LT(tabStrip().first, 10);
+}
