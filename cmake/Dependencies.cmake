@@ -12,6 +12,7 @@ find_package(Threads REQUIRED)
 find_package(wabt REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(assimp REQUIRED)
+find_package(simdjson REQUIRED)
 pkg_check_modules(LIBGIT2 REQUIRED IMPORTED_TARGET libgit2)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(MD4C REQUIRED IMPORTED_TARGET md4c)
@@ -22,6 +23,6 @@ target_include_directories(corvantis_deps INTERFACE /usr/include/imgui /usr/incl
 target_link_libraries(corvantis_deps INTERFACE
   imgui stb Freetype::Freetype glfw OpenGL::GL glm::glm nlohmann_json::nlohmann_json
   spdlog::spdlog fmt::fmt X11::X11 Threads::Threads wabt::wabt OpenAL::OpenAL assimp::assimp
-  PkgConfig::LIBGIT2 PkgConfig::LIBZIP PkgConfig::MD4C PkgConfig::GLIB ${CMAKE_DL_LIBS})
+  simdjson::simdjson PkgConfig::LIBGIT2 PkgConfig::LIBZIP PkgConfig::MD4C PkgConfig::GLIB ${CMAKE_DL_LIBS})
 target_compile_definitions(corvantis_deps INTERFACE
   SPDLOG_FMT_EXTERNAL GLFW_INCLUDE_NONE GLM_FORCE_SILENT_WARNINGS IMGUI_ENABLE_FREETYPE)

@@ -65,26 +65,29 @@ bool writeAll(int descriptor, std::string_view text)
     return true;
 }
 
-// A replaced document keeps the permissions its user gave it.
+// A replaced document keeps the permissions its user gave it; a link that is
+// replaced has none worth keeping.
 void keepMode(int descriptor, const fs::path& target)
 {
     struct stat status {};
-    if (::stat(target.c_str(), &status) == 0)
+    if (::lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode))
         ::fchmod(descriptor, status.st_mode & 07777);
 }
 
 } // namespace
 
-bool DocumentWriter::WriteText(const fs::path& file, std::string_view text)
+bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, const Options& options)
 {
-    const fs::path target = resolveTarget(file);
+    const fs::path target = options.followLinks ? resolveTarget(file) : file;
     fs::path temporary;
     const int descriptor = openTemporary(target, temporary);
     if (descriptor < 0)
         return fail(file, lastError());
 
-    keepMode(descriptor, target);
-    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
+    if (options.keepPermissions)
+        keepMode(descriptor, target);
+    const bool written =
+        writeAll(descriptor, text) && (!options.flush || ::fsync(descriptor) == 0);
     std::string reason = written ? std::string() : lastError();
     if (::close(descriptor) != 0 && written)
         reason = lastError();
@@ -97,7 +100,8 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text)
     return fail(file, reason);
 }
 
-bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent)
+bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent,
+                               const Options& options)
 {
     std::string text;
     try {
@@ -105,5 +109,5 @@ bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& docum
     } catch (const std::exception& exception) {
         return fail(file, exception.what());
     }
-    return WriteText(file, text);
+    return WriteText(file, text, options);
 }

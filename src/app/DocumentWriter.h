@@ -7,15 +7,39 @@
 
 // Writes the editor's documents so that a crash or a full disk never leaves a
 // half-written file: the text goes to a temporary file in the same folder, is
-// flushed to disk, and then replaces the target in one rename. On any failure
+// flushed to disk (unless the options say otherwise), and then replaces the
+// target in one rename. On any failure
 // the old file is untouched, an error line names the file, and false is returned.
 class DocumentWriter {
 public:
+    // How a write treats the disk and links.
+    struct Options {
+        // Wait until the text is on the disk before the rename. Without it the
+        // rename still never leaves a half-written file.
+        bool flush;
+        // A link in the target's place is followed and the file it points to is
+        // replaced (a settings folder kept elsewhere). Otherwise the link itself
+        // is replaced, so nothing outside the target's folder is ever written.
+        bool followLinks;
+        // The replaced file's permissions go to the new one; otherwise it gets
+        // those of any new file.
+        bool keepPermissions;
+    };
+    // The editor's own documents.
+    static constexpr Options Standard{true, true, true};
+    // Files written by the thousand into a folder a project may have crafted (a
+    // scene's entity files): a wait on the disk per file would stretch one save
+    // into seconds, a link placed there must not lead the write elsewhere, and
+    // the two calls per file that keep permissions cost a fifth of the write.
+    static constexpr Options Bulk{false, false, false};
+
     // Keys sorted (the JSON library keeps objects sorted), LF line ends, no line
     // break after the closing brace. Text that is not valid UTF-8 is written with
     // replacement characters instead of failing.
-    static bool WriteJson(const std::filesystem::path& file, const nlohmann::json& document, int indent);
+    static bool WriteJson(const std::filesystem::path& file, const nlohmann::json& document, int indent,
+                          const Options& options = Standard);
 
     // Any other text document (style file, layout files), written byte for byte.
-    static bool WriteText(const std::filesystem::path& file, std::string_view text);
+    static bool WriteText(const std::filesystem::path& file, std::string_view text,
+                          const Options& options = Standard);
 };

@@ -15,6 +15,7 @@
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/Splash.h"
 #include "app/plugins/PluginManager.h"
+#include "scene/project/Project.h"
 
 #include <GLFW/glfw3.h>
 #include <spdlog/spdlog.h>
@@ -198,7 +199,20 @@ void Startup::openProject(const std::string& path)
 
 void Startup::openScene(const std::string& name)
 {
-    spdlog::error("Failed to load scene program argument, scene not found: {}", name);
+    Application& application = Application::Get();
+    const auto project = application.GetProject();
+    const std::string uuid = project ? SceneManager::FindSceneIdByName(project->root / "data", name) : "";
+    if (uuid.empty()) {
+        spdlog::error("Failed to load scene program argument, scene not found: {}", name);
+        return;
+    }
+    // A scene file that cannot be read is reported by the reader; the scene
+    // "Default" stays active then.
+    auto scene = project->serializer.LoadScene(SceneSerializer::GetScenePath(uuid));
+    if (!scene)
+        return;
+    application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*scene)));
+    application.sceneManager.SetActiveScene(uuid);
 }
 
 void Startup::showError(const NativeWindow* owner, const std::string& text)

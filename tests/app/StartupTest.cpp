@@ -91,3 +91,22 @@ TEST(Startup, BrokenSettingsEndStartupAndTheReasonReachesTheLogFile)
     const std::string logFile = TempDir::ReadFile(settings / "engine-log.txt");
     EXPECT_NE(logFile.find("Failed to load config file: settings.json"), std::string::npos) << logFile;
 }
+
+TEST(Startup, SampleProjectOpensWithItsSceneActive)
+{
+    SettingsFolder settings;
+    TempDir desktopData;
+    setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
+    TempDir copy;
+    std::filesystem::copy(std::filesystem::path(CORVANTIS_SOURCE_DIR) / "examples/sample", copy.Path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string project = (copy / "project.corvantis").string();
+    ASSERT_TRUE(Startup::StartApplication(withoutSplash({"--project", project, "--scene", "Main"}), splash()));
+    const auto active = Application::Get().sceneManager.GetActiveScene();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetName(), "Main");
+    EXPECT_EQ(active->GetEntities().size(), 3u);
+    // Of the three roots only "Sun" carries a light itself.
+    EXPECT_EQ(active->GetLights().size(), 1u);
+    EXPECT_FALSE(logged("scene not found", spdlog::level::err));
+}

@@ -2,6 +2,7 @@
 
 #include "app/DocumentWriter.h"
 #include "app/Utils.h"
+#include "scene/SafePath.h"
 
 #include <git2.h>
 #include <nlohmann/json.hpp>
@@ -38,13 +39,6 @@ bool readRecord(const fs::path& file, T& target)
     return true;
 }
 
-// True when `inner` lies below `outer` (both already resolved), not on it.
-bool isBelow(const fs::path& inner, const fs::path& outer)
-{
-    const auto [outerEnd, innerAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-    return outerEnd == outer.end() && innerAt != inner.end();
-}
-
 // Creates the file only when nothing of that name exists, so no file of the
 // user's is ever truncated.
 void createEmptyFile(const fs::path& file)
@@ -68,6 +62,7 @@ Project::Project(fs::path path) : projectFilePath(path), projectFile(std::make_s
     if (!projectFilePath.filename().string().ends_with(projectFileSuffix))
         throw std::runtime_error("File path must be path to project.corvantis");
     root = projectFilePath.parent_path();
+    serializer = SceneSerializer(root, projectFile);
 }
 
 Project::Project(std::string name, fs::path path) : Project(std::move(path))
@@ -171,15 +166,10 @@ bool Project::IsGitRepository() const
 
 std::optional<fs::path> Project::ResolvePath(const std::string& relative) const
 {
-    const fs::path candidate = root / relative;
-    std::error_code error;
-    // Resolve links and ".." on both sides, so only where the path really leads counts.
-    const fs::path resolvedRoot = fs::weakly_canonical(root.empty() ? fs::path(".") : root, error);
-    const fs::path resolved = error ? fs::path() : fs::weakly_canonical(candidate, error);
-    if (!error && !fs::path(relative).is_absolute() && isBelow(resolved, resolvedRoot))
-        return candidate;
-    spdlog::error("Refused the project path '{}': it leads outside the project folder {}", relative, root.string());
-    return std::nullopt;
+    auto resolved = SafePath::Inside(root, relative);
+    if (!resolved)
+        spdlog::error("Refused the project path '{}': it leads outside the project folder {}", relative, root.string());
+    return resolved;
 }
 
 bool Project::HasSafePaths() const

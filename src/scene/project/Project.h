@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/SceneSerializer.h"
 #include "scene/project/ProjectCreateOptions.h"
 #include "scene/project/ProjectFile.h"
 #include "scene/project/ProjectPackagesData.h"
@@ -58,6 +59,8 @@ public:
     ProjectSettingsData settings;
     std::shared_ptr<ProjectFile> projectFile;
     ProjectPackagesData packages;
+    // Reads and writes this project's scenes; shares the project file's scene list.
+    SceneSerializer serializer;
     std::vector<std::string> directories{"assets", "windows", "logs_build"};
     std::vector<std::string> files{"project.corvantis", "settings.corv", "package-settings.corv", "user.corv",
                                    ".assetreg", ".gitignore", "README.md"};

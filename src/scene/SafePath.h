@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Checks names read from a project's documents before they become paths, so a
+// crafted project can neither read nor write outside its own folder.
+class SafePath {
+public:
+    // root/relative when that leads below root once links and ".." are resolved
+    // on both sides; nothing when it is absolute, leaves root or is root itself.
+    static std::optional<std::filesystem::path> Inside(const std::filesystem::path& root, const std::string& relative);
+
+    // True for one plain file name (no folder part) that ends with the extension
+    // and has something before it.
+    static bool IsPlainFileName(std::string_view name, std::string_view extension);
+};

@@ -1,0 +1,559 @@
+#include "app/Application.h"
+#include "app/Utils.h"
+#include "app/config/Recents.h"
+#include "render/components/Light2D.h"
+#include "render/components/MaterialRenderer.h"
+#include "scene/SceneManager.h"
+#include "scene/SceneSerializer.h"
+#include "scene/ecs/ComponentRegistry.h"
+#include "scene/ecs/Transform.h"
+#include "scene/project/Project.h"
+#include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Corvantis::ECS::Component;
+using Corvantis::ECS::Light2D;
+using Corvantis::ECS::Transform;
+using nlohmann::json;
+
+namespace {
+constexpr int Error = 4;
+constexpr int Warning = 3;
+
+// Records what loading did to it: the data it was given, and how many siblings
+// it saw each time OnLoad was called.
+class Probe : public Component {
+public:
+    Probe() { name = "Probe"; }
+    void DrawInspector(Entity*) override {}
+    void Update(Entity*) override {}
+    void OnLoad(Entity* entity) override { componentsSeenAtOnLoad.push_back(entity->components.size()); }
+    json Serialize(Entity*) override { return data; }
+    void Deserialize(json value, Entity*) override { data = std::move(value); }
+
+    json data;
+    std::vector<std::size_t> componentsSeenAtOnLoad;
+};
+
+// Every file under the folder, by relative path, with its bytes.
+std::map<std::string, std::string> filesUnder(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = TempDir::ReadFile(entry.path());
+    }
+    return files;
+}
+
+std::shared_ptr<Entity> placed(const std::string& name, const glm::vec3& position)
+{
+    auto entity = std::make_shared<Entity>(name, true);
+    entity->SetPosition(position);
+    return entity;
+}
+
+// The tree as names, depth first: "World>Ground" for a child of a root.
+void collectPaths(const Entity& entity, const std::string& prefix, std::vector<std::string>& out)
+{
+    out.push_back(prefix + entity.name);
+    for (const auto& child : entity.children)
+        collectPaths(*child, prefix + entity.name + ">", out);
+}
+
+std::vector<std::string> treeOf(Scene& scene)
+{
+    std::vector<std::string> paths;
+    for (const auto& root : scene.GetEntities())
+        collectPaths(*root, "", paths);
+    return paths;
+}
+
+// Every component's stored form, by entity path, to compare two trees.
+void collectData(Entity& entity, const std::string& prefix, json& out)
+{
+    const std::string path = prefix + entity.name;
+    for (const auto& component : entity.components)
+        out[path].push_back({component->name, component->id, component->Serialize(&entity)});
+    for (const auto& child : entity.children)
+        collectData(*child, path + ">", out);
+}
+
+json dataOf(Scene& scene)
+{
+    json data = json::object();
+    for (const auto& root : scene.GetEntities())
+        collectData(*root, "", data);
+    return data;
+}
+
+class SceneSerializerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Corvantis::ECS::ComponentRegistry::Get().Register<Probe>("Probe", "", {}, {});
+        // A project folder one level down, so "outside" is still inside the test's folder.
+        fs::create_directories(root);
+    }
+
+    fs::path entityFile(const std::string& name) const { return root / "data/entities" / name; }
+
+    // An entity file of the given name listing the given children.
+    void writeEntity(const std::string& uuid, const std::string& name, const json& children,
+                     const json& components = json::array()) const
+    {
+        json document = {{"name", name}, {"uuid", uuid}, {"entities", children}, {"type", "Corvantis::Entity"}};
+        if (!components.empty())
+            document["components"] = components;
+        TempDir::WriteFile(entityFile(uuid + ".json"), document.dump(4));
+    }
+
+    void writeScene(const json& roots, const std::string& uuid = "5d6f4a0e-1b2c-4d3e-8f90-0123456789ab") const
+    {
+        const json document = {{"name", "Level"}, {"uuid", uuid}, {"entities", roots}, {"type", "Corvantis::Scene"}};
+        TempDir::WriteFile(root / "data/level.json", document.dump(4));
+    }
+
+    TempDir temp;
+    fs::path root = temp / "project";
+    SceneSerializer serializer{root, nullptr};
+};
+
+const std::string SceneId = "5d6f4a0e-1b2c-4d3e-8f90-0123456789ab";
+const std::string IdA = "aaaaaaaa-0000-4000-8000-000000000001";
+const std::string IdB = "bbbbbbbb-0000-4000-8000-000000000002";
+const std::string IdC = "cccccccc-0000-4000-8000-000000000003";
+} // namespace
+
+TEST(SceneSerializerPaths, ScenePathIsBuiltOnlyFromUuidText)
+{
+    EXPECT_EQ(SceneSerializer::GetScenePath(SceneId), "data/" + SceneId + ".json");
+    LogCapture log;
+    for (const std::string uuid : {"", "../settings", "5d6f4a0e-1b2c-4d3e-8f90-0123456789a/", "Main"})
+        EXPECT_EQ(SceneSerializer::GetScenePath(uuid), "") << uuid;
+    EXPECT_EQ(log.Count("is not a UUID", Error), 4u);
+}
+
+TEST_F(SceneSerializerTest, EmptySceneCreatesTheFoldersAndListsNothing)
+{
+    Scene scene("Empty", SceneId);
+    ASSERT_TRUE(serializer.SaveScene(SceneSerializer::GetScenePath(SceneId), scene));
+    EXPECT_TRUE(fs::is_directory(root / "data/entities"));
+    EXPECT_EQ(TempDir::ReadFile(root / "data" / (SceneId + ".json")),
+              "{\n    \"entities\": [],\n    \"name\": \"Empty\",\n    \"type\": \"Corvantis::Scene\",\n    \"uuid\": \"" +
+                  SceneId + "\"\n}");
+}
+
+TEST_F(SceneSerializerTest, EntityFileFormKeepsComponentsOnlyWhenThereAreAny)
+{
+    auto parent = std::make_shared<Entity>("Parent", IdA, false);
+    auto child = std::make_shared<Entity>("Child", IdB, false);
+    child->AddComponent(Corvantis::ECS::ComponentRegistry::Get().Create("Probe", IdC));
+    parent->AddChild(parent, child);
+    Scene scene("Level", SceneId);
+    scene.AddEntity(parent);
+    ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
+
+    EXPECT_EQ(TempDir::ReadFile(entityFile(IdA + ".json")), "{\n"
+                                                             "    \"entities\": [\n"
+                                                             "        \"" + IdB + ".json\"\n"
+                                                             "    ],\n"
+                                                             "    \"name\": \"Parent\",\n"
+                                                             "    \"type\": \"Corvantis::Entity\",\n"
+                                                             "    \"uuid\": \"" + IdA + "\"\n"
+                                                             "}");
+    // A component that serialises to null is stored with an empty object.
+    EXPECT_EQ(TempDir::ReadFile(entityFile(IdB + ".json")), "{\n"
+                                                             "    \"components\": [\n"
+                                                             "        {\n"
+                                                             "            \"data\": {},\n"
+                                                             "            \"name\": \"Probe\",\n"
+                                                             "            \"uuid\": \"" + IdC + "\"\n"
+                                                             "        }\n"
+                                                             "    ],\n"
+                                                             "    \"entities\": [],\n"
+                                                             "    \"name\": \"Child\",\n"
+                                                             "    \"type\": \"Corvantis::Entity\",\n"
+                                                             "    \"uuid\": \"" + IdB + "\"\n"
+                                                             "}");
+}
+
+TEST_F(SceneSerializerTest, SeveralLevelsKeepComponentDataAndChildOrderAndSaveAgainIdentically)
+{
+    Scene scene("Level", SceneId);
+    auto world = placed("World", {0.0f, 0.0f, 0.0f});
+    auto crates = placed("Crates", {4.0f, -1.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) {
+        auto crate = placed("Crate " + std::to_string(i), {float(i) * 1.5f, 0.25f, 0.0f});
+        crate->SetRotation({0.0f, 0.0f, 30.0f * float(i)});
+        crate->SetScale({1.0f, 0.5f + float(i), 1.0f});
+        crates->AddChild(crates, crate);
+    }
+    auto lamp = placed("Lamp", {2.0f, 3.0f, 0.0f});
+    auto light = std::shared_ptr<Component>(Corvantis::ECS::ComponentRegistry::Get().Create("Light2D", IdC));
+    static_cast<Light2D&>(*light).color = {1.0f, 0.5f, 0.25f};
+    static_cast<Light2D&>(*light).radius = 12.5f;
+    lamp->AddComponent(light);
+    world->AddChild(world, crates);
+    world->AddChild(world, lamp);
+    scene.AddEntity(world);
+    auto player = placed("Player", {-3.0f, 1.0f, 0.5f});
+    player->components[1]->Deserialize({{"materialPath", "assets/player.crvmat"}}, player.get());
+    auto probe = Corvantis::ECS::ComponentRegistry::Get().Create("Probe", IdA);
+    static_cast<Probe&>(*probe).data = {{"speed", 2.5}, {"tags", {"hero", "fast"}}};
+    player->AddComponent(std::move(probe));
+    scene.AddEntity(player);
+
+    ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
+    const auto firstSave = filesUnder(root);
+    // One scene file and one file per entity.
+    EXPECT_EQ(firstSave.size(), 1u + 7u);
+
+    auto loaded = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->GetName(), "Level");
+    EXPECT_EQ(loaded->GetUUID(), SceneId);
+    EXPECT_EQ(treeOf(*loaded), treeOf(scene));
+    EXPECT_EQ(dataOf(*loaded), dataOf(scene));
+
+    fs::remove_all(root / "data");
+    ASSERT_TRUE(serializer.SaveScene("data/level.json", *loaded));
+    EXPECT_EQ(filesUnder(root), firstSave);
+}
+
+TEST_F(SceneSerializerTest, OnLoadRunsOnceAfterEveryComponentIsReadAndMatricesFollowTheParent)
+{
+    writeEntity(IdB, "Child", json::array(),
+                {{{"name", "Transform"},
+                  {"uuid", IdC},
+                  {"data",
+                   {{"pos", {{"x", 1}, {"y", 0}, {"z", 0}}},
+                    {"rot", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 0}}},
+                    {"scale", {{"x", 1}, {"y", 1}, {"z", 1}}}}}}});
+    writeEntity(IdA, "Parent", {IdB + ".json"},
+                {{{"name", "Probe"}, {"uuid", IdC}, {"data", {{"k", 7}}}},
+                 {{"name", "Transform"},
+                  {"uuid", IdB},
+                  {"data",
+                   {{"pos", {{"x", 10}, {"y", 0}, {"z", 0}}},
+                    {"rot", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 0}}},
+                    {"scale", {{"x", 2}, {"y", 2}, {"z", 2}}}}}}});
+    writeScene({IdA + ".json"});
+
+    auto scene = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(scene.has_value());
+    const auto& parent = scene->GetEntities().at(0);
+    const auto* probe = parent->GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->data, json({{"k", 7}}));
+    EXPECT_EQ(probe->componentsSeenAtOnLoad, std::vector<std::size_t>{2});
+
+    // The child's matrix, computed at its own load, is its local one until the
+    // parent's attachment marks it dirty for the next update.
+    const auto& child = parent->children.at(0);
+    auto* childTransform = child->GetComponent<Transform>();
+    EXPECT_FLOAT_EQ(childTransform->model[3][0], 1.0f);
+    EXPECT_TRUE(childTransform->dirty);
+    parent->UpdateTransform();
+    EXPECT_FLOAT_EQ(childTransform->model[3][0], 12.0f);
+}
+
+TEST_F(SceneSerializerTest, UnregisteredComponentIsSkippedWithAWarningAndTheRestLoads)
+{
+    writeEntity(IdA, "Mixed", json::array(),
+                {{{"name", "Jetpack"}, {"uuid", IdB}, {"data", {{"fuel", 3}}}},
+                 {{"name", "Probe"}, {"uuid", IdC}, {"data", {{"k", 1}}}}});
+    writeScene({IdA + ".json"});
+
+    LogCapture log;
+    auto scene = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(scene.has_value());
+    const auto& entity = scene->GetEntities().at(0);
+    ASSERT_EQ(entity->components.size(), 1u);
+    EXPECT_EQ(entity->components[0]->name, "Probe");
+    EXPECT_TRUE(log.Contains("Skipped the component 'Jetpack' of entity 'Mixed'", Warning));
+    EXPECT_FALSE(Corvantis::ECS::ComponentRegistry::Get().Find("Jetpack"));
+}
+
+TEST_F(SceneSerializerTest, SecondTransformIsRefusedByTheEntityRules)
+{
+    const json transform = {{"pos", {{"x", 0}, {"y", 0}, {"z", 0}}},
+                            {"rot", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 0}}},
+                            {"scale", {{"x", 1}, {"y", 1}, {"z", 1}}}};
+    writeEntity(IdA, "Twice", json::array(),
+                {{{"name", "Transform"}, {"uuid", IdB}, {"data", transform}},
+                 {{"name", "Transform"}, {"uuid", IdC}, {"data", transform}}});
+    LogCapture log;
+    auto entity = serializer.LoadEntity(json::parse(TempDir::ReadFile(entityFile(IdA + ".json"))));
+    ASSERT_NE(entity, nullptr);
+    ASSERT_EQ(entity->components.size(), 1u);
+    EXPECT_EQ(entity->components[0]->id, IdB);
+    EXPECT_TRUE(log.Contains("Can not add Transform, component already exists", Error));
+}
+
+TEST_F(SceneSerializerTest, UnsafeEntityNamesAreSkippedAndNothingOutsideIsReadOrWritten)
+{
+    // Valid entity documents that the listed names would reach.
+    const json outsider = {{"name", "Outsider"}, {"uuid", IdC}, {"entities", json::array()}};
+    TempDir::WriteFile(root / "data/x.json", outsider.dump());
+    TempDir::WriteFile(temp / "abs.json", outsider.dump());
+    TempDir::WriteFile(root / "data/entities/sub/y.json", outsider.dump());
+    TempDir::WriteFile(temp / "linked.json", outsider.dump());
+    fs::create_symlink(temp / "linked.json", entityFile("link.json"));
+    writeEntity(IdA, "Kept", json::array());
+    writeScene({"../x.json", (temp / "abs.json").string(), "sub/y.json", "link.json", 42, "notes.txt", IdA + ".json"});
+
+    LogCapture log;
+    auto scene = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(scene.has_value());
+    ASSERT_EQ(scene->GetEntities().size(), 1u);
+    EXPECT_EQ(scene->GetEntities()[0]->name, "Kept");
+    EXPECT_EQ(log.Count("not a plain file name ending in \".json\"", Error), 5u);
+    EXPECT_EQ(log.Count("links outside the project folder", Error), 1u);
+
+    // Entities whose UUIDs would name files elsewhere are not written; a link in
+    // an entity file's place is replaced, not followed.
+    const std::string linkedBefore = TempDir::ReadFile(temp / "linked.json");
+    Scene hostile("Level", SceneId);
+    hostile.AddEntity(std::make_shared<Entity>("Escaper", "../../escaped", false));
+    hostile.AddEntity(std::make_shared<Entity>("Absolute", (temp / "absolute").string(), false));
+    fs::remove(entityFile("link.json"));
+    fs::create_symlink(temp / "linked.json", entityFile(IdB + ".json"));
+    hostile.AddEntity(std::make_shared<Entity>("Linked", IdB, false));
+    EXPECT_FALSE(serializer.SaveScene("data/level.json", hostile));
+    EXPECT_FALSE(fs::exists(root / "escaped.json"));
+    EXPECT_FALSE(fs::exists(temp / "absolute.json"));
+    EXPECT_EQ(TempDir::ReadFile(temp / "linked.json"), linkedBefore);
+    EXPECT_FALSE(fs::is_symlink(entityFile(IdB + ".json")));
+    EXPECT_EQ(log.Count("is not a UUID", Error), 2u);
+
+    // Nor can the scene path itself lead out.
+    Scene plain("Plain", SceneId);
+    for (const std::string& path :
+         std::vector<std::string>{"../scene.json", (temp / "scene.json").string(), "", "data/../../scene.json"}) {
+        EXPECT_FALSE(serializer.SaveScene(path, plain)) << path;
+        EXPECT_FALSE(serializer.LoadScene(path).has_value()) << path;
+    }
+    EXPECT_FALSE(fs::exists(temp / "scene.json"));
+
+    // A scene that could not be loaded again is not written.
+    Scene unnamed("Unnamed", "not-a-uuid");
+    EXPECT_FALSE(serializer.SaveScene("data/unnamed.json", unnamed));
+    EXPECT_FALSE(fs::exists(root / "data/unnamed.json"));
+
+    // A "data" link out of the project gets nothing created through it.
+    fs::remove_all(root / "data");
+    fs::create_directories(temp / "outside");
+    fs::create_symlink(temp / "outside", root / "data");
+    EXPECT_FALSE(serializer.SaveScene("level.json", plain));
+    EXPECT_TRUE(fs::is_empty(temp / "outside"));
+    EXPECT_FALSE(fs::exists(root / "level.json"));
+}
+
+TEST_F(SceneSerializerTest, FilesListingThemselvesOrAnAncestorAreReportedNotFollowed)
+{
+    // A lists itself and B; B lists A (its parent) and C; C is listed by A again.
+    writeEntity(IdA, "A", {IdA + ".json", IdB + ".json", IdC + ".json"});
+    writeEntity(IdB, "B", {IdA + ".json", IdC + ".json"});
+    writeEntity(IdC, "C", json::array());
+    writeScene({IdA + ".json", IdC + ".json"});
+
+    LogCapture log;
+    auto scene = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(scene.has_value());
+    EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"A", "A>B", "A>B>C"}));
+    EXPECT_EQ(log.Count("lists itself or one of its ancestors", Error), 2u);
+    EXPECT_EQ(log.Count("is already part of the scene", Error), 2u);
+
+    // A document handed in directly stands for its own file.
+    auto entity = serializer.LoadEntity(json::parse(TempDir::ReadFile(entityFile(IdA + ".json"))));
+    ASSERT_NE(entity, nullptr);
+    ASSERT_EQ(entity->children.size(), 1u);
+    EXPECT_EQ(entity->children[0]->children.size(), 1u);
+    EXPECT_EQ(log.Count("lists itself or one of its ancestors", Error), 4u);
+}
+
+TEST_F(SceneSerializerTest, HierarchyDeeperThanTheLimitIsCutWithAnError)
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(Utils::GenerateUUID());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        writeEntity(ids[i], "Level " + std::to_string(i), i + 1 < ids.size() ? json{ids[i + 1] + ".json"} : json::array());
+    writeScene({ids[0] + ".json"});
+
+    LogCapture log;
+    auto scene = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(scene.has_value());
+    int depth = 0;
+    for (auto entity = scene->GetEntities().at(0); entity; entity = entity->children.empty() ? nullptr : entity->children[0])
+        ++depth;
+    EXPECT_EQ(depth, 256);
+    EXPECT_TRUE(log.Contains("the hierarchy is too deep", Error));
+}
+
+TEST_F(SceneSerializerTest, MissingEntityFileIsSkippedAndTheOthersKeepTheirOrder)
+{
+    writeEntity(IdA, "First", json::array());
+    writeEntity(IdC, "Third", json::array());
+    writeScene({IdA + ".json", IdB + ".json", IdC + ".json"});
+    LogCapture log;
+    auto scene = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(scene.has_value());
+    EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"First", "Third"}));
+    EXPECT_TRUE(log.Contains("Skipped the entity file '" + IdB + ".json' listed in 'level.json': it cannot be opened",
+                             Warning));
+}
+
+TEST_F(SceneSerializerTest, UnreadableScenesFailInsteadOfLoadingEmpty)
+{
+    struct Case {
+        const char* what;
+        std::string sceneText;
+        std::string entityText;
+        std::string logged;
+    };
+    const std::string listsA = json({{"name", "L"}, {"uuid", SceneId}, {"entities", {IdA + ".json"}}}).dump();
+    const std::vector<Case> cases = {
+        {"missing file", "", "", "the file cannot be opened"},
+        {"not JSON", "{\"name\": ", "", "parse error"},
+        {"no uuid", R"({"name": "L", "entities": []})", "", "key 'uuid' not found"},
+        {"uuid not text", R"({"name": "L", "uuid": 5})", "", "type must be string"},
+        {"uuid not a UUID", R"({"name": "L", "uuid": "../evil"})", "", "is not a UUID"},
+        {"entities not a list", json({{"name", "L"}, {"uuid", SceneId}, {"entities", "x.json"}}).dump(), "",
+         "\"entities\" is not a list"},
+        {"broken entity file", listsA, "[1, 2", "in '" + IdA + ".json': "},
+        {"component without data", listsA,
+         json({{"name", "E"}, {"uuid", IdA}, {"components", {{{"name", "Probe"}, {"uuid", IdB}}}}}).dump(),
+         "key 'data' not found"},
+        {"bad transform data", listsA,
+         json({{"name", "E"}, {"uuid", IdA}, {"components", {{{"name", "Transform"}, {"uuid", IdB}, {"data", 3}}}}})
+             .dump(),
+         "in '" + IdA + ".json': "},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        fs::remove_all(root / "data");
+        if (!test.sceneText.empty())
+            TempDir::WriteFile(root / "data/level.json", test.sceneText);
+        if (!test.entityText.empty())
+            TempDir::WriteFile(entityFile(IdA + ".json"), test.entityText);
+        LogCapture log;
+        EXPECT_FALSE(serializer.LoadScene("data/level.json").has_value());
+        EXPECT_TRUE(log.Contains("Failed to load the scene 'data/level.json'", Error));
+        EXPECT_TRUE(log.Contains(test.logged, Error));
+    }
+}
+
+TEST_F(SceneSerializerTest, HeaderOnlyReadsNoEntityFile)
+{
+    TempDir::WriteFile(entityFile(IdA + ".json"), "not json at all");
+    writeScene({IdA + ".json"});
+    auto header = serializer.LoadScene("data/level.json", true);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->GetName(), "Level");
+    EXPECT_EQ(header->GetUUID(), SceneId);
+    EXPECT_TRUE(header->GetEntities().empty());
+    EXPECT_FALSE(serializer.LoadScene("data/level.json").has_value());
+}
+
+TEST_F(SceneSerializerTest, FailedWriteIsReportedWhileTheOtherFilesAreWritten)
+{
+    Scene scene("Level", SceneId);
+    auto blocked = std::make_shared<Entity>("Blocked", IdA, false);
+    scene.AddEntity(blocked);
+    scene.AddEntity(std::make_shared<Entity>("Fine", IdB, false));
+    // A folder where the entity's file belongs cannot be replaced by a file.
+    fs::create_directories(entityFile(IdA + ".json"));
+
+    LogCapture log;
+    EXPECT_FALSE(serializer.SaveScene("data/level.json", scene));
+    EXPECT_TRUE(log.Contains("Failed to write", Error));
+    EXPECT_TRUE(fs::is_regular_file(entityFile(IdB + ".json")));
+    EXPECT_TRUE(fs::is_regular_file(root / "data/level.json"));
+}
+
+TEST(SceneSerializerSceneList, EachPathOnceInTheProjectFileAndHeadersInListOrder)
+{
+    TempDir temp;
+    Corvantis::Project::Project project(temp / "project.corvantis");
+    const SceneSerializer& serializer = project.serializer;
+    auto& scenes = project.projectFile->data.paths.scenes;
+
+    const std::string first = SceneSerializer::GetScenePath(IdA);
+    const std::string missing = SceneSerializer::GetScenePath(IdB);
+    const std::string second = SceneSerializer::GetScenePath(IdC);
+    Scene one("One", IdA);
+    Scene two("Two", IdC);
+    ASSERT_TRUE(serializer.SaveScene(first, one));
+    ASSERT_TRUE(serializer.SaveScene(second, two));
+    for (const std::string& path : {first, missing, second, first})
+        EXPECT_TRUE(serializer.AddScenePath(path));
+    EXPECT_EQ(scenes, (std::vector<std::string>{first, missing, second}));
+
+    LogCapture log;
+    EXPECT_FALSE(serializer.AddScenePath("../elsewhere.json"));
+    EXPECT_FALSE(serializer.AddScenePath(""));
+    EXPECT_EQ(scenes.size(), 3u);
+    EXPECT_TRUE(project.HasSafePaths());
+
+    // A copy of the project shares the list.
+    Corvantis::Project::Project copy = project;
+    std::vector<std::pair<std::string, std::string>> headers;
+    for (Scene& header : copy.serializer.LoadSceneHeaders()) {
+        headers.emplace_back(header.GetName(), header.GetUUID());
+        EXPECT_TRUE(header.GetEntities().empty());
+    }
+    EXPECT_EQ(headers, (std::vector<std::pair<std::string, std::string>>{{"One", IdA}, {"", ""}, {"Two", IdC}}));
+    EXPECT_TRUE(log.Contains("Failed to load the scene '" + missing + "'", Error));
+
+    scenes.push_back(first);
+    serializer.RemoveScenePath(first);
+    EXPECT_EQ(scenes, (std::vector<std::string>{missing, second}));
+}
+
+// The bundled sample opens as the run script opens it (project and scene
+// "Main"), and its files are exactly what the editor writes: playing the scene
+// (saving it, listing it, saving the project file) leaves every byte as it was.
+TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
+{
+    const fs::path sample = fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample";
+    TempDir desktopData;
+    setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
+    SettingsFolder settings;
+    ASSERT_TRUE(Corvantis::Recents::Get().Load(nullptr));
+    TempDir copy;
+    fs::copy(sample, copy.Path(), fs::copy_options::recursive);
+    const auto original = filesUnder(sample);
+
+    Application& app = Application::Get();
+    ASSERT_TRUE(app.OpenProject(copy / "project.corvantis"));
+    const auto project = app.GetProject();
+    ASSERT_NE(project, nullptr);
+
+    const std::string uuid = SceneManager::FindSceneIdByName(copy / "data", "Main");
+    const std::string path = SceneSerializer::GetScenePath(uuid);
+    ASSERT_EQ(project->projectFile->data.paths.scenes, std::vector<std::string>{path});
+    auto scene = project->serializer.LoadScene(path);
+    ASSERT_TRUE(scene.has_value());
+    EXPECT_EQ(scene->GetName(), "Main");
+    EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"Level", "Level>Ground", "Level>Crates", "Level>Crates>Crate A",
+                                              "Level>Crates>Crate B", "Level>Crates>Crate C", "Player",
+                                              "Player>Player Light", "Sun"}));
+
+    ASSERT_TRUE(project->serializer.AddScenePath(path));
+    ASSERT_TRUE(project->serializer.SaveScene(path, *scene));
+    ASSERT_TRUE(project->projectFile->Save());
+    EXPECT_EQ(filesUnder(copy.Path()), original);
+}
