@@ -7,6 +7,8 @@
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "editor/Workspaces.h"
+#include "scene/SceneSerializer.h"
+#include "scene/project/Project.h"
 
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
@@ -196,6 +198,8 @@ void TopBar::drawPlayControls()
 void TopBar::Play()
 {
     Application& application = Application::Get();
+    if (!saveSceneForPlay())
+        return;
     application.playState = Playing;
     application.editorMode = 1;
 }
@@ -204,7 +208,48 @@ void TopBar::Stop()
 {
     Application& application = Application::Get();
     application.playState = Stopped;
+    restoreSceneAfterPlay();
     application.editorMode = 0;
+}
+
+bool TopBar::saveSceneForPlay()
+{
+    Application& application = Application::Get();
+    const auto project = application.GetProject();
+    const auto scene = application.sceneManager.GetActiveScene();
+    if (!project || !scene) {
+        spdlog::warn("No project is open: the scene will not be restored when play stops");
+        return true;
+    }
+    // Play runs on the live scene; Stop reads back what is written here. If it
+    // cannot be written, playing would lose the edits, so play does not start.
+    const std::string path = SceneSerializer::GetScenePath(scene->GetUUID());
+    if (!project->serializer.AddScenePath(path) || !project->serializer.SaveScene(path, *scene)) {
+        spdlog::error("Could not save scene {} before playing; staying in edit mode", scene->GetName());
+        return false;
+    }
+    if (!project->projectFile->Save())
+        spdlog::error("Could not save the project file after adding scene {}", scene->GetName());
+    return true;
+}
+
+void TopBar::restoreSceneAfterPlay()
+{
+    Application& application = Application::Get();
+    const auto project = application.GetProject();
+    const auto playing = application.sceneManager.GetActiveScene();
+    if (!project || !playing)
+        return;
+    auto saved = project->serializer.LoadScene(SceneSerializer::GetScenePath(playing->GetUUID()));
+    // A scene file that cannot be read never replaces the live scene with an empty one.
+    if (!saved) {
+        spdlog::error("Could not reload scene {} after playing; keeping the played state", playing->GetName());
+        return;
+    }
+    const std::string uuid = saved->GetUUID();
+    application.sceneManager.RemoveScene(playing);
+    application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*saved)));
+    application.sceneManager.SetActiveScene(uuid);
 }
 
 void TopBar::Pause() { Application::Get().playState = Paused; }

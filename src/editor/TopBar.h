@@ -30,6 +30,10 @@ private:
     static void drawDebugMenu();
     static void drawStatusStrip();
     static void drawPlayControls();
+    // Writes the active scene into the project before play; false when it could not.
+    static bool saveSceneForPlay();
+    // Puts the scene written by Play back in place of the played one.
+    static void restoreSceneAfterPlay();
 };
 
 } // namespace Corvantis::GUI
