@@ -105,33 +105,45 @@ bool IsDebuggerAttached()
     return false;
 }
 
-unsigned int LoadTextureFromFile(std::string path, int* outWidth, int* outHeight)
+unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling, int* outWidth,
+                                        int* outHeight)
 {
     // The flip is per thread: the texture loader thread decodes images too.
     stbi_set_flip_vertically_on_load_thread(1);
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (pixels == nullptr) {
-        spdlog::error("Failed to load texture: {}", path);
+    if (pixels == nullptr)
         return 0;
-    }
     if (outWidth)
         *outWidth = width;
     if (outHeight)
         *outHeight = height;
 
+    GLint internalFormat = GL_RGBA;
+    if (sampling.fileChannels)
+        internalFormat = channels == 1 ? GL_RED : channels == 4 ? GL_RGBA : GL_RGB;
+
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sampling.wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, sampling.wrapT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling.minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling.magFilter);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glGenerateMipmap(GL_TEXTURE_2D);
     stbi_image_free(pixels);
     glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+unsigned int LoadTextureFromFile(std::string path, int* outWidth, int* outHeight)
+{
+    const TextureSampling sampling{GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR};
+    const unsigned int texture = CreateTextureFromImageFile(path, sampling, outWidth, outHeight);
+    if (texture == 0)
+        spdlog::error("Failed to load texture: {}", path);
     return texture;
 }
 

@@ -26,6 +26,22 @@ bool IsDebuggerAttached();
 // mipmapped); 0 when the file cannot be decoded. Needs a current GL context.
 unsigned int LoadTextureFromFile(std::string path, int* outWidth = nullptr, int* outHeight = nullptr);
 
+// How a texture made from an image file is sampled and stored.
+struct TextureSampling {
+    int wrapS;
+    int wrapT;
+    int minFilter;
+    int magFilter;
+    // Store as many channels as the file has (red, RGB or RGBA) instead of RGBA.
+    bool fileChannels = false;
+};
+
+// The shared core of the texture loaders: decodes the file (flipped, per thread)
+// and uploads it with mipmaps. 0, and nothing created, when it cannot be decoded;
+// the caller reports that. Needs a current GL context.
+unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling,
+                                        int* outWidth = nullptr, int* outHeight = nullptr);
+
 // Fits an image size into the limits (-1: no limit) keeping its aspect ratio;
 // the width limit wins when both apply.
 void FitImageSize(int maxWidth, int maxHeight, int* width, int* height);
