@@ -39,7 +39,7 @@ public:
         const std::array<const char*, 4> otherExtensions{".png", ".wav", ".txt", ".json"};
         for (int i = 0; i < fileCount; ++i) {
             const fs::path folder = root / "assets" / ("group" + std::to_string(i % topFolders)) /
-                                    ("set" + std::to_string(i / topFolders % subFolders));
+                ("set" + std::to_string(i / topFolders % subFolders));
             if (i < topFolders * subFolders)
                 fs::create_directories(folder);
             std::ofstream file;
@@ -72,8 +72,8 @@ const AssetTree& tree()
 void reportFiles(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * fileCount);
-    state.counters["files/s"] = benchmark::Counter(static_cast<double>(state.iterations() * fileCount),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["files/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * fileCount), benchmark::Counter::kIsRate);
 }
 
 // The floor: the same walk, the same extension test, each asset file read whole.

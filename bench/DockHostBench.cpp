@@ -95,7 +95,8 @@ public:
     }
 
 private:
-    template <typename Body> void Frame(Body&& body)
+    template <typename Body>
+    void Frame(Body&& body)
     {
         ImGui::SetCurrentContext(context);
         ImGui::NewFrame();

@@ -7,4 +7,4 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${CORVANTIS_BUILD_DIR:-$here/build}"
 cd "$build"
 export ALSOFT_DRIVERS=null
-"$here/scripts/with-display.sh" ctest --output-on-failure -j"$(nproc)" "$@"
+"$here/scripts/with-display.sh" ctest --output-on-failure -j"${CORVANTIS_JOBS:-$(nproc)}" "$@"

@@ -95,7 +95,7 @@ bool openAssetRegistry(const fs::path& root)
     spdlog::warn("Asset Registry missing, creating new one");
     // A scan that found nothing leaves the file to be written here.
     const bool created = registry.Refresh() &&
-                         (fs::symlink_status(file, error).type() != fs::file_type::not_found || registry.Save(file));
+        (fs::symlink_status(file, error).type() != fs::file_type::not_found || registry.Save(file));
     if (!created)
         spdlog::error("Error creating new asset registry: '{}'", file.string());
     return created;
@@ -242,7 +242,8 @@ void Application::parseGraphicsVersion()
 
 bool Application::CreateMainWindow()
 {
-    glfwSetErrorCallback([](int code, const char* description) { spdlog::error("GLFW error {}: {}", code, description); });
+    glfwSetErrorCallback(
+        [](int code, const char* description) { spdlog::error("GLFW error {}: {}", code, description); });
     if (glfwInit() == GLFW_FALSE) {
         std::fprintf(stderr, "Failed to Initialise GLFW!\n");
         return false;

@@ -43,7 +43,8 @@ fs::path resolveTarget(const fs::path& file)
 int openTemporary(const fs::path& target, fs::path& temporary)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = target.parent_path() / ("." + target.filename().string() + ".tmp-" + Utils::GenerateUUID().substr(0, 8));
+        temporary =
+            target.parent_path() / ("." + target.filename().string() + ".tmp-" + Utils::GenerateUUID().substr(0, 8));
         const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
@@ -86,8 +87,7 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, cons
 
     if (options.keepPermissions)
         keepMode(descriptor, target);
-    const bool written =
-        writeAll(descriptor, text) && (!options.flush || ::fsync(descriptor) == 0);
+    const bool written = writeAll(descriptor, text) && (!options.flush || ::fsync(descriptor) == 0);
     std::string reason = written ? std::string() : lastError();
     if (::close(descriptor) != 0 && written)
         reason = lastError();
@@ -100,8 +100,7 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, cons
     return fail(file, reason);
 }
 
-bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent,
-                               const Options& options)
+bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent, const Options& options)
 {
     std::string text;
     try {

@@ -40,6 +40,5 @@ public:
                           const Options& options = Standard);
 
     // Any other text document (style file, layout files), written byte for byte.
-    static bool WriteText(const std::filesystem::path& file, std::string_view text,
-                          const Options& options = Standard);
+    static bool WriteText(const std::filesystem::path& file, std::string_view text, const Options& options = Standard);
 };

@@ -64,8 +64,8 @@ ImFont* addFont(const std::vector<char>& bytes, ImFontConfig config, const ImWch
     void* data = IM_ALLOC(bytes.size());
     std::memcpy(data, bytes.data(), bytes.size());
     config.FontDataOwnedByAtlas = true;
-    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), config.SizePixels,
-                                                      &config, ranges);
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), config.SizePixels, &config,
+                                                      ranges);
 }
 
 ImFont* addTextFont(const std::optional<std::vector<char>>& bytes, float sizePixels)
@@ -150,13 +150,9 @@ unsigned int Fonts::UploadAtlasTexture(ImGuiIO& io, float scale)
 ImFont* Fonts::HeadingFont(int level) const
 {
     switch (level) {
-    case 1:
-        return heading1;
-    case 2:
-        return heading2;
-    case 3:
-        return heading3;
-    default:
-        return nullptr;
+    case 1: return heading1;
+    case 2: return heading2;
+    case 3: return heading3;
+    default: return nullptr;
     }
 }

@@ -2,7 +2,6 @@
 
 #include "app/Input.h"
 
-
 InputBindings::InputBindings(Input* input) : input(input) {}
 
 bool InputBindings::BindKey(int key, int trigger, Callback function)
@@ -69,14 +68,10 @@ namespace {
 bool triggerHolds(int code, bool pressState, bool releaseState, bool downState)
 {
     switch (code) {
-    case Press:
-        return pressState;
-    case Release:
-        return releaseState;
-    case Down:
-        return downState;
-    default:
-        return false;
+    case Press: return pressState;
+    case Release: return releaseState;
+    case Down: return downState;
+    default: return false;
     }
 }
 } // namespace

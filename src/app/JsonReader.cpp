@@ -34,16 +34,11 @@ json convert(simdjson::dom::element element)
         const std::int64_t value = element.get_int64().value_unsafe();
         return value < 0 ? json(value) : json(static_cast<std::uint64_t>(value));
     }
-    case Type::UINT64:
-        return element.get_uint64().value_unsafe();
-    case Type::DOUBLE:
-        return element.get_double().value_unsafe();
-    case Type::STRING:
-        return std::string(element.get_string().value_unsafe());
-    case Type::BOOL:
-        return element.get_bool().value_unsafe();
-    case Type::NULL_VALUE:
-        break;
+    case Type::UINT64: return element.get_uint64().value_unsafe();
+    case Type::DOUBLE: return element.get_double().value_unsafe();
+    case Type::STRING: return std::string(element.get_string().value_unsafe());
+    case Type::BOOL: return element.get_bool().value_unsafe();
+    case Type::NULL_VALUE: break;
     }
     return nullptr;
 }

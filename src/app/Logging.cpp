@@ -15,10 +15,7 @@ int Logging::ClampLevel(int level)
     return std::clamp(level, static_cast<int>(spdlog::level::trace), static_cast<int>(spdlog::level::off));
 }
 
-void Logging::SetLevel(int level)
-{
-    spdlog::set_level(static_cast<spdlog::level::level_enum>(ClampLevel(level)));
-}
+void Logging::SetLevel(int level) { spdlog::set_level(static_cast<spdlog::level::level_enum>(ClampLevel(level))); }
 
 std::shared_ptr<spdlog::logger> Logging::CreateEngineLogger(const Setup& setup)
 {

@@ -34,8 +34,8 @@ public:
     std::uint32_t Read(std::size_t offset) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
-        const std::uint32_t little = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                     std::uint32_t(p[3]) << 24;
+        const std::uint32_t little =
+            std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
         return swapped ? __builtin_bswap32(little) : little;
     }
 

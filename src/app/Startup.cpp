@@ -79,8 +79,9 @@ int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
     if (!application.CreateMainWindow()) {
         spdlog::critical("The main window could not be created");
         PluginManager::Get().UnloadAll();
-        showError(nullptr, Corvantis::gettext("The main window could not be created. The editor needs OpenGL 4.3 "
-                                              "(see the setting \"graphicsVersion\")."));
+        showError(nullptr,
+                  Corvantis::gettext("The main window could not be created. The editor needs OpenGL 4.3 "
+                                     "(see the setting \"graphicsVersion\")."));
         return 1;
     }
     // A stop asked for during start-up closes the window before any interface is built.

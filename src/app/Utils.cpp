@@ -50,8 +50,8 @@ std::string GenerateUUID()
     const std::uint64_t node = low & 0xFFFFFFFFFFFFull;
 
     char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", a, (b >> 16) & 0xFFFFu,
-                  (b & 0x0FFFu) | 0x4000u, (c & 0x3FFFu) | 0x8000u, static_cast<unsigned long long>(node));
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", a, (b >> 16) & 0xFFFFu, (b & 0x0FFFu) | 0x4000u,
+                  (c & 0x3FFFu) | 0x8000u, static_cast<unsigned long long>(node));
     return text;
 }
 

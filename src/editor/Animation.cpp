@@ -4,7 +4,8 @@ namespace Corvantis::GUI {
 
 void Animation::Draw()
 {
-    BeginWindow(Title, &open, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse);
+    BeginWindow(Title, &open,
+                ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse);
     EndWindow(Title);
 }
 

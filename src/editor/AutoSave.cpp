@@ -57,8 +57,8 @@ void AutoSave::Draw()
                                    viewport->Pos.y + viewport->Size.y - size.y - 10.0f));
     ImGui::SetNextWindowSize(size);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
-                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing;
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+        ImGuiWindowFlags_NoFocusOnAppearing;
     if (ImGui::Begin("\xEE\xAD\x8B Autosave", &open, flags))
         ImGui::Text("Autosaved: %s", status.text.c_str());
     ImGui::End();

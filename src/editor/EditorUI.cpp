@@ -21,8 +21,9 @@ void EditorUI::drawViews()
     Application& application = Application::Get();
     ImGui::SetNextWindowPos(ImVec2(763.0f, 107.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(1011.0f, 749.0f), ImGuiCond_FirstUseEver);
-    Corvantis::GUI::Window::BeginWindow(
-        "Editor", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse);
+    Corvantis::GUI::Window::BeginWindow("Editor", nullptr,
+                                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                                            ImGuiWindowFlags_NoCollapse);
     if (ImGui::BeginTabBar("Views")) {
         if (ImGui::BeginTabItem("Edit")) {
             if (application.editView)

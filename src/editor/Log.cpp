@@ -11,15 +11,11 @@ namespace Corvantis::GUI {
 std::optional<ImVec4> Log::LevelColour(int level)
 {
     switch (level) {
-    case 1:
-        return ImVec4(0.6f, 0.6f, 0.6f, 1.0f);
-    case 3:
-        return ImVec4(1.0f, 1.0f, 0.0f, 1.0f);
+    case 1: return ImVec4(0.6f, 0.6f, 0.6f, 1.0f);
+    case 3: return ImVec4(1.0f, 1.0f, 0.0f, 1.0f);
     case 4:
-    case 5:
-        return ImVec4(1.0f, 0.0f, 0.0f, 1.0f);
-    default:
-        return std::nullopt;
+    case 5: return ImVec4(1.0f, 0.0f, 0.0f, 1.0f);
+    default: return std::nullopt;
     }
 }
 

@@ -4,7 +4,8 @@ namespace Corvantis::GUI {
 
 void ProjectWizard::Draw()
 {
-    if (BeginModal(Title, &open, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar))
+    if (BeginModal(Title, &open,
+                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar))
         EndModal(Title);
 }
 

@@ -40,14 +40,15 @@ void checkItem(const char* icon, const char* context, const char* text, bool* op
 void chooseProject()
 {
     GuiManager& manager = GuiManager::Get();
-    FileDialog::Config config = manager.MakeFileDialogConfig(EngineConfig::GetData().defaultProjectPath,
-                                                             FileDialog::FlagModal);
+    FileDialog::Config config =
+        manager.MakeFileDialogConfig(EngineConfig::GetData().defaultProjectPath, FileDialog::FlagModal);
     config.fileName = "project.corvantis";
     manager.OpenFileDialog(
         "ChooseProject",
         [](bool accepted, void* chosen) {
             if (accepted)
-                Application::Get().OpenProject(*static_cast<std::string*>(chosen), &GuiManager::Get().configErrorDialog);
+                Application::Get().OpenProject(*static_cast<std::string*>(chosen),
+                                               &GuiManager::Get().configErrorDialog);
         },
         ImGuiWindowFlags_NoCollapse, ImVec2(800.0f, 500.0f));
     FileDialog::Instance().Open("ChooseProject", "Choose Project File", ".corvantis", config);
@@ -157,8 +158,8 @@ void TopBar::drawStatusStrip()
 
     // Right-aligned: workspace, autosave icon, the three play buttons, frame rate.
     const float width = ImGui::CalcTextSize(workspace.c_str()).x + ImGui::CalcTextSize("\uEB4B").x +
-                        3.0f * PlayButtonWidth + ImGui::CalcTextSize(frameRate.c_str()).x +
-                        6.0f * style.ItemSpacing.x + style.WindowPadding.x;
+        3.0f * PlayButtonWidth + ImGui::CalcTextSize(frameRate.c_str()).x + 6.0f * style.ItemSpacing.x +
+        style.WindowPadding.x;
     const float right = ImGui::GetWindowContentRegionMax().x;
     if (right - width > ImGui::GetCursorPosX())
         ImGui::SetCursorPosX(right - width);

@@ -48,8 +48,8 @@ void WelcomeScreen::drawPanes()
         ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     // Too narrow a window has no room to move the bar: keep the ratio then.
     if (ImGui::IsItemActive() && width > 2.0f * minPaneWidth)
-        ratio = std::clamp(ratio + ImGui::GetIO().MouseDelta.x / width, minPaneWidth / width,
-                           1.0f - minPaneWidth / width);
+        ratio =
+            std::clamp(ratio + ImGui::GetIO().MouseDelta.x / width, minPaneWidth / width, 1.0f - minPaneWidth / width);
 
     ImGui::SameLine(0.0f, 0.0f);
     ImGui::BeginChild("WelcomeRightPane", ImVec2(rightWidth, height), true);

@@ -40,7 +40,10 @@ std::string Workspaces::GetTopology()
 
 std::string Workspaces::GetCurrentName() { return workspaceName(currentLayoutPath); }
 
-bool Workspaces::IsTopologyOverride() { return fs::path(currentLayoutPath).stem().string().find('@') != std::string::npos; }
+bool Workspaces::IsTopologyOverride()
+{
+    return fs::path(currentLayoutPath).stem().string().find('@') != std::string::npos;
+}
 
 std::map<std::string, fs::path> Workspaces::findOverrides(const fs::path& baseFile)
 {

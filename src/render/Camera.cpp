@@ -30,8 +30,7 @@ glm::mat4 Camera::GetViewMatrix() const
 {
     const glm::vec3 origin(0.0f);
     switch (mode) {
-    case modeNumber(CameraMode::Perspective):
-        return glm::lookAt(position, position + front, up);
+    case modeNumber(CameraMode::Perspective): return glm::lookAt(position, position + front, up);
     case modeNumber(CameraMode::Top):
         return glm::lookAt(glm::vec3(0.0f, 10.0f, 0.0f), origin, glm::vec3(0.0f, 0.0f, -1.0f));
     case modeNumber(CameraMode::Bottom):
@@ -40,8 +39,7 @@ glm::mat4 Camera::GetViewMatrix() const
         return glm::lookAt(glm::vec3(-10.0f, 0.0f, 0.0f), origin, glm::vec3(0.0f, 1.0f, 0.0f));
     case modeNumber(CameraMode::Right):
         return glm::lookAt(glm::vec3(10.0f, 0.0f, 0.0f), origin, glm::vec3(0.0f, 1.0f, 0.0f));
-    default:
-        return glm::translate(glm::mat4(1.0f), glm::vec3(-pan.x, -pan.y, 0.0f));
+    default: return glm::translate(glm::mat4(1.0f), glm::vec3(-pan.x, -pan.y, 0.0f));
     }
 }
 

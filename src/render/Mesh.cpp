@@ -19,7 +19,8 @@ std::vector<float> unitQuadVertices()
 void setAttribute(GLuint location, GLint components, std::uintptr_t offset)
 {
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, VertexStride, reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, VertexStride,
+                          reinterpret_cast<const void*>(offset));
 }
 } // namespace
 

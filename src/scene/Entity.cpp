@@ -118,7 +118,7 @@ void Entity::UpdateTransform()
     if (transform == nullptr)
         return;
     glm::mat4 model = glm::translate(glm::mat4(1.0f), transform->position) * glm::mat4_cast(transform->rotation) *
-                      glm::scale(glm::mat4(1.0f), transform->scale);
+        glm::scale(glm::mat4(1.0f), transform->scale);
     if (const auto parentEntity = parent.lock()) {
         if (const Transform* parentTransform = parentEntity->GetComponent<Transform>())
             model = parentTransform->model * model;

@@ -31,5 +31,5 @@ std::optional<fs::path> SafePath::Inside(const fs::path& root, const std::string
 bool SafePath::IsPlainFileName(std::string_view name, std::string_view extension)
 {
     return name.size() > extension.size() && name.ends_with(extension) && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+        name.find('\0') == std::string_view::npos;
 }

@@ -31,8 +31,8 @@ void Scene::RemoveEntity(Entity* entity)
         return;
     const std::shared_ptr<Entity> removed = *found;
     entities.erase(found);
-    const bool stillRoot = std::any_of(entities.begin(), entities.end(),
-                                       [entity](const auto& entry) { return entry.get() == entity; });
+    const bool stillRoot =
+        std::any_of(entities.begin(), entities.end(), [entity](const auto& entry) { return entry.get() == entity; });
     if (!stillRoot)
         removeLightsOf(*removed);
 }
@@ -57,8 +57,8 @@ void Scene::AddLight(const std::shared_ptr<Light2D>& light) { lights.push_back(l
 
 void Scene::RemoveLight(const Light2D* light)
 {
-    const auto found = std::find_if(lights.begin(), lights.end(),
-                                    [light](const auto& entry) { return entry.lock().get() == light; });
+    const auto found =
+        std::find_if(lights.begin(), lights.end(), [light](const auto& entry) { return entry.lock().get() == light; });
     if (found != lights.end())
         lights.erase(found);
 }

@@ -109,7 +109,8 @@ json entityDocument(Entity& entity, SaveRun& run, int depth)
         json data = component->Serialize(&entity);
         if (data.is_null())
             data = json::object();
-        document["components"].push_back({{"name", component->name}, {"uuid", component->id}, {"data", std::move(data)}});
+        document["components"].push_back(
+            {{"name", component->name}, {"uuid", component->id}, {"data", std::move(data)}});
     }
     document["entities"] = listOf(entity.children, run, depth + 1);
     return document;

@@ -27,23 +27,23 @@ TEST(DocumentWriter, WritesSortedPrettyJsonWithoutFinalLineBreak)
 {
     TempDir temp;
     const nlohmann::json document = {
-        {"n", {1, 2}}, {"b", {{"z", 1}, {"a", nlohmann::json::array()}}}, {"a", "caf\xC3\xA9"},
-        {"f", 1.0},    {"g", 0.1},
+        {"n", {1, 2}}, {"b", {{"z", 1}, {"a", nlohmann::json::array()}}}, {"a", "caf\xC3\xA9"}, {"f", 1.0}, {"g", 0.1},
     };
     ASSERT_TRUE(DocumentWriter::WriteJson(temp / "doc.json", document, 2));
-    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), "{\n"
-                                                   "  \"a\": \"caf\xC3\xA9\",\n"
-                                                   "  \"b\": {\n"
-                                                   "    \"a\": [],\n"
-                                                   "    \"z\": 1\n"
-                                                   "  },\n"
-                                                   "  \"f\": 1.0,\n"
-                                                   "  \"g\": 0.1,\n"
-                                                   "  \"n\": [\n"
-                                                   "    1,\n"
-                                                   "    2\n"
-                                                   "  ]\n"
-                                                   "}");
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"),
+              "{\n"
+              "  \"a\": \"caf\xC3\xA9\",\n"
+              "  \"b\": {\n"
+              "    \"a\": [],\n"
+              "    \"z\": 1\n"
+              "  },\n"
+              "  \"f\": 1.0,\n"
+              "  \"g\": 0.1,\n"
+              "  \"n\": [\n"
+              "    1,\n"
+              "    2\n"
+              "  ]\n"
+              "}");
 
     ASSERT_TRUE(DocumentWriter::WriteJson(temp / "deep.json", {{"k", {{"x", 1}}}}, 4));
     EXPECT_EQ(TempDir::ReadFile(temp / "deep.json"), "{\n    \"k\": {\n        \"x\": 1\n    }\n}");

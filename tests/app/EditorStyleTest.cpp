@@ -162,7 +162,8 @@ TEST_F(EditorStyleTest, NumbersUseAPointWhateverTheGlobalLocale)
 
 TEST_F(EditorStyleTest, SeedFileSetsEveryKeyInWriterForm)
 {
-    const std::string seed = TempDir::ReadFile(std::filesystem::path(CORVANTIS_SOURCE_DIR) / "res/config/editorstyle.txt");
+    const std::string seed =
+        TempDir::ReadFile(std::filesystem::path(CORVANTIS_SOURCE_DIR) / "res/config/editorstyle.txt");
     std::istringstream in(seed);
     ImGuiStyle style;
     EXPECT_EQ(EditorStyle::Read(in, style), "");

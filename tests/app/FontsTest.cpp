@@ -80,7 +80,7 @@ TEST(Fonts, UnusableFontFilesFallBackToTheDefaultFont)
     struct Case {
         const char* what;
         bool damagedTextFont; // else missing
-        bool iconFont;        // else missing
+        bool iconFont; // else missing
         int errors;
     };
     for (const Case& c : {Case{"both missing", false, false, 2}, Case{"text font damaged", true, true, 1}}) {

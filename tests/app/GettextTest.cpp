@@ -35,7 +35,8 @@ protected:
     void SetUp() override { unsetenv("LANGUAGE"); }
     void TearDown() override { Corvantis::unloadAllDomains(); }
 
-    bool Bind(const std::string& languages) {
+    bool Bind(const std::string& languages)
+    {
         Corvantis::setLanguage(languages.c_str());
         return Corvantis::bindtextdomain("corvantis", locale.Path().c_str());
     }
@@ -91,7 +92,7 @@ TEST_F(Gettext, LanguageListChoosesTheFirstLanguageWithACatalogue)
         const char* stored;
         const char* environment; // null: unset
         std::vector<const char*> present;
-        const char* open;        // translation of "Open" afterwards, null: nothing bound
+        const char* open; // translation of "Open" afterwards, null: nothing bound
     };
     const std::vector<Case> cases = {
         {"de_DE:fr", nullptr, {"fr"}, "Ouvrir"},

@@ -1,6 +1,6 @@
+#include "app/Logging.h"
 #include "app/Application.h"
 #include "app/GuiLogSink.h"
-#include "app/Logging.h"
 #include "app/Paths.h"
 #include "support/TempDir.h"
 

@@ -124,10 +124,8 @@ TEST(MessageCatalog, NoStringsLoadsAsEmptyCatalogue)
 TEST(MessageCatalog, UnsortedIdsAndScatteredStringsAreStillFound)
 {
     // Not msgfmt's layout: ids out of order, bytes above 0x7f compared unsigned.
-    const auto catalog = MessageCatalog::Parse(makeCatalogue({{"\xC3\xA9t\xC3\xA9", "summer"},
-                                                             {"b", "B"},
-                                                             {"a", "A"},
-                                                             {"", "header"}}));
+    const auto catalog =
+        MessageCatalog::Parse(makeCatalogue({{"\xC3\xA9t\xC3\xA9", "summer"}, {"b", "B"}, {"a", "A"}, {"", "header"}}));
     ASSERT_NE(catalog, nullptr);
     EXPECT_EQ(catalog->Count(), 4u);
     EXPECT_STREQ(catalog->Find("a"), "A");

@@ -1,6 +1,6 @@
+#include "app/Startup.h"
 #include "app/Application.h"
 #include "app/GuiLogSink.h"
-#include "app/Startup.h"
 #include "app/gui/GuiManager.h"
 #include "app/platform/NativeWindow.h"
 #include "support/SettingsFolder.h"

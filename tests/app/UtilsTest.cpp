@@ -60,9 +60,9 @@ TEST(FitImageSize, KeepsAspectAndWidthLimitWins)
     struct Case {
         int w, h, maxW, maxH, expectW, expectH;
     };
-    for (const Case c : {Case{400, 200, -1, -1, 400, 200}, Case{400, 200, -1, 100, 200, 100},
-                         Case{400, 200, 100, -1, 100, 50}, Case{200, 400, -1, 100, 50, 100},
-                         Case{400, 200, 100, 10, 100, 50}, Case{50, 50, 100, 100, 50, 50}}) {
+    for (const Case c :
+         {Case{400, 200, -1, -1, 400, 200}, Case{400, 200, -1, 100, 200, 100}, Case{400, 200, 100, -1, 100, 50},
+          Case{200, 400, -1, 100, 50, 100}, Case{400, 200, 100, 10, 100, 50}, Case{50, 50, 100, 100, 50, 50}}) {
         int w = c.w, h = c.h;
         Utils::FitImageSize(c.maxW, c.maxH, &w, &h);
         EXPECT_EQ(w, c.expectW) << c.w << "x" << c.h;
@@ -74,10 +74,7 @@ TEST(FitImageSize, KeepsAspectAndWidthLimitWins)
     EXPECT_EQ(h, 0);
 }
 
-TEST(ToLower, ChangesOnlyAsciiLetters)
-{
-    EXPECT_EQ(Utils::ToLower("AbC-09_!Z\xC3\x84"), "abc-09_!z\xC3\x84");
-}
+TEST(ToLower, ChangesOnlyAsciiLetters) { EXPECT_EQ(Utils::ToLower("AbC-09_!Z\xC3\x84"), "abc-09_!z\xC3\x84"); }
 
 TEST(Trim, DropsOuterSpacesAndTabsOnly)
 {

@@ -1,5 +1,5 @@
-#include "app/Application.h"
 #include "editor/AutoSave.h"
+#include "app/Application.h"
 #include "editor/EditorUI.h"
 #include "support/ImGuiHeadless.h"
 #include "support/SettingsFolder.h"

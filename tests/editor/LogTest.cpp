@@ -1,6 +1,6 @@
+#include "editor/Log.h"
 #include "app/Application.h"
 #include "app/GuiLogSink.h"
-#include "editor/Log.h"
 #include "support/DrawnText.h"
 #include "support/ImGuiHeadless.h"
 

@@ -1,6 +1,6 @@
+#include "editor/TopBar.h"
 #include "app/Application.h"
 #include "app/config/Recents.h"
-#include "editor/TopBar.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneSerializer.h"
 #include "scene/project/Project.h"

@@ -1,6 +1,6 @@
+#include "editor/WelcomeScreen.h"
 #include "app/Application.h"
 #include "app/config/Recents.h"
-#include "editor/WelcomeScreen.h"
 #include "scene/project/Project.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
@@ -60,8 +60,8 @@ protected:
 TEST_F(WelcomeScreenTest, SingleClickSelectsDoubleClickOpensAndCloses)
 {
     const std::string first = newProject("first", "First");
-    Recents::Get().AddProject({"Missing", "0b1c2d3e-0000-4000-8000-000000000001",
-                               (projects / "gone/project.corvantis").string()});
+    Recents::Get().AddProject(
+        {"Missing", "0b1c2d3e-0000-4000-8000-000000000001", (projects / "gone/project.corvantis").string()});
     Recents::Get().AddProject({"First", "0b1c2d3e-0000-4000-8000-000000000002", first});
     gui.Frames(3, frame);
     ASSERT_FALSE(rightPane().empty());

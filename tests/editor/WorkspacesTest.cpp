@@ -1,6 +1,6 @@
+#include "editor/Workspaces.h"
 #include "app/Application.h"
 #include "app/config/EngineConfig.h"
-#include "editor/Workspaces.h"
 #include "support/ImGuiHeadless.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"

@@ -1,8 +1,8 @@
+#include "scene/Entity.h"
 #include "app/Utils.h"
 #include "render/components/Light2D.h"
 #include "render/components/MaterialRenderer.h"
 #include "render/components/Tilemap.h"
-#include "scene/Entity.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/ecs/Transform.h"
 #include "support/LogCapture.h"
@@ -85,7 +85,8 @@ TEST(Entity, RefusesSecondComponentOfATypeUnlessItAllowsSeveral)
     entity.AddComponent(std::make_shared<Tilemap>());
     entity.AddComponent(std::make_shared<Tilemap>());
     entity.AddComponent(nullptr);
-    EXPECT_EQ(componentNames(entity), (std::vector<std::string>{"Transform", "Material Renderer", "Tilemap", "Tilemap"}));
+    EXPECT_EQ(componentNames(entity),
+              (std::vector<std::string>{"Transform", "Material Renderer", "Tilemap", "Tilemap"}));
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
@@ -106,7 +107,8 @@ TEST(Entity, AddsMissingDependenciesFirstAndSkipsUnregisteredOnes)
     other.AddComponent(std::make_shared<Light2D>());
     log.Clear();
     other.AddComponent(std::make_shared<NeedsLight>());
-    EXPECT_EQ(componentNames(other), (std::vector<std::string>{"Transform", "Material Renderer", "Light2D", "Needs Light"}));
+    EXPECT_EQ(componentNames(other),
+              (std::vector<std::string>{"Transform", "Material Renderer", "Light2D", "Needs Light"}));
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -183,7 +185,7 @@ TEST(Entity, ModelMatrixIsTranslationRotationScale)
 TEST(Entity, RotationReadsBackAsTheAnglesSet)
 {
     const std::vector<glm::vec3> cases = {
-        {90.0f, 0.0f, 0.0f}, {0.0f, 45.0f, 0.0f},    {0.0f, 0.0f, -120.0f},
+        {90.0f, 0.0f, 0.0f},   {0.0f, 45.0f, 0.0f},       {0.0f, 0.0f, -120.0f},
         {30.0f, 60.0f, 10.0f}, {-170.0f, -80.0f, 175.0f}, {12.5f, -33.25f, 179.0f},
     };
     Entity entity("Turned", true);

@@ -1,5 +1,5 @@
-#include "render/components/Light2D.h"
 #include "scene/SceneManager.h"
+#include "render/components/Light2D.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

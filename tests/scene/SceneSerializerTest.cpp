@@ -1,10 +1,10 @@
+#include "scene/SceneSerializer.h"
 #include "app/Application.h"
 #include "app/Utils.h"
 #include "app/config/Recents.h"
 #include "render/components/Light2D.h"
 #include "render/components/MaterialRenderer.h"
 #include "scene/SceneManager.h"
-#include "scene/SceneSerializer.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
@@ -150,9 +150,10 @@ TEST_F(SceneSerializerTest, EmptySceneCreatesTheFoldersAndListsNothing)
     Scene scene("Empty", SceneId);
     ASSERT_TRUE(serializer.SaveScene(SceneSerializer::GetScenePath(SceneId), scene));
     EXPECT_TRUE(fs::is_directory(root / "data/entities"));
-    EXPECT_EQ(TempDir::ReadFile(root / "data" / (SceneId + ".json")),
-              "{\n    \"entities\": [],\n    \"name\": \"Empty\",\n    \"type\": \"Corvantis::Scene\",\n    \"uuid\": \"" +
-                  SceneId + "\"\n}");
+    EXPECT_EQ(
+        TempDir::ReadFile(root / "data" / (SceneId + ".json")),
+        "{\n    \"entities\": [],\n    \"name\": \"Empty\",\n    \"type\": \"Corvantis::Scene\",\n    \"uuid\": \"" +
+            SceneId + "\"\n}");
 }
 
 TEST_F(SceneSerializerTest, EntityFileFormKeepsComponentsOnlyWhenThereAreAny)
@@ -165,28 +166,38 @@ TEST_F(SceneSerializerTest, EntityFileFormKeepsComponentsOnlyWhenThereAreAny)
     scene.AddEntity(parent);
     ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
 
-    EXPECT_EQ(TempDir::ReadFile(entityFile(IdA + ".json")), "{\n"
-                                                             "    \"entities\": [\n"
-                                                             "        \"" + IdB + ".json\"\n"
-                                                             "    ],\n"
-                                                             "    \"name\": \"Parent\",\n"
-                                                             "    \"type\": \"Corvantis::Entity\",\n"
-                                                             "    \"uuid\": \"" + IdA + "\"\n"
-                                                             "}");
+    EXPECT_EQ(TempDir::ReadFile(entityFile(IdA + ".json")),
+              "{\n"
+              "    \"entities\": [\n"
+              "        \"" +
+                  IdB +
+                  ".json\"\n"
+                  "    ],\n"
+                  "    \"name\": \"Parent\",\n"
+                  "    \"type\": \"Corvantis::Entity\",\n"
+                  "    \"uuid\": \"" +
+                  IdA +
+                  "\"\n"
+                  "}");
     // A component that serialises to null is stored with an empty object.
-    EXPECT_EQ(TempDir::ReadFile(entityFile(IdB + ".json")), "{\n"
-                                                             "    \"components\": [\n"
-                                                             "        {\n"
-                                                             "            \"data\": {},\n"
-                                                             "            \"name\": \"Probe\",\n"
-                                                             "            \"uuid\": \"" + IdC + "\"\n"
-                                                             "        }\n"
-                                                             "    ],\n"
-                                                             "    \"entities\": [],\n"
-                                                             "    \"name\": \"Child\",\n"
-                                                             "    \"type\": \"Corvantis::Entity\",\n"
-                                                             "    \"uuid\": \"" + IdB + "\"\n"
-                                                             "}");
+    EXPECT_EQ(TempDir::ReadFile(entityFile(IdB + ".json")),
+              "{\n"
+              "    \"components\": [\n"
+              "        {\n"
+              "            \"data\": {},\n"
+              "            \"name\": \"Probe\",\n"
+              "            \"uuid\": \"" +
+                  IdC +
+                  "\"\n"
+                  "        }\n"
+                  "    ],\n"
+                  "    \"entities\": [],\n"
+                  "    \"name\": \"Child\",\n"
+                  "    \"type\": \"Corvantis::Entity\",\n"
+                  "    \"uuid\": \"" +
+                  IdB +
+                  "\"\n"
+                  "}");
 }
 
 TEST_F(SceneSerializerTest, SeveralLevelsKeepComponentDataAndChildOrderAndSaveAgainIdentically)
@@ -390,14 +401,16 @@ TEST_F(SceneSerializerTest, HierarchyDeeperThanTheLimitIsCutWithAnError)
     for (int i = 0; i < 300; ++i)
         ids.push_back(Utils::GenerateUUID());
     for (std::size_t i = 0; i < ids.size(); ++i)
-        writeEntity(ids[i], "Level " + std::to_string(i), i + 1 < ids.size() ? json{ids[i + 1] + ".json"} : json::array());
+        writeEntity(ids[i], "Level " + std::to_string(i),
+                    i + 1 < ids.size() ? json{ids[i + 1] + ".json"} : json::array());
     writeScene({ids[0] + ".json"});
 
     LogCapture log;
     auto scene = serializer.LoadScene("data/level.json");
     ASSERT_TRUE(scene.has_value());
     int depth = 0;
-    for (auto entity = scene->GetEntities().at(0); entity; entity = entity->children.empty() ? nullptr : entity->children[0])
+    for (auto entity = scene->GetEntities().at(0); entity;
+         entity = entity->children.empty() ? nullptr : entity->children[0])
         ++depth;
     EXPECT_EQ(depth, 256);
     EXPECT_TRUE(log.Contains("the hierarchy is too deep", Error));
@@ -548,9 +561,10 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     auto scene = project->serializer.LoadScene(path);
     ASSERT_TRUE(scene.has_value());
     EXPECT_EQ(scene->GetName(), "Main");
-    EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"Level", "Level>Ground", "Level>Crates", "Level>Crates>Crate A",
-                                              "Level>Crates>Crate B", "Level>Crates>Crate C", "Player",
-                                              "Player>Player Light", "Sun"}));
+    EXPECT_EQ(treeOf(*scene),
+              (std::vector<std::string>{"Level", "Level>Ground", "Level>Crates", "Level>Crates>Crate A",
+                                        "Level>Crates>Crate B", "Level>Crates>Crate C", "Player", "Player>Player Light",
+                                        "Sun"}));
 
     ASSERT_TRUE(project->serializer.AddScenePath(path));
     ASSERT_TRUE(project->serializer.SaveScene(path, *scene));

@@ -1,5 +1,5 @@
-#include "render/components/Light2D.h"
 #include "scene/Scene.h"
+#include "render/components/Light2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/config/EngineConfig.h"
 #include "simulation/audio/AudioDevice.h"
+#include "app/config/EngineConfig.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 

@@ -174,7 +174,8 @@ ImGuiWindow* ImGuiHeadless::FindWindow(const std::string& name) const
     return ImGui::FindWindowByName(name.c_str());
 }
 
-std::vector<std::string> ImGuiHeadless::LeftToRight(const std::string& windowName, std::vector<std::string> labels) const
+std::vector<std::string> ImGuiHeadless::LeftToRight(const std::string& windowName,
+                                                    std::vector<std::string> labels) const
 {
     labels.erase(std::remove_if(labels.begin(), labels.end(),
                                 [&](const std::string& label) { return !FindItem(windowName, label); }),

@@ -254,7 +254,7 @@ void FileDialog::navigate(const fs::path& folder)
     std::vector<FolderListing::Entry> listed = FolderListing::Read(target, options, error);
     if (error) {
         errorText = std::string(Corvantis::gettext("Cannot open the folder")) + " \"" + target.string() +
-                    "\": " + error.message();
+            "\": " + error.message();
         return;
     }
     currentFolder = target;
@@ -302,8 +302,7 @@ void FileDialog::confirmFile(const std::string& typed)
     if (!target.has_extension() && !extension.empty())
         target += extension;
     if (!fs::is_directory(target.parent_path(), error)) {
-        errorText =
-            std::string(Corvantis::gettext("The folder does not exist:")) + " " + target.parent_path().string();
+        errorText = std::string(Corvantis::gettext("The folder does not exist:")) + " " + target.parent_path().string();
         return;
     }
     if (fs::is_directory(target, error)) {
@@ -336,12 +335,9 @@ void FileDialog::cancel()
 const char* FileDialog::confirmLabel() const
 {
     switch (mode) {
-    case Mode::SaveFile:
-        return Corvantis::gettext("Save");
-    case Mode::ChooseFolder:
-        return Corvantis::gettext("Choose");
-    case Mode::OpenFile:
-        break;
+    case Mode::SaveFile: return Corvantis::gettext("Save");
+    case Mode::ChooseFolder: return Corvantis::gettext("Choose");
+    case Mode::OpenFile: break;
     }
     return Corvantis::gettext("Open");
 }

@@ -23,7 +23,7 @@ GuiManager& GuiManager::Get()
 
 GuiManager::GuiManager()
     : welcomeScreen(Corvantis::EngineConfig::GetData().appearance.showWelcomeScreen),
-      windows{&welcomeScreen,   &animation,   &packageManager, &log,   &projectWizard,    &preferences,
+      windows{&welcomeScreen,   &animation,      &packageManager, &log,   &projectWizard,    &preferences,
               &projectSettings, &projectBrowser, &versionControl, &about, &configErrorDialog}
 {
 }

@@ -42,15 +42,9 @@ void MsgBox::Draw()
 void MsgBox::drawButtons()
 {
     switch (buttons) {
-    case Ok:
-        DialogButtons::Ok(answerWith(true, ResultOk));
-        break;
-    case OkCancel:
-        DialogButtons::OkCancel(answerWith(true, ResultOk), answerWith(false, ResultCancel));
-        break;
-    case YesNo:
-        DialogButtons::YesNo(answerWith(true, ResultYes), answerWith(true, ResultNo));
-        break;
+    case Ok: DialogButtons::Ok(answerWith(true, ResultOk)); break;
+    case OkCancel: DialogButtons::OkCancel(answerWith(true, ResultOk), answerWith(false, ResultCancel)); break;
+    case YesNo: DialogButtons::YesNo(answerWith(true, ResultYes), answerWith(true, ResultNo)); break;
     case YesNoCancel:
         DialogButtons::YesNoCancel(answerWith(true, ResultYes), answerWith(true, ResultNo),
                                    answerWith(false, ResultCancel));

@@ -16,10 +16,8 @@ SaveWorkspaceAsDialog::SaveWorkspaceAsDialog(Mode mode, std::filesystem::path wo
 std::string SaveWorkspaceAsDialog::GetTitle()
 {
     switch (mode) {
-    case SaveAs:
-        return std::string(WorkspaceName::TitleGlyph) + " " + Corvantis::gettext("Save to New Workspace");
-    case Duplicate:
-        return std::string(WorkspaceName::TitleGlyph) + " " + Corvantis::gettext("Duplicate Workspace");
+    case SaveAs: return std::string(WorkspaceName::TitleGlyph) + " " + Corvantis::gettext("Save to New Workspace");
+    case Duplicate: return std::string(WorkspaceName::TitleGlyph) + " " + Corvantis::gettext("Duplicate Workspace");
     }
     return {};
 }

@@ -9,8 +9,7 @@ namespace Math {
 
 Matrix2 Matrix2::operator*(const Matrix2& o) const
 {
-    return {m00 * o.m00 + m01 * o.m10, m00 * o.m01 + m01 * o.m11, m10 * o.m00 + m11 * o.m10,
-            m10 * o.m01 + m11 * o.m11};
+    return {m00 * o.m00 + m01 * o.m10, m00 * o.m01 + m01 * o.m11, m10 * o.m00 + m11 * o.m10, m10 * o.m01 + m11 * o.m11};
 }
 
 Matrix2 Matrix2::operator+(const Matrix2& o) const { return {m00 + o.m00, m01 + o.m01, m10 + o.m10, m11 + o.m11}; }

@@ -158,7 +158,8 @@ void NativeMessageBox::fitWindow(NativeWindow& window, const NativeWindow* owner
     const auto count = static_cast<float>(Answers(buttons).size());
     const float buttonsWidth = count * buttonWidth + (count - 1.0f) * buttonGap;
     const float contentHeight = std::max(hasIcon(icon) ? iconSize : 0.0f, textHeight);
-    const float boxWidth = std::max({iconWidth + textWidth, buttonsWidth, minWindowWidth - 2.0f * padding}) + 2.0f * padding;
+    const float boxWidth =
+        std::max({iconWidth + textWidth, buttonsWidth, minWindowWidth - 2.0f * padding}) + 2.0f * padding;
     const float boxHeight = 2.0f * padding + contentHeight + stripHeight;
 
     window.SetOwner(owner);
@@ -195,8 +196,8 @@ void NativeMessageBox::draw()
 
     const std::vector<MessageBoxResult> answers = Answers(buttons);
     const auto count = static_cast<float>(answers.size());
-    ImGui::SetCursorPos(ImVec2(io.DisplaySize.x - padding - count * buttonWidth - (count - 1.0f) * buttonGap,
-                               stripTop + stripPadding));
+    ImGui::SetCursorPos(
+        ImVec2(io.DisplaySize.x - padding - count * buttonWidth - (count - 1.0f) * buttonGap, stripTop + stripPadding));
     for (std::size_t i = 0; i < answers.size(); ++i) {
         if (i > 0)
             ImGui::SameLine(0.0f, buttonGap);
@@ -229,7 +230,8 @@ void NativeMessageBox::drawIcon(float x, float y) const
     case MessageBoxIcon::Information:
         drawList->AddCircleFilled(centre, radius, IM_COL32(0, 120, 215, 255), 32);
         drawList->AddCircleFilled(ImVec2(centre.x, centre.y - 8.0f), 2.5f, white);
-        drawList->AddRectFilled(ImVec2(centre.x - 2.0f, centre.y - 3.0f), ImVec2(centre.x + 2.0f, centre.y + 10.0f), white);
+        drawList->AddRectFilled(ImVec2(centre.x - 2.0f, centre.y - 3.0f), ImVec2(centre.x + 2.0f, centre.y + 10.0f),
+                                white);
         break;
     case MessageBoxIcon::Warning:
         drawList->AddTriangleFilled(ImVec2(centre.x, y + 1.0f), ImVec2(x + iconSize, y + iconSize - 2.0f),
@@ -240,8 +242,10 @@ void NativeMessageBox::drawIcon(float x, float y) const
         break;
     case MessageBoxIcon::Error:
         drawList->AddCircleFilled(centre, radius, IM_COL32(232, 17, 35, 255), 32);
-        drawList->AddLine(ImVec2(centre.x - 7.0f, centre.y - 7.0f), ImVec2(centre.x + 7.0f, centre.y + 7.0f), white, 3.0f);
-        drawList->AddLine(ImVec2(centre.x + 7.0f, centre.y - 7.0f), ImVec2(centre.x - 7.0f, centre.y + 7.0f), white, 3.0f);
+        drawList->AddLine(ImVec2(centre.x - 7.0f, centre.y - 7.0f), ImVec2(centre.x + 7.0f, centre.y + 7.0f), white,
+                          3.0f);
+        drawList->AddLine(ImVec2(centre.x + 7.0f, centre.y - 7.0f), ImVec2(centre.x - 7.0f, centre.y + 7.0f), white,
+                          3.0f);
         break;
     case MessageBoxIcon::Question: {
         drawList->AddCircleFilled(centre, radius, IM_COL32(0, 120, 215, 255), 32);
@@ -251,8 +255,7 @@ void NativeMessageBox::drawIcon(float x, float y) const
         drawList->AddText(font, size, ImVec2(centre.x - mark.x * 0.5f, centre.y - mark.y * 0.5f), white, "?");
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

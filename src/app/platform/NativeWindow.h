@@ -59,8 +59,7 @@ public:
     // it is answered. Without a display the text goes to standard error and the default
     // answer is returned.
     static MessageBoxResult ShowMessageBox(const NativeWindow* owner, const std::string& text,
-                                           const std::string& caption, MessageBoxIcon icon,
-                                           MessageBoxButtons buttons);
+                                           const std::string& caption, MessageBoxIcon icon, MessageBoxButtons buttons);
 
     std::string title;
     int width = 0;

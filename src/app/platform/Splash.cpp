@@ -71,7 +71,8 @@ void Splash::OnPaint()
     drawList->AddRectFilled(labelMin, labelMax, IM_COL32(240, 240, 240, 255));
     ImFont* font = ImGui::GetFont();
     const ImVec4 clip(labelMin.x, labelMin.y, labelMax.x, labelMax.y);
-    drawList->AddText(font, font->FontSize, ImVec2(labelMin.x + 2.0f, labelMin.y + (LabelHeight - font->FontSize) * 0.5f),
+    drawList->AddText(font, font->FontSize,
+                      ImVec2(labelMin.x + 2.0f, labelMin.y + (LabelHeight - font->FontSize) * 0.5f),
                       IM_COL32(0, 0, 0, 255), state().statusText.c_str(), nullptr, 0.0f, &clip);
 }
 

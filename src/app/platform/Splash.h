@@ -17,7 +17,8 @@ public:
     static constexpr int LabelHeight = 23;
 
     // Creates the window as a popup and shows it above all others; the window's creation
-    // and paint actions default to OnCreate and OnPaint. False when it could not be created (no display, no OpenGL): start-up then goes on without a splash.
+    // and paint actions default to OnCreate and OnPaint. False when it could not be created (no display, no OpenGL):
+    // start-up then goes on without a splash.
     static bool Show(NativeWindow& window);
 
     // The window's creation action: loads the picture (an "Error loading image" box

@@ -125,7 +125,8 @@ void SystemIntegration::registerFileType(const fs::path& executable, const fs::p
         HelperProgram::Run({"update-mime-database", (dataHome / "mime").string()});
 
     const fs::path applications = dataHome / "applications";
-    const bool entryWritten = makeFolder(applications) && writeDesktopEntry(applications / ProjectEntry, executable, true);
+    const bool entryWritten =
+        makeFolder(applications) && writeDesktopEntry(applications / ProjectEntry, executable, true);
     bool defaultSet = false;
     if (configHome.empty())
         spdlog::error("Cannot find the user's settings folder: neither XDG_CONFIG_HOME nor HOME is set");
@@ -177,7 +178,8 @@ bool SystemIntegration::setDefaultApplication(const fs::path& configHome)
     std::string reason;
     if (fs::exists(file, error) && !associations.Load(file, reason)) {
         // Someone else's file that cannot be read back is left alone rather than replaced.
-        spdlog::error("Cannot read {}: {}; the editor is not made the default for project files", file.string(), reason);
+        spdlog::error("Cannot read {}: {}; the editor is not made the default for project files", file.string(),
+                      reason);
         return false;
     }
     associations.SetList("Default Applications", ProjectMimeType, {ProjectEntry});

@@ -18,4 +18,7 @@ fs::path XdgDirectories::DataHome()
     return Resolve(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), fs::path(".local") / "share");
 }
 
-fs::path XdgDirectories::ConfigHome() { return Resolve(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config"); }
+fs::path XdgDirectories::ConfigHome()
+{
+    return Resolve(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config");
+}

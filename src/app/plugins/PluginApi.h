@@ -71,7 +71,7 @@ typedef void (*PluginMainFunction)(PluginHostApi api);
 #else
 #define CORVANTIS_PLUGIN_STATIC_ASSERT _Static_assert
 #endif
-#define CORVANTIS_PLUGIN_OFFSET(type, field, offset) \
+#define CORVANTIS_PLUGIN_OFFSET(type, field, offset)                                                                   \
     CORVANTIS_PLUGIN_STATIC_ASSERT(offsetof(type, field) == (offset), #type "." #field " is at offset " #offset)
 
 /* Plugins built elsewhere depend on these numbers; they never change. */

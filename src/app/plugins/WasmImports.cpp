@@ -107,7 +107,8 @@ Body copyBytes()
     return [](wi::Thread& thread, const wi::Values& params, wi::Values& results) -> std::optional<std::string> {
         wi::Memory::Ptr memory = callerMemory(thread);
         // Memory::Copy checks both ranges and allows them to overlap.
-        if (!memory || wabt::Failed(wi::Memory::Copy(*memory, param(params, 0), *memory, param(params, 1), param(params, 2))))
+        if (!memory ||
+            wabt::Failed(wi::Memory::Copy(*memory, param(params, 0), *memory, param(params, 1), param(params, 2))))
             return OutOfBounds;
         setResult(results, params[0]);
         return std::nullopt;
@@ -127,21 +128,21 @@ std::vector<Shim> cLibrary(const std::shared_ptr<std::optional<int>>& exitCode)
 {
     const Type i32 = Type::I32;
     std::vector<Shim> shims;
-    shims.push_back({"env", "memset", signature({i32, i32, i32}, {i32}),
-                     [](wi::Thread& thread, const wi::Values& params, wi::Values& results) -> std::optional<std::string> {
-                         wi::Memory::Ptr memory = callerMemory(thread);
-                         const auto value = static_cast<wi::u8>(param(params, 1));
-                         if (!memory || wabt::Failed(memory->Fill(param(params, 0), value, param(params, 2))))
-                             return OutOfBounds;
-                         setResult(results, params[0]);
-                         return std::nullopt;
-                     }});
+    shims.push_back(
+        {"env", "memset", signature({i32, i32, i32}, {i32}),
+         [](wi::Thread& thread, const wi::Values& params, wi::Values& results) -> std::optional<std::string> {
+             wi::Memory::Ptr memory = callerMemory(thread);
+             const auto value = static_cast<wi::u8>(param(params, 1));
+             if (!memory || wabt::Failed(memory->Fill(param(params, 0), value, param(params, 2))))
+                 return OutOfBounds;
+             setResult(results, params[0]);
+             return std::nullopt;
+         }});
     shims.push_back({"env", "memcpy", signature({i32, i32, i32}, {i32}), copyBytes()});
     shims.push_back({"env", "memmove", signature({i32, i32, i32}, {i32}), copyBytes()});
-    shims.push_back({"env", "abort", signature({}, {}),
-                     [](wi::Thread&, const wi::Values&, wi::Values&) -> std::optional<std::string> {
-                         return "abort called";
-                     }});
+    shims.push_back(
+        {"env", "abort", signature({}, {}),
+         [](wi::Thread&, const wi::Values&, wi::Values&) -> std::optional<std::string> { return "abort called"; }});
     shims.push_back({"env", "exit", signature({i32}, {}),
                      [exitCode](wi::Thread&, const wi::Values& params, wi::Values&) -> std::optional<std::string> {
                          const auto code = static_cast<int>(params[0].Get<wi::s32>());
@@ -151,15 +152,16 @@ std::vector<Shim> cLibrary(const std::shared_ptr<std::optional<int>>& exitCode)
     // clock_t is 32 bits wide on some C libraries for WebAssembly and 64 on others.
     shims.push_back({"env", "clock", signature({}, {Type::I64}), processClock<wi::s64>()});
     shims.push_back({"env", "clock", signature({}, {i32}), processClock<wi::s32>()});
-    shims.push_back({"env", "puts", signature({i32}, {i32}),
-                     [](wi::Thread& thread, const wi::Values& params, wi::Values& results) -> std::optional<std::string> {
-                         const auto text = readText(thread, param(params, 0));
-                         if (!text)
-                             return textOutOfBounds(thread, param(params, 0));
-                         spdlog::debug("[PLUGIN] {}", *text);
-                         setResult(results, wi::Value::Make(static_cast<wi::s32>(text->size() + 1)));
-                         return std::nullopt;
-                     }});
+    shims.push_back(
+        {"env", "puts", signature({i32}, {i32}),
+         [](wi::Thread& thread, const wi::Values& params, wi::Values& results) -> std::optional<std::string> {
+             const auto text = readText(thread, param(params, 0));
+             if (!text)
+                 return textOutOfBounds(thread, param(params, 0));
+             spdlog::debug("[PLUGIN] {}", *text);
+             setResult(results, wi::Value::Make(static_cast<wi::s32>(text->size() + 1)));
+             return std::nullopt;
+         }});
     return shims;
 }
 
@@ -212,16 +214,12 @@ wi::Ref WasmImports::makeImport(const wi::ImportType& import)
 {
     const wi::ExternType* type = import.type.get();
     switch (type->kind) {
-    case wabt::ExternalKind::Func:
-        return makeFunction(import, *wabt::cast<wi::FuncType>(type));
-    case wabt::ExternalKind::Memory:
-        return keep(wi::Memory::New(store, *wabt::cast<wi::MemoryType>(type)));
-    case wabt::ExternalKind::Table:
-        return keep(wi::Table::New(store, *wabt::cast<wi::TableType>(type)));
+    case wabt::ExternalKind::Func: return makeFunction(import, *wabt::cast<wi::FuncType>(type));
+    case wabt::ExternalKind::Memory: return keep(wi::Memory::New(store, *wabt::cast<wi::MemoryType>(type)));
+    case wabt::ExternalKind::Table: return keep(wi::Table::New(store, *wabt::cast<wi::TableType>(type)));
     case wabt::ExternalKind::Global:
         return keep(wi::Global::New(store, *wabt::cast<wi::GlobalType>(type), wi::Value{}));
-    case wabt::ExternalKind::Tag:
-        return keep(wi::Tag::New(store, *wabt::cast<wi::TagType>(type)));
+    case wabt::ExternalKind::Tag: return keep(wi::Tag::New(store, *wabt::cast<wi::TagType>(type)));
     }
     return wi::Ref::Null;
 }

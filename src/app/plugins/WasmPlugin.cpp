@@ -35,10 +35,7 @@ std::string describe(const wabt::Errors& errors)
     return text.empty() ? "invalid module" : text;
 }
 
-std::string describe(const wi::Trap::Ptr& trap, const char* fallback)
-{
-    return trap ? trap->message() : fallback;
-}
+std::string describe(const wi::Trap::Ptr& trap, const char* fallback) { return trap ? trap->message() : fallback; }
 
 // The exported function "PluginMain"; empty, with the reason, when there is none to call.
 wi::Func::Ptr findPluginMain(wi::Store& store, const wi::Module& module, const wi::Instance& instance,
@@ -78,8 +75,8 @@ bool WasmPlugin::Run(const std::filesystem::path& file)
     wabt::Errors errors;
     wi::ModuleDesc description;
     const wabt::ReadBinaryOptions options(store.features(), nullptr, false, true, true);
-    const wabt::Result parsed = wi::ReadBinaryInterp(file.filename().string(), bytes->data(), bytes->size(), options,
-                                                     &errors, &description);
+    const wabt::Result parsed =
+        wi::ReadBinaryInterp(file.filename().string(), bytes->data(), bytes->size(), options, &errors, &description);
     bytes.reset();
     if (wabt::Failed(parsed)) {
         spdlog::error("m3_ParseModule failed: {}", describe(errors));

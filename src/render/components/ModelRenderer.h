@@ -25,5 +25,6 @@ public:
 } // namespace Corvantis::ECS
 
 namespace {
-[[maybe_unused]] const bool modelRendererRegistered = Corvantis::ECS::registerComponent<Corvantis::ECS::ModelRenderer>();
+[[maybe_unused]] const bool modelRendererRegistered =
+    Corvantis::ECS::registerComponent<Corvantis::ECS::ModelRenderer>();
 }

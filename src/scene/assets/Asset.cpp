@@ -7,7 +7,8 @@
 namespace Corvantis::Project::Assets {
 
 Asset::Asset(std::string uuid, std::string name, std::filesystem::path filePath, std::string type, std::int32_t version)
-    : uuid(std::move(uuid)), name(std::move(name)), filePath(std::move(filePath)), type(std::move(type)), version(version)
+    : uuid(std::move(uuid)), name(std::move(name)), filePath(std::move(filePath)), type(std::move(type)),
+      version(version)
 {
     Registry::Get().RegisterAsset(*this);
 }

@@ -238,7 +238,8 @@ bool Registry::RegisterAsset(const Asset& asset)
     fs::path relative = fs::relative(asset.filePath, project->root, error);
     if (error)
         relative = asset.filePath.lexically_relative(project->root);
-    assets.insert_or_assign(asset.uuid, AssetRecord{asset.uuid, asset.name, relative.string(), asset.type, asset.version});
+    assets.insert_or_assign(asset.uuid,
+                            AssetRecord{asset.uuid, asset.name, relative.string(), asset.type, asset.version});
     return Save(project->root / registryFileName);
 }
 

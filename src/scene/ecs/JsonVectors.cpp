@@ -6,10 +6,7 @@ nlohmann::json Vec2ToJson(const glm::vec2& value) { return {{"x", value.x}, {"y"
 
 nlohmann::json Vec3ToJson(const glm::vec3& value) { return {{"x", value.x}, {"y", value.y}, {"z", value.z}}; }
 
-glm::vec2 Vec2FromJson(nlohmann::json& object)
-{
-    return {object["x"].get<float>(), object["y"].get<float>()};
-}
+glm::vec2 Vec2FromJson(nlohmann::json& object) { return {object["x"].get<float>(), object["y"].get<float>()}; }
 
 glm::vec3 Vec3FromJson(nlohmann::json& object)
 {

@@ -29,8 +29,7 @@ bool drawVectorRow(const char* label, const char* idPrefix, glm::vec3& value, in
     for (int axis = 0; axis < 3; ++axis) {
         if (axis > 0)
             ImGui::SameLine();
-        GUI::Components::DrawAxisLabel(AxisLabels[axis], AxisColours[axis], ImVec4(1.0f, 1.0f, 1.0f, 1.0f), 3.0f,
-                                       3.0f);
+        GUI::Components::DrawAxisLabel(AxisLabels[axis], AxisColours[axis], ImVec4(1.0f, 1.0f, 1.0f, 1.0f), 3.0f, 3.0f);
         const std::string id = std::string("##") + idPrefix + AxisSuffixes[axis] + std::to_string(siblingIndex);
         ImGui::SetNextItemWidth(100.0f);
         changed |= ImGui::DragFloat(id.c_str(), &value[axis], 0.1f, 0.0f, 0.0f, "%.3f");
@@ -43,7 +42,8 @@ Transform::Transform()
 {
     name = "Transform";
     removable = false;
-    description = "Transform Component\nPrimary component for entities. Adds the ability to change the transform of an entity";
+    description =
+        "Transform Component\nPrimary component for entities. Adds the ability to change the transform of an entity";
     categories = {"General"};
 }
 

@@ -65,10 +65,7 @@ Project::Project(fs::path path) : projectFilePath(path), projectFile(std::make_s
     serializer = SceneSerializer(root, projectFile);
 }
 
-Project::Project(std::string name, fs::path path) : Project(std::move(path))
-{
-    this->name = std::move(name);
-}
+Project::Project(std::string name, fs::path path) : Project(std::move(path)) { this->name = std::move(name); }
 
 bool Project::Create(ProjectCreateOptions options)
 {

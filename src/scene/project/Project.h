@@ -62,8 +62,9 @@ public:
     // Reads and writes this project's scenes; shares the project file's scene list.
     SceneSerializer serializer;
     std::vector<std::string> directories{"assets", "windows", "logs_build"};
-    std::vector<std::string> files{"project.corvantis", "settings.corv", "package-settings.corv", "user.corv",
-                                   ".assetreg", ".gitignore", "README.md"};
+    std::vector<std::string> files{"project.corvantis", "settings.corv", "package-settings.corv",
+                                   "user.corv",         ".assetreg",     ".gitignore",
+                                   "README.md"};
 
 private:
     void createDirectories() const;

@@ -17,9 +17,6 @@ void AnimationPlayer::OnLoad(Entity*) {}
 
 nlohmann::json AnimationPlayer::Serialize(Entity*) { return {{"driverPath", driverPath.string()}}; }
 
-void AnimationPlayer::Deserialize(nlohmann::json data, Entity*)
-{
-    driverPath = data["driverPath"].get<std::string>();
-}
+void AnimationPlayer::Deserialize(nlohmann::json data, Entity*) { driverPath = data["driverPath"].get<std::string>(); }
 
 } // namespace Corvantis::ECS

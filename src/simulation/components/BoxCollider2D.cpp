@@ -18,7 +18,10 @@ void BoxCollider2D::Update(Entity*) {}
 
 void BoxCollider2D::OnLoad(Entity*) {}
 
-nlohmann::json BoxCollider2D::Serialize(Entity*) { return {{"size", Vec2ToJson(size)}, {"offset", Vec2ToJson(offset)}}; }
+nlohmann::json BoxCollider2D::Serialize(Entity*)
+{
+    return {{"size", Vec2ToJson(size)}, {"offset", Vec2ToJson(offset)}};
+}
 
 void BoxCollider2D::Deserialize(nlohmann::json data, Entity*)
 {

@@ -82,7 +82,8 @@ TEST(Config, MissingFileIsCreatedFromDefaultsAndHook)
 TEST(Config, AcceptsByteOrderMarkAndCrLf)
 {
     TempDir temp;
-    TempDir::WriteFile(temp / "doc.json", "\xEF\xBB\xBF{\r\n\"count\": 4,\r\n\"name\": \"x\",\r\n\"version\": 3\r\n}\r\n");
+    TempDir::WriteFile(temp / "doc.json",
+                       "\xEF\xBB\xBF{\r\n\"count\": 4,\r\n\"name\": \"x\",\r\n\"version\": 3\r\n}\r\n");
     SampleDocument document(temp / "doc.json");
     ASSERT_TRUE(document.Load(nullptr));
     EXPECT_EQ(document.data, (Sample{3, "x", 4}));
@@ -129,7 +130,8 @@ TEST(Config, UnreadableDocumentIsReportedAndNothingChanges)
         }
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].level, spdlog::level::err);
-        EXPECT_EQ(lines[0].message, "Failed to load config file: doc.json. Delete the config file or fix the following:");
+        EXPECT_EQ(lines[0].message,
+                  "Failed to load config file: doc.json. Delete the config file or fix the following:");
         EXPECT_EQ(lines[1].level, spdlog::level::err);
         EXPECT_NE(lines[1].message.find(c.error), std::string::npos) << lines[1].message;
     }

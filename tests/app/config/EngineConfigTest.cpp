@@ -44,21 +44,21 @@ const std::string kDefaultSettings = std::string("{\n"
                                                  "    {\n"
                                                  "      \"depth\": 1,\n"
                                                  "      \"gitUrl\": \"") +
-                                     CORVANTIS_DEFAULT_PACKAGE_REPO +
-                                     "\",\n"
-                                     "      \"name\": \"default\"\n"
-                                     "    }\n"
-                                     "  ],\n"
-                                     "  \"version\": 1,\n"
-                                     "  \"windowPos\": {\n"
-                                     "    \"height\": 600,\n"
-                                     "    \"maximised\": true,\n"
-                                     "    \"monitor\": -1,\n"
-                                     "    \"width\": 800,\n"
-                                     "    \"x\": 0,\n"
-                                     "    \"y\": 0\n"
-                                     "  }\n"
-                                     "}";
+    CORVANTIS_DEFAULT_PACKAGE_REPO +
+    "\",\n"
+    "      \"name\": \"default\"\n"
+    "    }\n"
+    "  ],\n"
+    "  \"version\": 1,\n"
+    "  \"windowPos\": {\n"
+    "    \"height\": 600,\n"
+    "    \"maximised\": true,\n"
+    "    \"monitor\": -1,\n"
+    "    \"width\": 800,\n"
+    "    \"x\": 0,\n"
+    "    \"y\": 0\n"
+    "  }\n"
+    "}";
 
 // Every member of every object in the document, nested ones and those inside
 // array elements included.
@@ -128,7 +128,9 @@ TEST(EngineConfig, ChangedSettingsReadBackExactly)
     data.appearance.language = "de";
     data.windowPos = {1, -20, 30, 1280, 720, false};
     data.logLevel = 0;
-    data.repos.push_back({"Sp\xC3\xA9" "cial", "file:///srv/packages.git", 5});
+    data.repos.push_back({"Sp\xC3\xA9"
+                          "cial",
+                          "file:///srv/packages.git", 5});
     data.projectBrowser.colorSrc = 0xFF000000;
     data.favouriteComponents = {"Transform", "Audio Player"};
     data.audioOutputDevice = "Null Output";

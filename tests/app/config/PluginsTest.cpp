@@ -19,8 +19,9 @@ TEST(Plugins, MissingListIsCreatedEmpty)
 TEST(Plugins, EntriesUseThePackageKeys)
 {
     SettingsFolder settings;
-    TempDir::WriteFile(settings / "plugins.json",
-                       R"({"version": 1, "plugins": [{"name": "Tiles", "repoUrl": "file:///r.git", "version": "1.2"}]})");
+    TempDir::WriteFile(
+        settings / "plugins.json",
+        R"({"version": 1, "plugins": [{"name": "Tiles", "repoUrl": "file:///r.git", "version": "1.2"}]})");
     ASSERT_TRUE(Plugins::Get().Load(nullptr));
     EXPECT_EQ(Plugins::GetData().plugins, (std::vector<Package>{{"file:///r.git", "Tiles", "1.2"}}));
 

@@ -33,11 +33,11 @@ TEST(Recents, ReopenedProjectMovesToTheFront)
     ASSERT_TRUE(recents.Save());
     const std::string text = TempDir::ReadFile(settings / "recents.json");
     EXPECT_TRUE(text.starts_with("{\n"
-                                  "  \"projects\": [\n"
-                                  "    {\n"
-                                  "      \"name\": \"B upper\",\n"
-                                  "      \"path\": \"/u/project.corvantis\",\n"
-                                  "      \"uuid\""))
+                                 "  \"projects\": [\n"
+                                 "    {\n"
+                                 "      \"name\": \"B upper\",\n"
+                                 "      \"path\": \"/u/project.corvantis\",\n"
+                                 "      \"uuid\""))
         << text;
     const auto saved = Recents::GetData();
     Recents::GetData() = {};

@@ -1,5 +1,5 @@
-#include "app/Application.h"
 #include "app/gui/ConfigErrorDialog.h"
+#include "app/Application.h"
 #include "support/DrawnText.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"

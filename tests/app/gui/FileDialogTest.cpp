@@ -68,8 +68,8 @@ protected:
             key,
             [this](bool ok, void* result) {
                 const FileDialog& dialog = FileDialog::Instance();
-                answers.push_back({ok, *static_cast<std::string*>(result), dialog.GetCurrentPath(),
-                                   dialog.GetCurrentFileName()});
+                answers.push_back(
+                    {ok, *static_cast<std::string*>(result), dialog.GetCurrentPath(), dialog.GetCurrentFileName()});
             },
             ImGuiWindowFlags_NoCollapse, ImVec2(800.0f, 500.0f));
         FileDialog::Config config = manager.MakeFileDialogConfig(folder.temp.Path().string(), flags);
@@ -120,11 +120,16 @@ TEST(FileFilter, ExtensionsAndWholeNames)
         bool matches;
     };
     const Case cases[] = {
-        {".png,.jpg", "Sprite.PNG", true},   {".png, .jpg", "photo.jpg", true},
-        {".png,.jpg", "anim.gif", false},    {".png", ".png", false},
-        {"project.corvantis", "project.corvantis", true}, {"project.corvantis", "other.corvantis", false},
-        {"", "anything", true},              {".*", "a.b", true},
-        {"*.wav", "s.WAV", true},            {".tar.gz", "x.tar.gz", true},
+        {".png,.jpg", "Sprite.PNG", true},
+        {".png, .jpg", "photo.jpg", true},
+        {".png,.jpg", "anim.gif", false},
+        {".png", ".png", false},
+        {"project.corvantis", "project.corvantis", true},
+        {"project.corvantis", "other.corvantis", false},
+        {"", "anything", true},
+        {".*", "a.b", true},
+        {"*.wav", "s.WAV", true},
+        {".tar.gz", "x.tar.gz", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileFilter(c.filter).Matches(c.name), c.matches) << c.filter << " / " << c.name;

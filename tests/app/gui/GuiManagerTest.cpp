@@ -1,5 +1,5 @@
-#include "app/Application.h"
 #include "app/gui/GuiManager.h"
+#include "app/Application.h"
 #include "app/gui/MsgBox.h"
 #include "scene/project/Project.h"
 #include "support/ImGuiHeadless.h"
@@ -72,7 +72,8 @@ TEST(GuiManager, SameTitleKeepsTheDialogOrReplacesItAtTheEnd)
     auto other = std::make_shared<ProbeDialog>("B", &trace);
     auto second = std::make_shared<ProbeDialog>("A", &trace);
     std::string answeredBy;
-    manager.AddDialog(first, [&](bool, void*) { answeredBy = "first"; }, false, 32, ImVec2(800, 500));
+    manager.AddDialog(
+        first, [&](bool, void*) { answeredBy = "first"; }, false, 32, ImVec2(800, 500));
     manager.AddDialog(other, nullptr, false, 32, ImVec2(800, 500));
 
     // Not replaced: the first object stays, with the second callback.
@@ -107,11 +108,14 @@ TEST(GuiManager, CallbackReplacingItsOwnDialogDuringThePass)
     probe->aliveAfterAnswer = &aliveAfterAnswer;
     std::weak_ptr<ProbeDialog> weak = probe;
     int followUps = 0;
-    manager.AddDialog(std::move(probe), [&](bool, void*) {
-        // Replaces the running dialog (same title) and queues one more.
-        MsgBox::ShowMsgBox("Confirm", "Really?", MsgBox::YesNo, [&](MsgBox::Result*) { ++followUps; });
-        MsgBox::ShowMsgBox("Later", "After that", MsgBox::Ok, nullptr);
-    }, false, 32, {});
+    manager.AddDialog(std::move(probe),
+                      [&](bool, void*) {
+                          // Replaces the running dialog (same title) and queues one more.
+                          MsgBox::ShowMsgBox("Confirm", "Really?", MsgBox::YesNo,
+                                             [&](MsgBox::Result*) { ++followUps; });
+                          MsgBox::ShowMsgBox("Later", "After that", MsgBox::Ok, nullptr);
+                      },
+                      false, 32, {});
     manager.OpenDialog("Confirm");
 
     ImGuiHeadless gui;
@@ -133,7 +137,8 @@ TEST(GuiManager, FileDialogRegistrationsAndConfig)
 {
     GuiManager& manager = GuiManager::Get();
     int calledBy = 0;
-    manager.OpenFileDialog("Key", [&](bool, void*) { calledBy = 1; }, 32, ImVec2(800, 500));
+    manager.OpenFileDialog(
+        "Key", [&](bool, void*) { calledBy = 1; }, 32, ImVec2(800, 500));
     const DialogEntry again = manager.OpenFileDialog("Key", [&](bool, void*) { calledBy = 2; }, 0, {});
     manager.OpenFileDialog("Other", nullptr, 0, {});
     EXPECT_EQ(titles(manager.fileDialogs), (std::vector<std::string>{"Key", "Other"}));
@@ -148,8 +153,7 @@ TEST(GuiManager, FileDialogRegistrationsAndConfig)
     EXPECT_TRUE(manager.MakeFileDialogConfig("", 0).path.empty()) << "no project is open";
 
     const TempDir folder;
-    Application::Get().SetProject(
-        std::make_shared<Corvantis::Project::Project>("Game", folder / "project.corvantis"));
+    Application::Get().SetProject(std::make_shared<Corvantis::Project::Project>("Game", folder / "project.corvantis"));
     EXPECT_EQ(manager.MakeFileDialogConfig("", 512).path, folder.Path().string());
     EXPECT_EQ(manager.MakeFileDialogConfig("/given", 512).path, "/given");
     Application::Get().SetProject(nullptr);

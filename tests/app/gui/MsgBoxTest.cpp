@@ -1,6 +1,6 @@
+#include "app/gui/MsgBox.h"
 #include "app/config/EngineConfig.h"
 #include "app/gui/GuiManager.h"
-#include "app/gui/MsgBox.h"
 #include "support/DrawnText.h"
 #include "support/ImGuiHeadless.h"
 
@@ -31,7 +31,8 @@ protected:
     // callback so the accepted flag is seen too.
     void show(const std::string& title, const std::string& message, MsgBox::Buttons buttons)
     {
-        MsgBox::ShowMsgBox(title, message, buttons, [this](MsgBox::Result* result) { values.push_back(result->value); });
+        MsgBox::ShowMsgBox(title, message, buttons,
+                           [this](MsgBox::Result* result) { values.push_back(result->value); });
         GuiManager& manager = GuiManager::Get();
         auto& entry = manager.dialogs.back();
         auto inner = entry.callback;
@@ -41,7 +42,6 @@ protected:
         };
         gui.Frames(3, draw);
     }
-
 
     ImGuiHeadless gui;
     std::function<void()> draw = [] { GuiManager::Get().Draw(); };

@@ -65,7 +65,6 @@ protected:
         gui.Frames(2, draw);
     }
 
-
     ImGuiHeadless gui;
     TempDir workspaces;
     std::function<void()> draw = [] { GuiManager::Get().Draw(); };
@@ -94,9 +93,8 @@ TEST_F(WorkspaceDialogs, SaveChangesPromptAnswersInBothButtonOrders)
         SCOPED_TRACE(c.press + (c.alternative ? " (alternative order)" : ""));
         Corvantis::EngineConfig::GetData().appearance.alternativeButtonOrder = c.alternative;
         std::vector<std::pair<bool, bool>> answers;
-        show(std::make_shared<SaveWorkspaceDialog>("Main 100%s"), [&](bool accepted, void* result) {
-            answers.emplace_back(accepted, *static_cast<bool*>(result));
-        });
+        show(std::make_shared<SaveWorkspaceDialog>("Main 100%s"),
+             [&](bool accepted, void* result) { answers.emplace_back(accepted, *static_cast<bool*>(result)); });
         EXPECT_TRUE(drawn.Contains("Changes have been made to the workspace: Main 100%s.")) << drawn.Text();
         EXPECT_TRUE(drawn.Contains("Would you like to save these changes?"));
         EXPECT_EQ(gui.LeftToRight(SaveChangesTitle, {"Yes", "No", "Cancel"}), c.order);

@@ -11,8 +11,8 @@ TEST(WorkspaceName, AcceptsOnlyOnePlainFileName)
     for (const std::string& name : accepted)
         EXPECT_FALSE(WorkspaceName::Problem(name).has_value()) << name;
 
-    const std::string refused[] = {"",       longest + "w", ".",         "..",          "a/b", "/abs",
-                                   "a\\b",   "tab\there",   "line\nend", std::string("nul\0x", 5),
+    const std::string refused[] = {"",        longest + "w",   ".",         "..",        "a/b",
+                                   "/abs",    "a\\b",          "tab\there", "line\nend", std::string("nul\0x", 5),
                                    "del\x7F", "Work@1920x1080"};
     for (const std::string& name : refused) {
         const auto problem = WorkspaceName::Problem(name);

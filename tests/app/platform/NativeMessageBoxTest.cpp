@@ -17,8 +17,8 @@
 namespace {
 MessageBoxResult ask(const std::string& caption, MessageBoxButtons buttons, const NativeWindow* owner = nullptr)
 {
-    return NativeWindow::ShowMessageBox(owner, "Would you like to enable safe mode?", caption,
-                                        MessageBoxIcon::Question, buttons);
+    return NativeWindow::ShowMessageBox(owner, "Would you like to enable safe mode?", caption, MessageBoxIcon::Question,
+                                        buttons);
 }
 
 // Shows a box and answers it from outside; nothing when the answering action failed.
@@ -73,8 +73,9 @@ TEST(NativeMessageBox, ButtonsAnswerWhenClicked)
     int number = 0;
     for (const Case& c : cases) {
         const std::string caption = "Click case " + std::to_string(++number);
-        EXPECT_EQ(answered(display, caption, MessageBoxButtons::YesNo, BoxAnswerer::ClickFromBottomRight(c.fromRight, 24)),
-                  c.expected)
+        EXPECT_EQ(
+            answered(display, caption, MessageBoxButtons::YesNo, BoxAnswerer::ClickFromBottomRight(c.fromRight, 24)),
+            c.expected)
             << caption;
     }
 }

@@ -78,8 +78,8 @@ PrivateDisplay::PrivateDisplay(int width, int height)
         return;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string displayFd = std::to_string(fds[1]);
-    std::vector<std::string> arguments = {"Xvfb", "-displayfd", displayFd, "-screen", "0", screen,
-                                          "-nolisten", "tcp", "+extension", "GLX"};
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", displayFd, "-screen",    "0",
+                                          screen, "-nolisten",  "tcp",     "+extension", "GLX"};
     std::vector<char*> argv = HelperProgram::ArgumentVector(arguments);
 
     posix_spawn_file_actions_t actions;
@@ -216,8 +216,8 @@ std::vector<std::array<std::uint8_t, 3>> PrivateDisplay::Capture(int x, int y, i
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const unsigned long pixel = XGetPixel(image, column, row);
-            pixels.push_back({channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                              channel(pixel, image->blue_mask)});
+            pixels.push_back(
+                {channel(pixel, image->red_mask), channel(pixel, image->green_mask), channel(pixel, image->blue_mask)});
         }
     }
     XDestroyImage(image);

@@ -1,5 +1,5 @@
-#include "PrivateDisplay.h"
 #include "app/platform/SafeModeKeys.h"
+#include "PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST(SafeModeKeys, OnlyLeftCtrlWithLeftShiftCounts)
     EXPECT_FALSE(IsSafeModeKeyHeld());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.keys));
-        // The X server lets go of xdotool's keys when it exits: they are held while it sleeps (long enough for a loaded machine).
+        // The X server lets go of xdotool's keys when it exits: they are held while it sleeps (long enough for a loaded
+        // machine).
         std::vector<std::string> hold = {"keydown"};
         hold.insert(hold.end(), c.keys.begin(), c.keys.end());
         hold.insert(hold.end(), {"sleep", "3", "keyup"});

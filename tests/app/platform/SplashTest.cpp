@@ -1,7 +1,7 @@
+#include "app/platform/Splash.h"
 #include "BoxAnswerer.h"
 #include "PrivateDisplay.h"
 #include "app/platform/NativeWindow.h"
-#include "app/platform/Splash.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
+#include "app/platform/SystemIntegration.h"
 #include "app/platform/HelperProgram.h"
 #include "app/platform/KeyFile.h"
-#include "app/platform/SystemIntegration.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -86,7 +86,8 @@ protected:
         setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         // The desktop tools answer from the freedesktop files alone, as on a plain desktop.
-        for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        for (const char* variable :
+             {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
             unsetenv(variable);
         fs::create_directories(executable.parent_path());
         TempDir::WriteFile(executable, "");
@@ -156,9 +157,10 @@ TEST_F(SystemIntegrationTest, LauncherStartsTheEditorWithoutArguments)
 TEST_F(SystemIntegrationTest, KeepsOtherAssociationsAndRepeatsCleanly)
 {
     fs::create_directories(configHome);
-    TempDir::WriteFile(configHome / "mimeapps.list", "# mine\n[Default Applications]\ntext/plain=editor.desktop\n"
-                                                     "[Added Associations]\n"
-                                                     "application/x-corvantis-project=other.desktop;\n");
+    TempDir::WriteFile(configHome / "mimeapps.list",
+                       "# mine\n[Default Applications]\ntext/plain=editor.desktop\n"
+                       "[Added Associations]\n"
+                       "application/x-corvantis-project=other.desktop;\n");
     SystemIntegration::AddIntegrations(3, executable.string());
     const std::string once = TempDir::ReadFile(configHome / "mimeapps.list");
     const std::string entryOnce = TempDir::ReadFile(applications() / SystemIntegration::ProjectEntry);
@@ -237,8 +239,8 @@ TEST_F(RecentDocumentsTest, AddsTheAbsoluteFileAndCountsEachOpening)
     gchar* mime = g_bookmark_file_get_mime_type(bookmarks, uri, nullptr);
     EXPECT_STREQ(mime, SystemIntegration::ProjectMimeType);
     guint count = 0;
-    EXPECT_TRUE(g_bookmark_file_get_application_info(bookmarks, uri, "Corvantis Engine", nullptr, &count, nullptr,
-                                                     nullptr));
+    EXPECT_TRUE(
+        g_bookmark_file_get_application_info(bookmarks, uri, "Corvantis Engine", nullptr, &count, nullptr, nullptr));
     EXPECT_EQ(count, 2u);
     g_free(mime);
     g_free(uri);

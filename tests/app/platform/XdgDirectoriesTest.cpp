@@ -14,10 +14,8 @@ TEST(XdgDirectories, VariableWinsWhenAbsoluteElseHomeFallback)
         fs::path expected;
     };
     const Case cases[] = {
-        {"/xdg/data", "/home/u", "/xdg/data"},
-        {nullptr, "/home/u", "/home/u/.local/share"},
-        {"", "/home/u", "/home/u/.local/share"},
-        {"relative/data", "/home/u", "/home/u/.local/share"},
+        {"/xdg/data", "/home/u", "/xdg/data"},   {nullptr, "/home/u", "/home/u/.local/share"},
+        {"", "/home/u", "/home/u/.local/share"}, {"relative/data", "/home/u", "/home/u/.local/share"},
         {nullptr, nullptr, fs::path()},
     };
     for (const Case& c : cases)

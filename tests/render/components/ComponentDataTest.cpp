@@ -74,8 +74,10 @@ TEST(ComponentData, MalformedDataRaisesTheJsonTypeError)
     const std::pair<const char*, const char*> cases[] = {
         {"Rigidbody 2D", R"({"elasticity": 0, "gravity": 0, "inverseMass": 0, "isStatic": 1, "mass": 1,
             "velocity": {"x": 0, "y": 0}})"},
-        {"Rigidbody 2D", R"({"gravity": 0, "inverseMass": 0, "isStatic": true, "mass": 1, "velocity": {"x": 0, "y": 0}})"},
-        {"Light2D", R"({"attenuation": 1, "color": {"b": 1, "g": 1, "r": 1}, "intensity": 1, "pos": {"x": 0, "y": 0}})"},
+        {"Rigidbody 2D",
+         R"({"gravity": 0, "inverseMass": 0, "isStatic": true, "mass": 1, "velocity": {"x": 0, "y": 0}})"},
+        {"Light2D",
+         R"({"attenuation": 1, "color": {"b": 1, "g": 1, "r": 1}, "intensity": 1, "pos": {"x": 0, "y": 0}})"},
         {"Box Collider 2D", R"({"offset": {"x": 0, "y": 0}, "size": {"x": "wide", "y": 1}})"},
         {"Circle Collider 2D", R"({"offset": {"x": 0, "y": 0}})"},
         {"Model Renderer", R"({})"},

@@ -1,6 +1,6 @@
+#include "scene/assets/Registry.h"
 #include "app/Application.h"
 #include "scene/assets/Asset.h"
-#include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -65,22 +65,27 @@ TEST_F(AssetRegistry, RefreshFindsNewChangedAndRemovedAssetFiles)
                              spdlog::level::warn));
     EXPECT_TRUE(log.Contains("Skipping asset file '" + (dir / "assets/broken.crvmat").string(), spdlog::level::warn));
     EXPECT_TRUE(log.Contains("Skipping asset file '" + (dir / "assets/list.corv").string(), spdlog::level::warn));
-    EXPECT_EQ(TempDir::ReadFile(registryFile()), "[\n"
-                                                 "    {\n"
-                                                 "        \"filePath\": \"assets/brick.crvmat\",\n"
-                                                 "        \"name\": \"Brick\",\n"
-                                                 "        \"type\": \"Corvantis::Material\",\n"
-                                                 "        \"uuid\": \"" + idA + "\",\n"
-                                                 "        \"version\": 1\n"
-                                                 "    },\n"
-                                                 "    {\n"
-                                                 "        \"filePath\": \"assets/anim/walk.animseq\",\n"
-                                                 "        \"name\": \"walk\",\n"
-                                                 "        \"type\": \"Corvantis::Animation::Sequence\",\n"
-                                                 "        \"uuid\": \"" + idB + "\",\n"
-                                                 "        \"version\": 1\n"
-                                                 "    }\n"
-                                                 "]");
+    EXPECT_EQ(TempDir::ReadFile(registryFile()),
+              "[\n"
+              "    {\n"
+              "        \"filePath\": \"assets/brick.crvmat\",\n"
+              "        \"name\": \"Brick\",\n"
+              "        \"type\": \"Corvantis::Material\",\n"
+              "        \"uuid\": \"" +
+                  idA +
+                  "\",\n"
+                  "        \"version\": 1\n"
+                  "    },\n"
+                  "    {\n"
+                  "        \"filePath\": \"assets/anim/walk.animseq\",\n"
+                  "        \"name\": \"walk\",\n"
+                  "        \"type\": \"Corvantis::Animation::Sequence\",\n"
+                  "        \"uuid\": \"" +
+                  idB +
+                  "\",\n"
+                  "        \"version\": 1\n"
+                  "    }\n"
+                  "]");
 
     // One file added, one changed, one removed.
     writeAsset("deep/er/run.animdvr", R"({"uuid": ")" + idC + R"(", "version": 3})");
@@ -128,7 +133,8 @@ TEST_F(AssetRegistry, LoadReadsRegistryFiles)
         {"null", "null", true, {}},
         {"same uuid twice: the later wins",
          R"([{"uuid": ")" + idA + R"(", "name": "Old", "filePath": "a", "type": "t", "version": 1},
-             {"uuid": ")" + idA + R"(", "name": "New", "filePath": "b", "type": "u", "version": 2}])",
+             {"uuid": ")" +
+             idA + R"(", "name": "New", "filePath": "b", "type": "u", "version": 2}])",
          true,
          {{idA, {idA, "New", "b", "u", 2}}}},
         {"missing keys", R"([{"uuid": ")" + idB + R"("}])", true, {{idB, {idB, "", "", "", 0}}}},

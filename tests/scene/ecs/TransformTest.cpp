@@ -1,5 +1,5 @@
-#include "scene/Entity.h"
 #include "scene/ecs/Transform.h"
+#include "scene/Entity.h"
 #include "support/ImGuiHeadless.h"
 
 #include <GLFW/glfw3.h>

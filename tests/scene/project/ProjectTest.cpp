@@ -1,5 +1,5 @@
-#include "app/Utils.h"
 #include "scene/project/Project.h"
+#include "app/Utils.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -53,26 +53,30 @@ TEST(Project, CreateLaysOutANewProject)
                                      "settings.corv", "user.corv", "windows"}));
     const std::string uuid = project.projectFile->data.uuid;
     EXPECT_TRUE(Utils::IsUUID(uuid)) << uuid;
-    EXPECT_EQ(TempDir::ReadFile(dir / "project.corvantis"), "{\n"
-                                                            "  \"name\": \"My Game\",\n"
-                                                            "  \"paths\": {\n"
-                                                            "    \"packages\": \"package-settings.corv\",\n"
-                                                            "    \"scenes\": [],\n"
-                                                            "    \"settings\": \"settings.corv\"\n"
-                                                            "  },\n"
-                                                            "  \"type\": \"Corvantis::Project\",\n"
-                                                            "  \"uuid\": \"" + uuid + "\",\n"
-                                                            "  \"version\": 1\n"
-                                                            "}");
-    EXPECT_EQ(TempDir::ReadFile(dir / "settings.corv"), "{\n"
-                                                        "  \"companyName\": \"Example Company\",\n"
-                                                        "  \"description\": \"A Corvantis Project\",\n"
-                                                        "  \"msaaEnabled\": true,\n"
-                                                        "  \"msaaSampleCount\": 8,\n"
-                                                        "  \"productName\": \"My Game\",\n"
-                                                        "  \"type\": \"Corvantis::Project::Settings\",\n"
-                                                        "  \"version\": \"v0.0.1\"\n"
-                                                        "}");
+    EXPECT_EQ(TempDir::ReadFile(dir / "project.corvantis"),
+              "{\n"
+              "  \"name\": \"My Game\",\n"
+              "  \"paths\": {\n"
+              "    \"packages\": \"package-settings.corv\",\n"
+              "    \"scenes\": [],\n"
+              "    \"settings\": \"settings.corv\"\n"
+              "  },\n"
+              "  \"type\": \"Corvantis::Project\",\n"
+              "  \"uuid\": \"" +
+                  uuid +
+                  "\",\n"
+                  "  \"version\": 1\n"
+                  "}");
+    EXPECT_EQ(TempDir::ReadFile(dir / "settings.corv"),
+              "{\n"
+              "  \"companyName\": \"Example Company\",\n"
+              "  \"description\": \"A Corvantis Project\",\n"
+              "  \"msaaEnabled\": true,\n"
+              "  \"msaaSampleCount\": 8,\n"
+              "  \"productName\": \"My Game\",\n"
+              "  \"type\": \"Corvantis::Project::Settings\",\n"
+              "  \"version\": \"v0.0.1\"\n"
+              "}");
     EXPECT_EQ(TempDir::ReadFile(dir / "package-settings.corv"),
               "{\n  \"packages\": [],\n  \"type\": \"Corvantis::Project::Packages\"\n}");
     EXPECT_EQ(TempDir::ReadFile(dir / "user.corv"), "");
@@ -157,12 +161,9 @@ TEST(Project, ProjectFileNameIsChecked)
         bool accepted;
     };
     const Case cases[] = {
-        {"/games/a/project.corvantis", true},
-        {"/games/a/myproject.corvantis", true},
-        {"project.corvantis", true},
-        {"/games/a/Project.corvantis", false},
-        {"/games/a/settings.corv", false},
-        {"/games/a/project.corvantis.bak", false},
+        {"/games/a/project.corvantis", true}, {"/games/a/myproject.corvantis", true},
+        {"project.corvantis", true},          {"/games/a/Project.corvantis", false},
+        {"/games/a/settings.corv", false},    {"/games/a/project.corvantis.bak", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());

@@ -2,8 +2,7 @@
 
 namespace Corvantis::GUI::Components {
 
-void DrawAxisLabel(const char* label, const ImVec4& background, const ImVec4& textColour, float rounding,
-                   float margin)
+void DrawAxisLabel(const char* label, const ImVec4& background, const ImVec4& textColour, float rounding, float margin)
 {
     const ImVec2 textSize = ImGui::CalcTextSize(label);
     const ImVec2 origin = ImGui::GetCursorScreenPos();

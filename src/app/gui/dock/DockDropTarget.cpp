@@ -61,8 +61,8 @@ void DockDropTarget::Draw(ImDrawList* drawList, const ImRect& area, bool hasHove
     for (ImGuiDir dir : Directions) {
         const ImRect button = ButtonRect(area, dir);
         const bool lit = hasHovered && hovered == dir;
-        drawList->AddRectFilled(button.Min, button.Max, ImGui::GetColorU32(lit ? ImGuiCol_ButtonHovered : ImGuiCol_Button),
-                                rounding);
+        drawList->AddRectFilled(button.Min, button.Max,
+                                ImGui::GetColorU32(lit ? ImGuiCol_ButtonHovered : ImGuiCol_Button), rounding);
         // A small picture of where the window goes: half the button on its side,
         // or a framed square for a tab.
         ImRect mark = button;

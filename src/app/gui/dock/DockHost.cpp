@@ -27,12 +27,10 @@ DockHost* cachedHost = nullptr;
 constexpr ImGuiWindowFlags NeverDocked =
     ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup | ImGuiWindowFlags_Modal;
 constexpr ImGuiWindowFlags DockedWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
-                                               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                                               ImGuiWindowFlags_NoBringToFrontOnFocus;
-constexpr ImGuiWindowFlags HostWindowFlags =
-    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar |
-    ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-    ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoBackground;
+    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus;
+constexpr ImGuiWindowFlags HostWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
+    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings |
+    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoBackground;
 
 void hostName(ImGuiID rootId, char (&buffer)[32]) { ImFormatString(buffer, sizeof(buffer), "##DockHost_%08X", rootId); }
 
@@ -254,7 +252,7 @@ ImGuiID DockHost::DockSpace(ImGuiID id, const ImVec2& pos, const ImVec2& size, D
     if (root == nullptr || !root->IsRoot())
         root = layout.AddRoot(id, DockNodeFlags_DockSpace);
     root->flags = (root->flags & ~DockNodeFlags_PassthruCentralNode) | (flags & DockNodeFlags_PassthruCentralNode) |
-                  DockNodeFlags_DockSpace;
+        DockNodeFlags_DockSpace;
     root->pos = pos;
     root->size = size;
     root->lastSubmittedFrame = GImGui->FrameCount;

@@ -69,9 +69,9 @@ private:
     struct Drop {
         bool valid = false;
         ImGuiID payloadWindow = 0; // a floating window, or
-        ImGuiID payloadRoot = 0;   // a floating dock node, dragged
-        ImGuiID targetNode = 0;    // onto a leaf, or
-        ImGuiID targetWindow = 0;  // onto a floating window
+        ImGuiID payloadRoot = 0; // a floating dock node, dragged
+        ImGuiID targetNode = 0; // onto a leaf, or
+        ImGuiID targetWindow = 0; // onto a floating window
         ImGuiDir dir = ImGuiDir_None;
     };
     struct DropTarget {

@@ -186,7 +186,10 @@ const DockLayout::WindowRecord* DockLayout::FindRecord(ImGuiID windowId) const
     return found != records.end() ? &found->second : nullptr;
 }
 
-void DockLayout::AssumeShown(WindowRecord& record, int frame) { record.lastSubmitted = ImMax(record.lastSubmitted, frame); }
+void DockLayout::AssumeShown(WindowRecord& record, int frame)
+{
+    record.lastSubmitted = ImMax(record.lastSubmitted, frame);
+}
 
 DockNode* DockLayout::createNode(ImGuiID id)
 {

@@ -62,13 +62,14 @@ public:
     void Normalise(DockNode* root);
     void Clear();
     // Takes over linked trees (roots first) built elsewhere, e.g. read from a file.
-    void Adopt(std::vector<std::unique_ptr<DockNode>> built, const std::vector<std::pair<ImGuiID, std::string>>& windows,
-               int frame);
+    void Adopt(std::vector<std::unique_ptr<DockNode>> built,
+               const std::vector<std::pair<ImGuiID, std::string>>& windows, int frame);
 
     WindowRecord& Record(const char* name);
     WindowRecord* FindRecord(ImGuiID windowId);
     const WindowRecord* FindRecord(ImGuiID windowId) const;
-    template <typename Visit> void ForEachRecord(Visit&& visit)
+    template <typename Visit>
+    void ForEachRecord(Visit&& visit)
     {
         for (auto& entry : records)
             visit(entry.second);

@@ -62,7 +62,8 @@ public:
     DockNode* FirstLeaf();
     DockNode* CentralLeaf();
 
-    template <typename Visit> void ForEachLeaf(Visit&& visit)
+    template <typename Visit>
+    void ForEachLeaf(Visit&& visit)
     {
         if (IsLeaf()) {
             visit(*this);
@@ -71,7 +72,8 @@ public:
         children[0]->ForEachLeaf(visit);
         children[1]->ForEachLeaf(visit);
     }
-    template <typename Visit> void ForEachNode(Visit&& visit)
+    template <typename Visit>
+    void ForEachNode(Visit&& visit)
     {
         visit(*this);
         if (IsSplit()) {

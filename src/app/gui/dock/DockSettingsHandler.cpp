@@ -36,7 +36,7 @@ bool parsePair(std::string_view text, ImVec2& value)
 {
     const size_t comma = text.find(',');
     return comma != std::string_view::npos && parseFloat(text.substr(0, comma), value.x) &&
-           parseFloat(text.substr(comma + 1), value.y);
+        parseFloat(text.substr(comma + 1), value.y);
 }
 
 bool parseFlags(std::string_view text, int& flags)
@@ -63,10 +63,7 @@ bool parseInt(std::string_view text, int& value)
     return result.ec == std::errc() && result.ptr == end;
 }
 
-void warnLine(const char* line)
-{
-    spdlog::warn("Ignoring a malformed line in the dock layout: \"{}\"", line);
-}
+void warnLine(const char* line) { spdlog::warn("Ignoring a malformed line in the dock layout: \"{}\"", line); }
 } // namespace
 
 void DockSettingsHandler::Install(ImGuiContext* context)
@@ -106,9 +103,9 @@ void* DockSettingsHandler::readOpen(ImGuiContext*, ImGuiSettingsHandler* handler
 void DockSettingsHandler::readLine(ImGuiContext*, ImGuiSettingsHandler* handler, void*, const char* line)
 {
     DockSettingsHandler& self = of(handler);
-    const bool parsed = std::strncmp(line, "Node=", 5) == 0     ? self.parseNode(line)
-                        : std::strncmp(line, "Window=", 7) == 0 ? self.parseWindow(line)
-                                                                : false;
+    const bool parsed = std::strncmp(line, "Node=", 5) == 0 ? self.parseNode(line)
+        : std::strncmp(line, "Window=", 7) == 0             ? self.parseWindow(line)
+                                                            : false;
     if (!parsed)
         warnLine(line);
 }
@@ -220,7 +217,8 @@ void DockSettingsHandler::apply()
             brokenRoots.insert(node->Root()->id);
     for (ImGuiID rootId : brokenRoots)
         spdlog::warn("Dock layout: the tree of node 0x{:08X} is incomplete and is left out", rootId);
-    std::erase_if(built, [&](const std::unique_ptr<DockNode>& node) { return brokenRoots.count(node->Root()->id) != 0; });
+    std::erase_if(built,
+                  [&](const std::unique_ptr<DockNode>& node) { return brokenRoots.count(node->Root()->id) != 0; });
     host.Layout().Adopt(std::move(built), windowEntries, GImGui->FrameCount);
     host.RefreshAll();
     nodeEntries.clear();

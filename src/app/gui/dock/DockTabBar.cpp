@@ -41,9 +41,9 @@ DockTabBar::Outcome DockTabBar::Draw(ImGuiID leafId, const ImRect& strip, std::v
             interact(strip, tab.rect, tab, tabId, i, count, hovered, outcome);
         }
         const bool active = tab.window == selected;
-        const ImU32 colour = active    ? (focused ? palette.activeFocused : palette.active)
-                             : hovered ? palette.tabHovered
-                                       : (focused ? palette.tabFocused : palette.tab);
+        const ImU32 colour = active ? (focused ? palette.activeFocused : palette.active)
+            : hovered               ? palette.tabHovered
+                                    : (focused ? palette.tabFocused : palette.tab);
         shape.Draw(drawList, tab.rect, colour);
         const ImGuiID closeId = interactive && tab.closable ? ImGui::GetIDWithSeed("#CLOSE", nullptr, tabId) : 0;
         bool justClosed = false;
@@ -123,7 +123,8 @@ void DockTabBar::followDrag(const ImRect& strip, const ImRect& tabRect, const Ta
     keep.Expand(strip.GetHeight());
     if (!keep.Contains(mouse)) {
         outcome.draggedOut = tab.window;
-        outcome.grabOffset = ImClamp(GImGui->IO.MouseClickedPos[0] - tabRect.Min, ImVec2(0.0f, 0.0f), tabRect.GetSize());
+        outcome.grabOffset =
+            ImClamp(GImGui->IO.MouseClickedPos[0] - tabRect.Min, ImVec2(0.0f, 0.0f), tabRect.GetSize());
         return;
     }
     if (mouse.x < tabRect.Min.x && index > 0) {

@@ -13,13 +13,12 @@ constexpr unsigned int ReplacementCharacter = 0xFFFD;
 // The references documents use in practice; the full table is of little use with
 // the glyphs an interface font carries.
 constexpr std::pair<std::string_view, unsigned int> NamedEntities[] = {
-    {"amp", '&'},      {"lt", '<'},        {"gt", '>'},        {"quot", '"'},      {"apos", '\''},
-    {"nbsp", 0x00A0},  {"copy", 0x00A9},   {"reg", 0x00AE},    {"trade", 0x2122},  {"hellip", 0x2026},
-    {"mdash", 0x2014}, {"ndash", 0x2013},  {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"ldquo", 0x201C},
-    {"rdquo", 0x201D}, {"laquo", 0x00AB},  {"raquo", 0x00BB},  {"bull", 0x2022},   {"middot", 0x00B7},
-    {"times", 0x00D7}, {"divide", 0x00F7}, {"deg", 0x00B0},    {"plusmn", 0x00B1}, {"sect", 0x00A7},
-    {"para", 0x00B6},  {"euro", 0x20AC},   {"pound", 0x00A3},  {"yen", 0x00A5},    {"cent", 0x00A2},
-    {"larr", 0x2190},  {"rarr", 0x2192},   {"uarr", 0x2191},   {"darr", 0x2193},   {"check", 0x2713},
+    {"amp", '&'},      {"lt", '<'},        {"gt", '>'},       {"quot", '"'},      {"apos", '\''},    {"nbsp", 0x00A0},
+    {"copy", 0x00A9},  {"reg", 0x00AE},    {"trade", 0x2122}, {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013},
+    {"lsquo", 0x2018}, {"rsquo", 0x2019},  {"ldquo", 0x201C}, {"rdquo", 0x201D},  {"laquo", 0x00AB}, {"raquo", 0x00BB},
+    {"bull", 0x2022},  {"middot", 0x00B7}, {"times", 0x00D7}, {"divide", 0x00F7}, {"deg", 0x00B0},   {"plusmn", 0x00B1},
+    {"sect", 0x00A7},  {"para", 0x00B6},   {"euro", 0x20AC},  {"pound", 0x00A3},  {"yen", 0x00A5},   {"cent", 0x00A2},
+    {"larr", 0x2190},  {"rarr", 0x2192},   {"uarr", 0x2191},  {"darr", 0x2193},   {"check", 0x2713},
 };
 
 std::string toUtf8(unsigned int codepoint)

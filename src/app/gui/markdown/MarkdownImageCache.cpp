@@ -29,7 +29,8 @@ std::optional<fs::path> MarkdownImageCache::ResolveInside(const fs::path& baseFo
         return std::nullopt;
 
     std::error_code error;
-    const fs::path base = fs::weakly_canonical(fs::absolute(baseFolder.empty() ? fs::path(".") : baseFolder, error), error);
+    const fs::path base =
+        fs::weakly_canonical(fs::absolute(baseFolder.empty() ? fs::path(".") : baseFolder, error), error);
     if (error)
         return std::nullopt;
     // Symbolic links are followed as far as the path exists, so a link inside the

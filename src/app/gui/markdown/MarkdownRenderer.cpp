@@ -120,12 +120,8 @@ void MarkdownRenderer::onEnterBlock(MD_BLOCKTYPE type, void* detail)
         indent(quoteIndent());
         break;
     case MD_BLOCK_UL:
-    case MD_BLOCK_OL:
-        enterList(type, detail);
-        break;
-    case MD_BLOCK_LI:
-        enterListItem(*static_cast<const MD_BLOCK_LI_DETAIL*>(detail));
-        break;
+    case MD_BLOCK_OL: enterList(type, detail); break;
+    case MD_BLOCK_LI: enterListItem(*static_cast<const MD_BLOCK_LI_DETAIL*>(detail)); break;
     case MD_BLOCK_HR:
         blockSpacing();
         ImGui::Separator();
@@ -143,9 +139,7 @@ void MarkdownRenderer::onEnterBlock(MD_BLOCKTYPE type, void* detail)
         // Raw markup is not drawn: neither as text nor as what it would display.
         inHtml = true;
         break;
-    case MD_BLOCK_P:
-        blockSpacing();
-        break;
+    case MD_BLOCK_P: blockSpacing(); break;
     case MD_BLOCK_TABLE:
         blockSpacing();
         enterTable(*static_cast<const MD_BLOCK_TABLE_DETAIL*>(detail));
@@ -164,25 +158,20 @@ void MarkdownRenderer::onEnterBlock(MD_BLOCKTYPE type, void* detail)
         if (!tables.empty() && tables.back().begun)
             ImGui::TableNextColumn();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void MarkdownRenderer::onLeaveBlock(MD_BLOCKTYPE type, void*)
 {
     switch (type) {
-    case MD_BLOCK_QUOTE:
-        leaveQuote();
-        break;
+    case MD_BLOCK_QUOTE: leaveQuote(); break;
     case MD_BLOCK_UL:
     case MD_BLOCK_OL:
         if (!lists.empty())
             lists.pop_back();
         break;
-    case MD_BLOCK_LI:
-        leaveListItem();
-        break;
+    case MD_BLOCK_LI: leaveListItem(); break;
     case MD_BLOCK_H:
         flush();
         if (heading <= 3)
@@ -193,9 +182,7 @@ void MarkdownRenderer::onLeaveBlock(MD_BLOCKTYPE type, void*)
         drawCodeBlock();
         inCodeBlock = false;
         break;
-    case MD_BLOCK_HTML:
-        inHtml = false;
-        break;
+    case MD_BLOCK_HTML: inHtml = false; break;
     case MD_BLOCK_TABLE:
         flush();
         if (!tables.empty()) {
@@ -204,30 +191,18 @@ void MarkdownRenderer::onLeaveBlock(MD_BLOCKTYPE type, void*)
             tables.pop_back();
         }
         break;
-    default:
-        flush();
-        break;
+    default: flush(); break;
     }
 }
 
 void MarkdownRenderer::onEnterSpan(MD_SPANTYPE type, void* detail)
 {
     switch (type) {
-    case MD_SPAN_EM:
-        ++emphasis;
-        break;
-    case MD_SPAN_STRONG:
-        ++strong;
-        break;
-    case MD_SPAN_DEL:
-        ++strikethrough;
-        break;
-    case MD_SPAN_U:
-        ++underline;
-        break;
-    case MD_SPAN_CODE:
-        ++codeSpan;
-        break;
+    case MD_SPAN_EM: ++emphasis; break;
+    case MD_SPAN_STRONG: ++strong; break;
+    case MD_SPAN_DEL: ++strikethrough; break;
+    case MD_SPAN_U: ++underline; break;
+    case MD_SPAN_CODE: ++codeSpan; break;
     case MD_SPAN_A:
         links.push_back({attributeText(static_cast<const MD_SPAN_A_DETAIL*>(detail)->href), clickOrdinal++});
         break;
@@ -236,29 +211,18 @@ void MarkdownRenderer::onEnterSpan(MD_SPANTYPE type, void* detail)
         if (imageDepth++ == 0)
             image = {attributeText(static_cast<const MD_SPAN_IMG_DETAIL*>(detail)->src), {}};
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void MarkdownRenderer::onLeaveSpan(MD_SPANTYPE type)
 {
     switch (type) {
-    case MD_SPAN_EM:
-        --emphasis;
-        break;
-    case MD_SPAN_STRONG:
-        --strong;
-        break;
-    case MD_SPAN_DEL:
-        --strikethrough;
-        break;
-    case MD_SPAN_U:
-        --underline;
-        break;
-    case MD_SPAN_CODE:
-        --codeSpan;
-        break;
+    case MD_SPAN_EM: --emphasis; break;
+    case MD_SPAN_STRONG: --strong; break;
+    case MD_SPAN_DEL: --strikethrough; break;
+    case MD_SPAN_U: --underline; break;
+    case MD_SPAN_CODE: --codeSpan; break;
     case MD_SPAN_A:
         if (!links.empty())
             links.pop_back();
@@ -267,8 +231,7 @@ void MarkdownRenderer::onLeaveSpan(MD_SPANTYPE type)
         if (--imageDepth == 0)
             finishImage();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -281,24 +244,16 @@ void MarkdownRenderer::onText(MD_TEXTTYPE type, std::string_view text)
         return;
     }
     switch (type) {
-    case MD_TEXT_NULLCHAR:
-        addText(ReplacementCharacter);
-        break;
+    case MD_TEXT_NULLCHAR: addText(ReplacementCharacter); break;
     case MD_TEXT_BR:
         if (imageDepth > 0)
             addText(" ");
         else
             flow.AddLineBreak();
         break;
-    case MD_TEXT_SOFTBR:
-        addText(" ");
-        break;
-    case MD_TEXT_ENTITY:
-        addText(DecodeMarkdownEntity(text));
-        break;
-    default:
-        addText(text);
-        break;
+    case MD_TEXT_SOFTBR: addText(" "); break;
+    case MD_TEXT_ENTITY: addText(DecodeMarkdownEntity(text)); break;
+    default: addText(text); break;
     }
 }
 
@@ -532,15 +487,9 @@ std::string MarkdownRenderer::attributeText(const MD_ATTRIBUTE& attribute)
         const MD_OFFSET begin = attribute.substr_offsets[part];
         const std::string_view piece(attribute.text + begin, attribute.substr_offsets[part + 1] - begin);
         switch (attribute.substr_types[part]) {
-        case MD_TEXT_ENTITY:
-            result += DecodeMarkdownEntity(piece);
-            break;
-        case MD_TEXT_NULLCHAR:
-            result += ReplacementCharacter;
-            break;
-        default:
-            result.append(piece);
-            break;
+        case MD_TEXT_ENTITY: result += DecodeMarkdownEntity(piece); break;
+        case MD_TEXT_NULLCHAR: result += ReplacementCharacter; break;
+        default: result.append(piece); break;
         }
     }
     return result;

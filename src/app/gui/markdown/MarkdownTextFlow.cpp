@@ -36,7 +36,8 @@ void MarkdownTextFlow::AddText(std::string_view text, const MarkdownTextStyle& s
 {
     if (text.empty())
         return;
-    if (!atoms.empty() && atoms.back().kind == Kind::Text && atoms.back().style == style && atoms.back().click == click) {
+    if (!atoms.empty() && atoms.back().kind == Kind::Text && atoms.back().style == style &&
+        atoms.back().click == click) {
         atoms.back().text.append(text);
     } else {
         Atom atom;
@@ -97,17 +98,13 @@ std::vector<MarkdownTextFlow::Line> MarkdownTextFlow::layout(ImFont* font, float
     for (std::size_t index = 0; index < atoms.size(); ++index) {
         const Atom& atom = atoms[index];
         switch (atom.kind) {
-        case Kind::Break:
-            lines.emplace_back();
-            break;
+        case Kind::Break: lines.emplace_back(); break;
         case Kind::Image:
             if (!lines.back().pieces.empty() && lines.back().width + atom.size.x > wrapWidth)
                 lines.emplace_back();
             place(lines, Piece{index, 0, 0, 0.0f, atom.size.x, atom.size.y});
             break;
-        case Kind::Text:
-            layoutText(index, font, wrapWidth, lines);
-            break;
+        case Kind::Text: layoutText(index, font, wrapWidth, lines); break;
         }
     }
     // An empty line (a break after a break) is one line of text high.
@@ -152,7 +149,8 @@ void MarkdownTextFlow::layoutText(std::size_t index, ImFont* font, float wrapWid
                 lines.emplace_back();
             continue;
         }
-        place(lines, Piece{index, position, tokenEnd, 0.0f, pieceWidth(atom, font, position, tokenEnd), font->FontSize});
+        place(lines,
+              Piece{index, position, tokenEnd, 0.0f, pieceWidth(atom, font, position, tokenEnd), font->FontSize});
         position = tokenEnd;
     }
 }
@@ -215,12 +213,13 @@ void MarkdownTextFlow::drawPiece(const Piece& piece, ImFont* font, ImVec2 positi
         drawList->AddRectFilled(rect.Min, rect.Max, ImGui::GetColorU32(ImGuiCol_FrameBg), CodePadding);
         textPosition.x += CodePadding;
     }
-    const ImU32 colour = atom.style.link       ? linkColour()
-                         : atom.style.disabled ? ImGui::GetColorU32(ImGuiCol_TextDisabled)
-                                               : ImGui::GetColorU32(ImGuiCol_Text);
+    const ImU32 colour = atom.style.link ? linkColour()
+        : atom.style.disabled            ? ImGui::GetColorU32(ImGuiCol_TextDisabled)
+                                         : ImGui::GetColorU32(ImGuiCol_Text);
     drawText(drawList, font, textPosition, colour, atom, text);
 
-    const float textWidth = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
+    const float textWidth =
+        font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
     if (atom.style.strikethrough) {
         const float middle = std::floor(textPosition.y + font->FontSize * 0.55f);
         drawList->AddLine(ImVec2(textPosition.x, middle), ImVec2(textPosition.x + textWidth, middle), colour);

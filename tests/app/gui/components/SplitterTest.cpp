@@ -101,10 +101,10 @@ TEST(Splitter, DraggedRatioStaysANumberWithinTheBounds)
         float current, delta, width, expected;
     };
     const Case cases[] = {
-        {0.3f, 60.0f, 600.0f, 0.4f},         {0.3f, -1000.0f, 600.0f, 50.0f / 600.0f},
-        {0.3f, 10.0f, 60.0f, 0.5f},          {0.3f, 10.0f, 0.0f, 0.3f},
-        {0.3f, 10.0f, -20.0f, 0.3f},         {0.3f, nan, 600.0f, 0.3f},
-        {0.3f, 10.0f, nan, 0.3f},            {0.3f, inf, 600.0f, 0.3f},
+        {0.3f, 60.0f, 600.0f, 0.4f}, {0.3f, -1000.0f, 600.0f, 50.0f / 600.0f},
+        {0.3f, 10.0f, 60.0f, 0.5f},  {0.3f, 10.0f, 0.0f, 0.3f},
+        {0.3f, 10.0f, -20.0f, 0.3f}, {0.3f, nan, 600.0f, 0.3f},
+        {0.3f, 10.0f, nan, 0.3f},    {0.3f, inf, 600.0f, 0.3f},
     };
     for (const Case& c : cases) {
         const float ratio = Splitter::DraggedRatio(c.current, c.delta, c.width);

@@ -1,7 +1,7 @@
 #include "app/gui/dock/DockBuilder.h"
+#include "DockScene.h"
 #include "app/gui/dock/DockHost.h"
 #include "support/ImGuiHeadless.h"
-#include "DockScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "DockScene.h"
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
-#include "DockScene.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/common.h>

@@ -1,6 +1,6 @@
+#include "app/gui/markdown/MarkdownRenderer.h"
 #include "app/Fonts.h"
 #include "app/gui/markdown/MarkdownImageCache.h"
-#include "app/gui/markdown/MarkdownRenderer.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
@@ -189,7 +189,8 @@ TEST_F(MarkdownView, ClicksReachTheLinkHandler)
         {"Go to [the site](https://example.org/page).", "the site", "https://example.org/page"},
         {"See [the guide](docs/guide.md).", "the guide", "docs/guide.md"},
         {"![picture](img/pic.ppm)", image, image},
-        {"[![badge](img/pic.ppm)](https://example.org/badge)", "https://example.org/badge", "https://example.org/badge"},
+        {"[![badge](img/pic.ppm)](https://example.org/badge)", "https://example.org/badge",
+         "https://example.org/badge"},
         {"Visit https://example.org/bare today", "https://example.org/bare", "https://example.org/bare"},
     };
     for (const Case& c : cases) {
@@ -239,9 +240,9 @@ TEST_F(MarkdownView, ImagesOutsideTheBaseFolderAreNotLoaded)
         draw(3);
         EXPECT_FALSE(gui.FindItem(WindowName, (base / source).string())) << source;
         EXPECT_EQ(MarkdownImageCache::Get().Find(base, source).texture, 0u) << source;
-        EXPECT_EQ(log.Count("Image not shown, only files inside the document's folder are: " + source,
-                            spdlog::level::warn),
-                  1u)
+        EXPECT_EQ(
+            log.Count("Image not shown, only files inside the document's folder are: " + source, spdlog::level::warn),
+            1u)
             << source;
         EXPECT_FALSE(log.Contains("Failed to load texture")) << source;
     }
