@@ -5,7 +5,11 @@
 #include "scene/project/Project.h"
 
 #include <fmt/format.h>
+#include <imgui.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace Corvantis::GUI {
 
@@ -49,13 +53,15 @@ void drawNote(const std::string& note)
 
 void VersionControl::Draw()
 {
-    ImGui::SetNextWindowSize(ImVec2(560.0f, 380.0f), ImGuiCond_FirstUseEver);
+    // At first no taller than two fifths of the editor's window, so that the diff
+    // viewer fits below it where it does not fit beside it.
+    const ImVec2 work = ImGui::GetMainViewport()->WorkSize;
+    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, work.x), std::min(380.0f, work.y * 0.4f)), ImGuiCond_FirstUseEver);
     const bool visible = BeginWindow(Title, &open);
     const std::shared_ptr<Corvantis::Project::Project> project = Application::Get().GetProject();
     const bool gitProject = project && project->IsGitRepository();
     if (visible && gitProject) {
-        besideWindow = ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth() + ImGui::GetStyle().ItemSpacing.x,
-                              ImGui::GetWindowPos().y);
+        listWindow = ImGui::GetCurrentWindow()->Rect();
         refreshStatus(*project);
         drawFileList();
     }
@@ -265,11 +271,34 @@ BlobLines VersionControl::readIndexLines(const std::string& file)
     return BlobLines::FromBlob(content.get());
 }
 
+void VersionControl::placeDiffViewer() const
+{
+    // The first time: beside the list where the editor's window has room, else below
+    // it, else as low inside the editor's window as it fits, so that the list's top
+    // stays in view.
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImRect work(viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkPos.x + viewport->WorkSize.x,
+                      viewport->WorkPos.y + viewport->WorkSize.y);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const ImVec2 preferred(760.0f, 480.0f);
+    const float minimumHeight = 200.0f;
+    ImVec2 position(listWindow.Max.x + spacing, listWindow.Min.y);
+    ImVec2 size(preferred.x, std::min(preferred.y, work.Max.y - position.y));
+    if (position.x + size.x > work.Max.x) {
+        position = ImVec2(listWindow.Min.x, listWindow.Max.y + spacing);
+        size = ImVec2(std::min(preferred.x, work.Max.x - position.x), std::min(preferred.y, work.Max.y - position.y));
+    }
+    if (size.x < preferred.x / 2.0f || size.y < minimumHeight) {
+        size = ImVec2(std::min(preferred.x, work.GetWidth()), std::min(preferred.y, work.GetHeight()));
+        position = ImVec2(std::clamp(listWindow.Min.x, work.Min.x, work.Max.x - size.x), work.Max.y - size.y);
+    }
+    ImGui::SetNextWindowPos(position, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
+}
+
 void VersionControl::drawDiffViewer(const BlobLines& head, const BlobLines& local)
 {
-    // It opens beside the list the first time, so that the list stays in reach.
-    ImGui::SetNextWindowPos(besideWindow, ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(760.0f, 480.0f), ImGuiCond_FirstUseEver);
+    placeDiffViewer();
     if (BeginWindow(DiffViewerTitle, nullptr)) {
         if (ImGui::Button("Close"))
             diffOpen = false;

@@ -7,6 +7,8 @@
 #include "packages/BlobLines.h"
 #include "packages/StatusWorker.h"
 
+#include <imgui_internal.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,6 +63,7 @@ private:
     // A failure is logged and gives no lines.
     Git::BlobLines readHeadLines(const std::string& file);
     Git::BlobLines readIndexLines(const std::string& file);
+    void placeDiffViewer() const;
     void drawDiffViewer(const Git::BlobLines& head, const Git::BlobLines& local);
     // The file's path inside the repository, "/" separated.
     std::string repositoryPath(const std::string& file) const;
@@ -74,8 +77,9 @@ private:
     // Whether a status of this root was ever read, so a failure is not shown as a
     // clean working tree.
     bool statusRead = false;
-    // Where the diff viewer first opens: right of this window.
-    ImVec2 besideWindow;
+    // This window's place in the last frame it was drawn, where the diff viewer
+    // first opens beside or below it.
+    ImRect listWindow;
 };
 
 } // namespace Corvantis::GUI
