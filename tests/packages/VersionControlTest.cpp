@@ -134,6 +134,21 @@ TEST_F(VersionControlWindowTest, ACleanWorkingTreeHasNoModifiedFiles)
     EXPECT_THAT(listText.Text(), HasSubstr("No modified files."));
 }
 
+TEST_F(VersionControlWindowTest, AStatusThatCannotBeReadIsNotShownAsACleanTree)
+{
+    GitWorkingCopy repo;
+    repo.Write("notes.txt", "text\n");
+    repo.CommitAll();
+    repo.Write("notes.txt", "edited\n");
+    TempDir::WriteFile(repo / ".git/index", "DIRC but not an index");
+    openProject(repo.Path());
+    LogCapture log;
+    settle();
+    EXPECT_THAT(listText.Text(), HasSubstr("could not be read; see the log"));
+    EXPECT_THAT(listText.Text(), Not(HasSubstr("No modified files.")));
+    EXPECT_EQ(log.Count("Failed to get status list for repository: ", 4), 1u);
+}
+
 TEST_F(VersionControlWindowTest, ListsChangedFilesUnderTheProjectRoot)
 {
     GitWorkingCopy repo;
