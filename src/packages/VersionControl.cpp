@@ -114,8 +114,10 @@ void VersionControl::takeLatestStatus()
 void VersionControl::drawFileList()
 {
     if (!statusRead) {
-        ImGui::TextDisabled(shownStatus ? "The repository's status could not be read; see the log."
-                                        : "Reading the repository's status...");
+        const bool failed = !repository || shownStatus != nullptr;
+        ImGui::TextDisabled("%s",
+                            failed ? "The repository's status could not be read; see the log."
+                                   : "Reading the repository's status...");
         return;
     }
     if (modifiedFiles.empty()) {
