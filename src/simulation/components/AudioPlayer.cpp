@@ -201,7 +201,10 @@ void AudioPlayer::DrawInspector(Entity*)
 
 void AudioPlayer::openFileDialog()
 {
-    const std::string start = EngineConfig::GetData().defaultProjectPath;
+    // A sound of an entity belongs to the open project: the dialog starts there;
+    // without a project, where new projects are made.
+    const auto project = Application::Get().GetProject();
+    const std::string start = project != nullptr ? project->root.string() : EngineConfig::GetData().defaultProjectPath;
     const GUI::FileDialog::Config config = GuiManager::Get().MakeFileDialogConfig(start, GUI::FileDialog::FlagModal);
     GUI::FileDialog::Instance().Open(DialogKey, "Load Audio File", ".wav", config);
     dialogOpenedHere = true;

@@ -198,11 +198,13 @@ TEST_F(AudioPlayerTest, AfterADeviceSwitchThePlayerPlaysOnTheNewDevice)
 }
 
 // The inspector as the user meets it: a file that is gone, Play pressed anyway,
-// then another file chosen in the file dialog and played.
+// then another file chosen in the file dialog, which starts in the open project,
+// and played. The chosen file lies in the project and is stored relative to it.
 TEST_F(AudioPlayerTest, InspectorSaysWhyPlayDoesNothingAndLoadsAChosenFile)
 {
-    tone("chosen.wav");
-    Corvantis::EngineConfig::GetData().defaultProjectPath = folder.Path().string();
+    tone("sounds/chosen.wav");
+    Corvantis::EngineConfig::GetData().defaultProjectPath = "/";
+    Application::Get().SetProject(std::make_shared<Corvantis::Project::Project>(folder / "project.corvantis"));
     const std::string missing = (folder / "gone.wav").string();
     player->Deserialize({{"audioFilePath", missing}}, nullptr);
 
@@ -225,12 +227,17 @@ TEST_F(AudioPlayerTest, InspectorSaysWhyPlayDoesNothingAndLoadsAChosenFile)
     FileDialog& dialog = FileDialog::Instance();
     ASSERT_TRUE(dialog.IsOpened(AudioPlayer::DialogKey));
     EXPECT_EQ(dialog.GetCurrentPath(), folder.Path().string());
+    const auto rect = gui.FindItem(dialog.WindowName(), std::string(FileDialog::FolderIcon) + " sounds");
+    ASSERT_TRUE(rect);
+    gui.Click(rect->GetCenter().x, rect->GetCenter().y, draw);
+    gui.Click(rect->GetCenter().x, rect->GetCenter().y, draw);
+    gui.Frame(draw);
     ASSERT_TRUE(gui.ClickItem(dialog.WindowName(), std::string(FileDialog::FileIcon) + " chosen.wav", draw));
     ASSERT_TRUE(gui.ClickItem(dialog.WindowName(), "Open", draw));
     gui.Frames(2, draw);
 
     EXPECT_FALSE(dialog.IsOpened());
-    EXPECT_EQ(player->audioFilePath, folder / "chosen.wav");
+    EXPECT_EQ(player->Serialize(nullptr), json({{"audioFilePath", "sounds/chosen.wav"}}));
     ASSERT_NE(player->source, 0u);
     EXPECT_TRUE(gui.FindItem("Details", ICON_CI_ERROR " Stop"));
     EXPECT_FALSE(gui.FindItem("Details", ICON_CI_FOLDER_OPENED " Load Audio File"))
@@ -239,6 +246,7 @@ TEST_F(AudioPlayerTest, InspectorSaysWhyPlayDoesNothingAndLoadsAChosenFile)
     EXPECT_EQ(sourceValue(player->source, AL_SOURCE_STATE), AL_PLAYING);
     ASSERT_TRUE(gui.ClickItem("Details", ICON_CI_ERROR " Stop", draw));
     EXPECT_EQ(sourceValue(player->source, AL_SOURCE_STATE), AL_STOPPED);
+    Application::Get().SetProject(nullptr);
 }
 
 // What the output device really plays, captured by the audio library's WAV
