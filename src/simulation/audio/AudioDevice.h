@@ -32,7 +32,8 @@ public:
     // opened and given a context before anything of the old one is let go, so a
     // switch that fails keeps the old output as it was. On success every
     // listener's buffers and sources are released in the old context and made
-    // again in the new one. True when the named device is the output afterwards.
+    // again in the new one. Without an open output (none could be opened at
+    // start) any name is tried. True when the named device is the output afterwards.
     bool SwitchDevice(const char* name);
 
     // What the preferences do when the user picks an output device: the switch,
