@@ -21,65 +21,27 @@ namespace {
 
 constexpr int Error = 4;
 
+// A default slot as written at the top level of a material file.
+const std::string DefaultSlot = R"({
+    "filePath": "",
+    "id": 0,
+    "mode": 0,
+    "settings": {
+      "magFilter": 9729,
+      "minFilter": 9987,
+      "uvScaleX": 1.0,
+      "uvScaleY": 1.0,
+      "wrapS": 10497,
+      "wrapT": 10497
+    }
+  })";
+
 // What a new material's file holds: four default slots.
-const char* const NewMaterialFile = R"({
-  "albedo": {
-    "filePath": "",
-    "id": 0,
-    "mode": 0,
-    "settings": {
-      "magFilter": 9729,
-      "minFilter": 9987,
-      "uvScaleX": 1.0,
-      "uvScaleY": 1.0,
-      "wrapS": 10497,
-      "wrapT": 10497
-    }
-  },
-  "name": "Bricks",
-  "normal": {
-    "filePath": "",
-    "id": 0,
-    "mode": 0,
-    "settings": {
-      "magFilter": 9729,
-      "minFilter": 9987,
-      "uvScaleX": 1.0,
-      "uvScaleY": 1.0,
-      "wrapS": 10497,
-      "wrapT": 10497
-    }
-  },
-  "roughness": {
-    "filePath": "",
-    "id": 0,
-    "mode": 0,
-    "settings": {
-      "magFilter": 9729,
-      "minFilter": 9987,
-      "uvScaleX": 1.0,
-      "uvScaleY": 1.0,
-      "wrapS": 10497,
-      "wrapT": 10497
-    }
-  },
-  "specular": {
-    "filePath": "",
-    "id": 0,
-    "mode": 0,
-    "settings": {
-      "magFilter": 9729,
-      "minFilter": 9987,
-      "uvScaleX": 1.0,
-      "uvScaleY": 1.0,
-      "wrapS": 10497,
-      "wrapT": 10497
-    }
-  },
-  "type": "Corvantis::Material",
-  "uuid": "0b7c6d3e-1f2a-4b5c-8d9e-0f1a2b3c4d5e",
-  "version": 1
-})";
+const std::string NewMaterialFile = "{\n  \"albedo\": " + DefaultSlot +
+    ",\n  \"name\": \"Bricks\",\n  \"normal\": " + DefaultSlot + ",\n  \"roughness\": " + DefaultSlot +
+    ",\n  \"specular\": " + DefaultSlot +
+    ",\n  \"type\": \"Corvantis::Material\",\n  \"uuid\": \"0b7c6d3e-1f2a-4b5c-8d9e-0f1a2b3c4d5e\",\n  \"version\": "
+    "1\n}";
 
 constexpr const char* Uuid = "0b7c6d3e-1f2a-4b5c-8d9e-0f1a2b3c4d5e";
 
