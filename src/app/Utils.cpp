@@ -1,6 +1,6 @@
 #include "app/Utils.h"
 
-#include "app/RegularFile.h"
+#include "app/platform/RegularFile.h"
 
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
@@ -111,7 +111,7 @@ unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSa
                                         int* outHeight)
 {
     std::string error;
-    const RegularFile::Stream file = RegularFile::Open(path, error);
+    const Corvantis::RegularFile::Stream file = Corvantis::RegularFile::OpenStream(path, error);
     if (!file)
         return 0;
     // The flip is per thread: the texture loader thread decodes images too.

@@ -1,6 +1,6 @@
 #include "render/LoadTexture.h"
 
-#include "app/RegularFile.h"
+#include "app/platform/RegularFile.h"
 #include "app/Utils.h"
 
 #include <glad/gl.h>
@@ -30,7 +30,7 @@ unsigned int LoadTexture(const std::string& path)
 glm::ivec2 GetImageDimensions(const std::string& path)
 {
     std::string error;
-    const RegularFile::Stream file = RegularFile::Open(path, error);
+    const Corvantis::RegularFile::Stream file = Corvantis::RegularFile::OpenStream(path, error);
     int width = 0, height = 0, channels = 0;
     if (!file || stbi_info_from_file(file.get(), &width, &height, &channels) == 0) {
         spdlog::error("Failed to get dimensions for image texture file: {}", path);

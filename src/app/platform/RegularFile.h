@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace Corvantis {
@@ -35,6 +37,11 @@ public:
     // read: fewer only at the end of the file or when the system reports a read
     // error (Error then says which).
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
+
+    // The file as a C stream (binary, read only) for libraries that read from one,
+    // with the same checks as Open; null with the reason in `error` otherwise.
+    using Stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+    static Stream OpenStream(const std::filesystem::path& path, std::string& error);
 
 private:
     void close();
