@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 
 namespace Corvantis::GUI {
@@ -7,7 +8,7 @@ namespace Corvantis::GUI {
 // The project's changed files and their diffs.
 class VersionControl : public Window {
 public:
-    static constexpr const char* Title = "\uEAFC Version Control";
+    static constexpr const char* Title = ICON_CI_GIT_COMMIT " Version Control";
 
     VersionControl() : Window(false) {}
 

@@ -2,6 +2,7 @@
 
 #include "app/gui/FileFilter.h"
 #include "app/gui/FolderListing.h"
+#include "app/gui/Icons.h"
 
 #include <imgui.h>
 
@@ -24,8 +25,8 @@ public:
     // Flag bit of Config::flags: the dialog is a modal popup, else a window.
     static constexpr int FlagModal = 512;
 
-    static constexpr const char* FolderIcon = "\uEA83";
-    static constexpr const char* FileIcon = "\uEA7B";
+    static constexpr const char* FolderIcon = ICON_CI_FOLDER;
+    static constexpr const char* FileIcon = ICON_CI_FILE;
 
     struct Config {
         // Start folder; empty starts in the working folder, a missing one in its

@@ -1,5 +1,6 @@
 #include "app/gui/dock/DockBuilder.h"
 #include "DockScene.h"
+#include "app/gui/Icons.h"
 #include "app/gui/dock/DockHost.h"
 #include "support/ImGuiHeadless.h"
 
@@ -57,8 +58,8 @@ TEST(DockBuilderTest, SplitsPlaceWindowsInTheWorkAreaAndLeaveThePassthroughCentr
 // The default log dock as the editor's start-up builds it.
 TEST(DockBuilderTest, DefaultLogDockFloatsBothLogsAsTabsOfOneNode)
 {
-    const std::string engineLog = "\xEE\xB1\x9E Engine Log";
-    const std::string gameLog = "\xEE\xB1\x9E Game Log";
+    const std::string engineLog = ICON_CI_FILE_TEXT " Engine Log";
+    const std::string gameLog = ICON_CI_FILE_TEXT " Game Log";
     ImGuiHeadless gui(1920.0f, 1080.0f);
     DockScene scene({engineLog, gameLog});
     ImGuiID dock = 0;
