@@ -149,16 +149,15 @@ void Application::CreateDefaultScene()
 
 void Application::InitLogging()
 {
-    if (!logger) {
-        guiLogSink = std::make_shared<GuiLogSink>();
-        Logging::Setup setup;
-        setup.logFile = Paths::GetConfigDirectory() / "engine-log.txt";
-        setup.fileSizeMiB = logFileSizeMiB;
-        setup.fileCount = logFileCount;
-        setup.guiSink = guiLogSink;
-        logger = Logging::CreateEngineLogger(setup);
-    }
+    if (!logger)
+        UseLog(Logging::CreateEditorLog(logFileSizeMiB, logFileCount));
     Logging::SetLevel(Corvantis::EngineConfig::GetData().logLevel);
+}
+
+void Application::UseLog(const Logging::EditorLog& log)
+{
+    logger = log.logger;
+    guiLogSink = log.guiSink;
 }
 
 bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorDialog* dialog)

@@ -3,6 +3,7 @@
 #include "app/EditorStyle.h"
 #include "app/Input.h"
 #include "app/InputBindings.h"
+#include "app/Logging.h"
 #include "app/Timing.h"
 #include "render/Camera.h"
 #include "scene/SceneManager.h"
@@ -58,9 +59,11 @@ public:
     // component index and favourites, the workspaces folder and the first layout.
     void Init();
 
-    // Builds the console, log-file and in-editor sinks and the default logger, unless
-    // start-up built them already; either way the settings' log level applies.
+    // Builds the editor's logger unless start-up built it already (and handed it
+    // over through UseLog); either way the settings' log level applies.
     void InitLogging();
+    // Keeps the editor's logger and its in-editor sink.
+    void UseLog(const Logging::EditorLog& log);
 
     // Opens the project whose project file is `path` and makes it the open project:
     // reads the project, settings and packages files, records it among the recent
@@ -148,8 +151,8 @@ public:
     std::string title;
     bool defaultLayoutMissing = false;
     bool firstFrame = true;
-    int logFileSizeMiB = 16;
-    int logFileCount = 3;
+    int logFileSizeMiB = Logging::DefaultFileSizeMiB;
+    int logFileCount = Logging::DefaultFileCount;
     std::shared_ptr<spdlog::logger> logger;
     bool restartRequested = false;
 

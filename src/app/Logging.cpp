@@ -1,6 +1,7 @@
 #include "app/Logging.h"
 
 #include "app/GuiLogSink.h"
+#include "app/Paths.h"
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -42,4 +43,14 @@ std::shared_ptr<spdlog::logger> Logging::CreateEngineLogger(const Setup& setup)
     if (!fileError.empty())
         spdlog::error("Cannot open the log file {}: {}", setup.logFile.string(), fileError);
     return logger;
+}
+
+Logging::EditorLog Logging::CreateEditorLog(int fileSizeMiB, int fileCount)
+{
+    Setup setup;
+    setup.logFile = Paths::GetConfigDirectory() / "engine-log.txt";
+    setup.fileSizeMiB = fileSizeMiB;
+    setup.fileCount = fileCount;
+    setup.guiSink = std::make_shared<GuiLogSink>();
+    return {CreateEngineLogger(setup), setup.guiSink};
 }

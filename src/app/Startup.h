@@ -31,7 +31,6 @@ private:
     static int runEditor(const StartupOptions& options, NativeWindow& splash);
     static void runMainLoop(Application& application);
     static void stop(Application& application);
-    static void startLogging();
     static bool loadSettings(const NativeWindow* owner);
     static void loadEditorLists();
     static bool askSafeMode(const NativeWindow* owner);
