@@ -1,7 +1,7 @@
-#include "BoxAnswerer.h"
-#include "PrivateDisplay.h"
 #include "app/platform/NativeWindow.h"
+#include "support/BoxAnswerer.h"
 #include "support/GlContext.h"
+#include "support/PrivateDisplay.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

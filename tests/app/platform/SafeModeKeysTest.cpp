@@ -1,5 +1,5 @@
 #include "app/platform/SafeModeKeys.h"
-#include "PrivateDisplay.h"
+#include "support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "BoxAnswerer.h"
+#include "support/BoxAnswerer.h"
 
 #include "app/platform/ShutdownSignals.h"
 
