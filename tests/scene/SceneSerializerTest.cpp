@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using Corvantis::ECS::Component;
 using Corvantis::ECS::Light2D;
@@ -425,6 +427,31 @@ TEST_F(SceneSerializerTest, MissingEntityFileIsSkippedAndTheOthersKeepTheirOrder
     EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"First", "Third"}));
     EXPECT_TRUE(log.Contains("Skipped the entity file '" + IdB + ".json' listed in 'level.json': it cannot be opened",
                              LogCapture::Warning));
+}
+
+TEST_F(SceneSerializerTest, FilesThatAreNotRegularAreRefusedWithoutWaitingOnThem)
+{
+    // A FIFO would block a plain read until some writer came along.
+    writeEntity(IdA, "First", json::array());
+    fs::create_directories(root / "data/entities");
+    ASSERT_EQ(::mkfifo(entityFile(IdB + ".json").c_str(), 0600), 0);
+    fs::create_directory(entityFile(IdC + ".json"));
+    writeScene({IdA + ".json", IdB + ".json", IdC + ".json"});
+    LogCapture log;
+    auto scene = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(scene.has_value());
+    EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"First"}));
+    for (const std::string& id : {IdB, IdC})
+        EXPECT_TRUE(log.Contains("Skipped the entity file '" + id +
+                                     ".json' listed in 'level.json': it is not a "
+                                     "regular file",
+                                 LogCapture::Error));
+
+    fs::remove(root / "data/level.json");
+    ASSERT_EQ(::mkfifo((root / "data/level.json").c_str(), 0600), 0);
+    EXPECT_FALSE(serializer.LoadScene("data/level.json").has_value());
+    EXPECT_TRUE(
+        log.Contains("Failed to load the scene 'data/level.json': it is not a regular file", LogCapture::Error));
 }
 
 TEST_F(SceneSerializerTest, UnreadableScenesFailInsteadOfLoadingEmpty)
