@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace Corvantis::GUI;
+
 namespace {
 constexpr int WindowCount = 30;
 

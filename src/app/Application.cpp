@@ -42,6 +42,10 @@
 #include <utility>
 
 namespace fs = std::filesystem;
+using Corvantis::Logging;
+using Corvantis::GUI::DockBuilder;
+using Corvantis::GUI::DockHost;
+using Corvantis::Platform::ShutdownSignals;
 
 namespace {
 
@@ -415,7 +419,8 @@ void Application::RunFrame()
     ImGui::NewFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
-    DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"), DockNodeFlags_PassthruCentralNode);
+    DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),
+                                          Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
     editorUI->Draw();
     SettleSingleStep(playState, stepLatch);
 

@@ -63,7 +63,7 @@ public:
     // over through UseLog); either way the settings' log level applies.
     void InitLogging();
     // Keeps the editor's logger and its in-editor sink.
-    void UseLog(const Logging::EditorLog& log);
+    void UseLog(const Corvantis::Logging::EditorLog& log);
 
     // Opens the project whose project file is `path` and makes it the open project:
     // reads the project, settings and packages files, records it among the recent
@@ -151,8 +151,8 @@ public:
     std::string title;
     bool defaultLayoutMissing = false;
     bool firstFrame = true;
-    int logFileSizeMiB = Logging::DefaultFileSizeMiB;
-    int logFileCount = Logging::DefaultFileCount;
+    int logFileSizeMiB = Corvantis::Logging::DefaultFileSizeMiB;
+    int logFileCount = Corvantis::Logging::DefaultFileCount;
     std::shared_ptr<spdlog::logger> logger;
     bool restartRequested = false;
 

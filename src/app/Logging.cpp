@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace Corvantis {
+
 int Logging::ClampLevel(int level)
 {
     return std::clamp(level, static_cast<int>(spdlog::level::trace), static_cast<int>(spdlog::level::off));
@@ -54,3 +56,5 @@ Logging::EditorLog Logging::CreateEditorLog(int fileSizeMiB, int fileCount)
     setup.guiSink = std::make_shared<GuiLogSink>();
     return {CreateEngineLogger(setup), setup.guiSink};
 }
+
+} // namespace Corvantis

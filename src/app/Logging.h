@@ -7,6 +7,8 @@
 
 class GuiLogSink;
 
+namespace Corvantis {
+
 // Builds the editor's one logger "EngineLogger": a coloured console sink, the
 // rotating log file and the in-editor sink, and makes it the default logger.
 class Logging {
@@ -44,3 +46,5 @@ public:
     static void SetLevel(int level);
     static int ClampLevel(int level);
 };
+
+} // namespace Corvantis

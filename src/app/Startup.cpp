@@ -24,6 +24,13 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+using Corvantis::Platform::ExecutablePath;
+using Corvantis::Platform::MessageBoxButtons;
+using Corvantis::Platform::MessageBoxIcon;
+using Corvantis::Platform::MessageBoxResult;
+using Corvantis::Platform::ShutdownSignals;
+
+namespace Corvantis {
 
 namespace {
 
@@ -207,3 +214,5 @@ void Startup::showError(const NativeWindow* owner, const std::string& text)
 {
     NativeWindow::ShowMessageBox(owner, text, "Corvantis Engine", MessageBoxIcon::Error, MessageBoxButtons::Ok);
 }
+
+} // namespace Corvantis

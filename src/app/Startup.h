@@ -8,6 +8,8 @@
 class Application;
 class NativeWindow;
 
+namespace Corvantis {
+
 // The editor's process from its entry point to its exit code: the options, the
 // splash window, the start-up sequence, the main loop over user-interface passes,
 // and the stop sequence that saves the window placement.
@@ -38,3 +40,5 @@ private:
     static void openScene(const std::string& name);
     static void showError(const NativeWindow* owner, const std::string& text);
 };
+
+} // namespace Corvantis

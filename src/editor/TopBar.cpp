@@ -52,7 +52,7 @@ void chooseProject()
                                                &GuiManager::Get().configErrorDialog);
         },
         ImGuiWindowFlags_NoCollapse, ImVec2(800.0f, 500.0f));
-    FileDialog::Instance().Open("ChooseProject", "Choose Project File", ".corvantis", config);
+    FileDialog::Get().Open("ChooseProject", "Choose Project File", ".corvantis", config);
 }
 
 } // namespace

@@ -16,7 +16,10 @@
 #include <unordered_set>
 
 namespace fs = std::filesystem;
+using Corvantis::DocumentWriter;
+using Corvantis::JsonReader;
 using Corvantis::Platform::FileReader;
+using Corvantis::Project::SafePath;
 using nlohmann::json;
 
 namespace {

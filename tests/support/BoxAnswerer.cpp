@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+using Corvantis::Platform::ShutdownSignals;
+
 BoxAnswerer::BoxAnswerer(const PrivateDisplay& display, std::string title, Action action)
 {
     ShutdownSignals::Install();

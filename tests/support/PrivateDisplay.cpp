@@ -18,6 +18,8 @@
 
 extern char** environ;
 
+using Corvantis::Platform::HelperProgram;
+
 namespace {
 // Each query opens a connection of its own, so that a helper thread may look while
 // the test's main thread runs a window's loop.

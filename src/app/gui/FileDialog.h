@@ -38,7 +38,7 @@ public:
         Mode mode = Mode::OpenFile;
     };
 
-    static FileDialog& Instance();
+    static FileDialog& Get();
 
     void Open(const std::string& key, const std::string& title, const std::string& filter, const Config& config);
 

@@ -14,6 +14,11 @@
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 
+using Corvantis::Platform::MessageBoxButtons;
+using Corvantis::Platform::MessageBoxIcon;
+using Corvantis::Platform::MessageBoxResult;
+using Corvantis::Platform::NativeMessageBox;
+
 namespace {
 MessageBoxResult ask(const std::string& caption, MessageBoxButtons buttons, const NativeWindow* owner = nullptr)
 {

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using Corvantis::Platform::SafeModeKeys;
+
 TEST(SafeModeKeys, OnlyLeftCtrlWithLeftShiftCounts)
 {
     PrivateDisplay display;

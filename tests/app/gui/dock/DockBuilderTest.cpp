@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace Corvantis::GUI;
+
 namespace {
 // The share of a split after the splitter bar, rounded to whole pixels.
 float share(float extent, float splitter, float ratio) { return std::floor((extent - splitter) * ratio + 0.5f); }

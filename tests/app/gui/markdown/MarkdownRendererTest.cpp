@@ -13,6 +13,9 @@
 #include <chrono>
 #include <cstdlib>
 
+using Corvantis::GUI::MarkdownImage;
+using Corvantis::GUI::MarkdownImageCache;
+
 namespace fs = std::filesystem;
 
 namespace {
