@@ -44,6 +44,10 @@
 #include <utility>
 
 namespace fs = std::filesystem;
+using Corvantis::Logging;
+using Corvantis::GUI::DockBuilder;
+using Corvantis::GUI::DockHost;
+using Corvantis::Platform::ShutdownSignals;
 
 namespace {
 
@@ -151,16 +155,15 @@ void Application::CreateDefaultScene()
 
 void Application::InitLogging()
 {
-    if (!logger) {
-        guiLogSink = std::make_shared<GuiLogSink>();
-        Logging::Setup setup;
-        setup.logFile = Paths::GetConfigDirectory() / "engine-log.txt";
-        setup.fileSizeMiB = logFileSizeMiB;
-        setup.fileCount = logFileCount;
-        setup.guiSink = guiLogSink;
-        logger = Logging::CreateEngineLogger(setup);
-    }
+    if (!logger)
+        UseLog(Logging::CreateEditorLog(logFileSizeMiB, logFileCount));
     Logging::SetLevel(Corvantis::EngineConfig::GetData().logLevel);
+}
+
+void Application::UseLog(const Logging::EditorLog& log)
+{
+    logger = log.logger;
+    guiLogSink = log.guiSink;
 }
 
 bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorDialog* dialog)
@@ -421,7 +424,8 @@ void Application::RunFrame()
     ImGui::NewFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
-    DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"), DockNodeFlags_PassthruCentralNode);
+    DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),
+                                          Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
     editorUI->Draw();
     SettleSingleStep(playState, stepLatch);
 

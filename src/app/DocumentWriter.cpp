@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 
+namespace Corvantis {
+
 namespace {
 
 bool fail(const fs::path& file, const std::string& reason)
@@ -126,3 +128,5 @@ bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& docum
     }
     return WriteText(file, text, options);
 }
+
+} // namespace Corvantis

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace Corvantis {
+
 // Writes the editor's documents so that a crash or a full disk never leaves a
 // half-written file: the text goes to a temporary file in the same folder, is
 // flushed to disk (unless the options say otherwise), and then replaces the
@@ -43,3 +45,5 @@ public:
     // Any other text document (style file, layout files), written byte for byte.
     static bool WriteText(const std::filesystem::path& file, std::string_view text, const Options& options = Standard);
 };
+
+} // namespace Corvantis

@@ -111,7 +111,7 @@ unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSa
                                         int* outHeight)
 {
     std::string error;
-    const Corvantis::RegularFile::Stream file = Corvantis::RegularFile::OpenStream(path, error);
+    const Corvantis::Platform::RegularFile::Stream file = Corvantis::Platform::RegularFile::OpenStream(path, error);
     if (!file)
         return 0;
     // The flip is per thread: the texture loader thread decodes images too.

@@ -1,7 +1,7 @@
 #include "render/LoadTexture.h"
 
-#include "app/platform/RegularFile.h"
 #include "app/Utils.h"
+#include "app/platform/RegularFile.h"
 
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
@@ -30,7 +30,7 @@ unsigned int LoadTexture(const std::string& path)
 glm::ivec2 GetImageDimensions(const std::string& path)
 {
     std::string error;
-    const Corvantis::RegularFile::Stream file = Corvantis::RegularFile::OpenStream(path, error);
+    const Corvantis::Platform::RegularFile::Stream file = Corvantis::Platform::RegularFile::OpenStream(path, error);
     int width = 0, height = 0, channels = 0;
     if (!file || stbi_info_from_file(file.get(), &width, &height, &channels) == 0) {
         spdlog::error("Failed to get dimensions for image texture file: {}", path);

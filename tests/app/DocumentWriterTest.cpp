@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using Corvantis::DocumentWriter;
 
 namespace {
 std::set<fs::path> listFolder(const fs::path& folder)

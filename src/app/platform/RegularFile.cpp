@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace Corvantis {
+namespace Corvantis::Platform {
 
 RegularFile::~RegularFile() { close(); }
 
@@ -98,4 +98,4 @@ void RegularFile::close()
     size = 0;
 }
 
-} // namespace Corvantis
+} // namespace Corvantis::Platform

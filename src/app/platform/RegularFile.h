@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace Corvantis {
+namespace Corvantis::Platform {
 
 // A user's file opened for reading, only when it is a regular file: a FIFO,
 // device or folder in its place is refused at once, never waited on (the file is
@@ -51,4 +51,4 @@ private:
     std::string error;
 };
 
-} // namespace Corvantis
+} // namespace Corvantis::Platform
