@@ -1,0 +1,58 @@
+#include "app/RegularFile.h"
+
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes the descriptor however the read ends.
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd;
+};
+
+} // namespace
+
+std::string RegularFile::Read(const std::filesystem::path& file, std::size_t maxBytes)
+{
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (descriptor.fd < 0)
+        throw std::system_error(errno, std::generic_category(), "Cannot open the file");
+    struct stat status {};
+    if (::fstat(descriptor.fd, &status) != 0)
+        throw std::system_error(errno, std::generic_category(), "Cannot read the file");
+    if (!S_ISREG(status.st_mode))
+        throw std::runtime_error("Cannot read the file: it is not a regular file");
+    if (static_cast<std::size_t>(status.st_size) > maxBytes)
+        throw std::runtime_error("The file is larger than " + std::to_string(maxBytes) + " bytes");
+
+    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t used = 0;
+    while (used < text.size()) {
+        const ssize_t got = ::read(descriptor.fd, text.data() + used, text.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw std::system_error(errno, std::generic_category(), "Cannot read the file");
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    // A file that shrank meanwhile gives what it still had.
+    text.resize(used);
+    return text;
+}

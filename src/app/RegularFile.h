@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+// Reads files that the editor did not write itself (package descriptions,
+// READMEs) without ever waiting on a FIFO or a device, and without following a
+// link in the file's own place.
+class RegularFile {
+public:
+    // The whole file. Throws std::system_error when it cannot be opened or read
+    // (a link in its place counts as not openable), and std::runtime_error when it
+    // is not a regular file or is larger than maxBytes.
+    static std::string Read(const std::filesystem::path& file, std::size_t maxBytes);
+};
