@@ -26,10 +26,12 @@ struct Descriptor {
 
 } // namespace
 
-std::string RegularFile::Read(const std::filesystem::path& file, std::size_t maxBytes)
+std::string RegularFile::Read(const char* file, std::size_t maxBytes) { return ReadAt(AT_FDCWD, file, maxBytes); }
+
+std::string RegularFile::ReadAt(int folder, const char* file, std::size_t maxBytes)
 {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
-    const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const Descriptor descriptor(::openat(folder, file, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (descriptor.fd < 0)
         throw std::system_error(errno, std::generic_category(), "Cannot open the file");
     struct stat status {};

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 
 // Reads files that the editor did not write itself (package descriptions,
@@ -12,5 +11,8 @@ public:
     // The whole file. Throws std::system_error when it cannot be opened or read
     // (a link in its place counts as not openable), and std::runtime_error when it
     // is not a regular file or is larger than maxBytes.
-    static std::string Read(const std::filesystem::path& file, std::size_t maxBytes);
+    static std::string Read(const char* file, std::size_t maxBytes);
+    // The same for a file named relative to an open folder (its descriptor), which
+    // spares the system walking the folder's whole path again for every file.
+    static std::string ReadAt(int folder, const char* file, std::size_t maxBytes);
 };

@@ -15,6 +15,10 @@
 #include <memory>
 #include <system_error>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace Corvantis::Packages {
@@ -57,32 +61,47 @@ std::vector<std::string> stringsOf(const nlohmann::json& info, const char* key)
 
 // The package that a description names; throws the JSON library's error when a
 // required key is missing or of the wrong kind.
-Package readPackage(const fs::path& file, const std::string& repo, const fs::path& folder, JsonReader& reader)
+Package readPackage(const nlohmann::json& info, const std::string& repo, fs::path folder)
 {
-    const nlohmann::json info = reader.Parse(RegularFile::Read(file, MaxInfoBytes));
     std::vector<std::string> keywords = stringsOf(info, "keywords");
     std::vector<std::string> authors = stringsOf(info, "authors");
     std::string name = RemoteText::Clean(info.at("name").get<std::string>());
-    return Package(std::move(name), repo, std::move(authors), std::move(keywords), folder);
+    return Package(std::move(name), repo, std::move(authors), std::move(keywords), std::move(folder));
 }
 
-// The folders directly inside a folder, in file-name order. Links are left out
-// with a warning: a repository must not lead the scan elsewhere.
-std::vector<fs::path> foldersIn(const fs::path& folder)
+// The names of the folders directly inside a folder, in file-name order. Links
+// are left out with a warning: a repository must not lead the scan elsewhere.
+std::vector<std::string> foldersIn(const fs::path& folder)
 {
-    std::vector<fs::path> folders;
+    std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string& path = entry.path().native();
         if (entry.is_symlink()) {
-            spdlog::warn("Not following the link {}: links in a package repository are skipped",
-                         forLog(entry.path().string()));
+            spdlog::warn("Not following the link {}: links in a package repository are skipped", forLog(path));
             continue;
         }
         if (entry.is_directory())
-            folders.push_back(entry.path());
+            names.push_back(path.substr(path.rfind('/') + 1));
     }
-    std::sort(folders.begin(), folders.end());
-    return folders;
+    std::sort(names.begin(), names.end());
+    return names;
 }
+
+// An open folder, closed when it goes; -1 when it could not be opened.
+struct OpenFolder {
+    explicit OpenFolder(const fs::path& folder)
+        : descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    {
+    }
+    ~OpenFolder()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int descriptor;
+};
 
 } // namespace
 
@@ -291,22 +310,30 @@ std::vector<Package> PackageDatabase::scan(const fs::path& root, const std::stri
 {
     std::vector<Package> found;
     JsonReader reader;
-    for (const fs::path& category : foldersIn(root)) {
-        const std::string categoryName = category.filename().string();
+    for (const std::string& categoryName : foldersIn(root)) {
         if (categoryName == ".git")
             continue;
-        spdlog::debug("Scanning directory: {}", forLog(categoryName));
-        for (const fs::path& folder : foldersIn(category)) {
-            spdlog::debug("Found package: {}", forLog(folder.filename().string()));
-            const fs::path file = folder / "info.json";
+        if (spdlog::should_log(spdlog::level::debug))
+            spdlog::debug("Scanning directory: {}", forLog(categoryName));
+        const fs::path category = root / categoryName;
+        const OpenFolder opened(category);
+        if (opened.descriptor < 0)
+            throw fs::filesystem_error("Cannot open the folder", category,
+                                       std::error_code(errno, std::generic_category()));
+        for (const std::string& folder : foldersIn(category)) {
+            if (spdlog::should_log(spdlog::level::debug))
+                spdlog::debug("Found package: {}", forLog(folder));
+            const std::string file = folder + "/info.json";
             try {
-                found.push_back(readPackage(file, name, folder, reader));
+                const nlohmann::json info =
+                    reader.Parse(RegularFile::ReadAt(opened.descriptor, file.c_str(), MaxInfoBytes));
+                found.push_back(readPackage(info, name, category / folder));
             } catch (const std::system_error& error) {
                 // A folder without a description is no package: skipped without a word.
                 if (error.code() != std::errc::no_such_file_or_directory)
-                    spdlog::error("Error reading {}: {}", forLog(file.string()), forLog(error.what()));
+                    spdlog::error("Error reading {}: {}", forLog((category / file).string()), forLog(error.what()));
             } catch (const std::exception& exception) {
-                spdlog::error("Error reading {}: {}", forLog(file.string()), forLog(exception.what()));
+                spdlog::error("Error reading {}: {}", forLog((category / file).string()), forLog(exception.what()));
             }
         }
     }
@@ -319,24 +346,20 @@ bool PackageDatabase::buildIndex(const std::string& name)
     const fs::path root = Folder() / name;
     std::vector<Package> found = scan(root, name);
 
-    nlohmann::json document;
+    std::string document;
     {
         std::lock_guard lock(databaseMutex);
         index.Merge(std::move(found));
-        document = index.ToJson();
+        document = index.ToJsonText();
     }
-    const bool written = DocumentWriter::WriteJson(root / "index.json", document, -1, IndexWrite);
+    const bool written = DocumentWriter::WriteText(root / "index.json", document, IndexWrite);
     if (written)
         spdlog::info("Index built successfully.");
     else
         spdlog::error("The index of {} could not be written; its packages are listed all the same", forLog(name));
 
-    std::vector<Package> list;
-    {
-        std::lock_guard lock(databaseMutex);
-        list = index.List();
-        packageList = std::move(list);
-    }
+    std::lock_guard lock(databaseMutex);
+    packageList = index.List();
     return written;
 }
 

@@ -1,7 +1,5 @@
 #include "packages/PackageIndex.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <string_view>
 
@@ -30,6 +28,48 @@ std::vector<std::string_view> wordsOf(std::string_view query)
         start = end;
     }
     return words;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped.
+void appendString(std::string& text, std::string_view value)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    text += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        text.append(value.substr(plain, i - plain));
+        plain = i + 1;
+        text += '\\';
+        switch (c) {
+        case '"': text += '"'; break;
+        case '\\': text += '\\'; break;
+        case '\n': text += 'n'; break;
+        case '\r': text += 'r'; break;
+        case '\t': text += 't'; break;
+        case '\b': text += 'b'; break;
+        case '\f': text += 'f'; break;
+        default:
+            text += "u00";
+            text += Hex[c >> 4];
+            text += Hex[c & 0xF];
+        }
+    }
+    text.append(value.substr(plain));
+    text += '"';
+}
+
+void appendStrings(std::string& text, const std::vector<std::string>& values)
+{
+    text += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        appendString(text, values[i]);
+    }
+    text += ']';
 }
 
 } // namespace
@@ -62,15 +102,39 @@ std::vector<Package> PackageIndex::List() const
     return list;
 }
 
-nlohmann::json PackageIndex::ToJson() const
+std::string PackageIndex::ToJsonText() const
 {
-    nlohmann::json windows = nlohmann::json::object();
-    for (const auto& [name, package] : packages)
-        windows[name] = package;
-    nlohmann::json index = nlohmann::json::object();
-    for (const auto& [keyword, names] : keywordIndex)
-        index[keyword] = names;
-    return nlohmann::json{{"index", std::move(index)}, {"windows", std::move(windows)}};
+    std::vector<const KeywordIndex::value_type*> keywords;
+    keywords.reserve(keywordIndex.size());
+    for (const auto& entry : keywordIndex)
+        keywords.push_back(&entry);
+    std::sort(keywords.begin(), keywords.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+
+    std::string text = "{\"index\":{";
+    for (const auto* entry : keywords) {
+        if (entry != keywords.front())
+            text += ',';
+        appendString(text, entry->first);
+        text += ':';
+        appendStrings(text, entry->second);
+    }
+    text += "},\"windows\":{";
+    for (const auto& [name, package] : packages) {
+        if (&package != &packages.begin()->second)
+            text += ',';
+        appendString(text, name);
+        text += ":{\"Authors\":";
+        appendStrings(text, package.authors);
+        text += ",\"Keywords\":";
+        appendStrings(text, package.keywords);
+        text += ",\"Name\":";
+        appendString(text, package.name);
+        text += ",\"Repo\":";
+        appendString(text, package.repo);
+        text += '}';
+    }
+    text += "}}";
+    return text;
 }
 
 void PackageIndex::rebuildSearch()

@@ -9,8 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace Corvantis::Packages {
 
 // The packages indexed in one refresh of the package database, by name, with the
@@ -36,9 +34,12 @@ public:
     // Copies of every package, in name order, all unmarked.
     std::vector<Package> List() const;
 
-    // The "index.json" document: "index" (the keyword index) and "windows"
-    // (every package by name).
-    nlohmann::json ToJson() const;
+    // The "index.json" document as compact JSON text, keys in sorted order:
+    // "index" (the keyword index) and "windows" (every package by name, as its
+    // to_json writes it). Written directly rather than through a JSON value,
+    // which takes longer than reading all the descriptions. Texts are written
+    // as they are: those of a parsed description are valid UTF-8.
+    std::string ToJsonText() const;
 
     // The packages, in name order, having a keyword that contains one of the
     // query's words (split at white space; compared byte for byte, so case

@@ -184,7 +184,7 @@ const PackageManager::Readme& PackageManager::readme(const fs::path& folder)
     shownReadme = Readme{file, stamp, present, {}};
     if (present) {
         try {
-            shownReadme.text = Packages::RemoteText::Clean(RegularFile::Read(file, MaxReadmeBytes), true);
+            shownReadme.text = Packages::RemoteText::Clean(RegularFile::Read(file.c_str(), MaxReadmeBytes), true);
         } catch (const std::exception& exception) {
             spdlog::warn("Cannot show {}: {}", Packages::RemoteText::Clean(file.string()), exception.what());
         }

@@ -105,7 +105,10 @@ TEST(PackageIndex, WritesTheIndexDocumentAndListsUnmarkedCopiesInNameOrder)
             "b-pack": {"Authors": ["Ada"], "Keywords": ["x", "y"], "Name": "b-pack", "Repo": "repo"}
         }
     })");
-    EXPECT_EQ(index.ToJson(), expected);
+    const std::string text = index.ToJsonText();
+    EXPECT_EQ(nlohmann::json::parse(text), expected);
+    EXPECT_EQ(text, expected.dump()); // compact, keys sorted
+    EXPECT_EQ(nlohmann::json::parse(text)["windows"]["b-pack"], nlohmann::json(marked));
 
     const std::vector<Package> list = index.List();
     ASSERT_EQ(list.size(), 2u);
@@ -113,4 +116,17 @@ TEST(PackageIndex, WritesTheIndexDocumentAndListsUnmarkedCopiesInNameOrder)
     EXPECT_EQ(list[1].name, "b-pack");
     EXPECT_FALSE(list[1].marked);
     EXPECT_EQ(list[1].folder, "/db/repo/tools/b-pack");
+}
+
+TEST(PackageIndex, TheIndexDocumentEscapesWhatJsonMust)
+{
+    PackageIndex index;
+    const std::string awkward = "quote\" back\\slash\nline\ttab\x01\x1f caf\xc3\xa9 %s";
+    index.Merge({package(awkward, "r\"epo", {awkward, "plain"}, {awkward})});
+    const std::string text = index.ToJsonText();
+    const nlohmann::json parsed = nlohmann::json::parse(text);
+    EXPECT_EQ(parsed["index"][awkward], nlohmann::json({awkward}));
+    EXPECT_EQ(parsed["windows"][awkward]["Name"], awkward);
+    EXPECT_EQ(parsed["windows"][awkward]["Repo"], "r\"epo");
+    EXPECT_EQ(text, parsed.dump());
 }
