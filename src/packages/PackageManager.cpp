@@ -74,7 +74,7 @@ bool PackageManager::IsInstalled(const Packages::Package& package, const std::ve
 
 void PackageManager::Draw()
 {
-    ImGui::SetNextWindowSize(ImVec2(1080.0f, 720.0f), ImGuiCond_FirstUseEver);
+    placeFirstTime();
     if (BeginWindow(Title, &open,
                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse)) {
         if (ImGui::BeginTabBar("PackageManagerTabs")) {
@@ -91,6 +91,15 @@ void PackageManager::Draw()
     EndWindow(Title);
     if (open && options.open)
         options.Draw();
+}
+
+void PackageManager::placeFirstTime()
+{
+    // 1080 x 720, or less where the main window is smaller, centred in it.
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 size(std::min(1080.0f, viewport->WorkSize.x * 0.9f), std::min(720.0f, viewport->WorkSize.y * 0.9f));
+    ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(viewport->GetWorkCenter(), ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
 }
 
 void PackageManager::drawPanes(PackageManagerTab tab, float bottomBarHeight)

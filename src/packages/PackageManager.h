@@ -60,6 +60,7 @@ private:
         std::string text;
     };
 
+    static void placeFirstTime();
     void drawPanes(PackageManagerTab tab, float bottomBarHeight);
     void drawLeftPane() override;
     void drawRightPane() override;

@@ -95,7 +95,6 @@ protected:
     PackageManager manager;
     std::vector<std::string> opened;
     std::function<void()> frame = [this] {
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_FirstUseEver);
         manager.open = true;
         manager.Draw();
     };
