@@ -144,7 +144,7 @@ void PackageManager::drawPackageList(PackageManagerTab tab, ImVec2 size)
             const Packages::Package& package = *shown[static_cast<std::size_t>(row)];
             ImGui::PushID(package.name.c_str());
             ImGui::Text("%s - %s", package.name.c_str(), package.repo.c_str());
-            ImGui::TextUnformatted(package.authors.empty() ? "" : package.authors.front().c_str());
+            ImGui::TextDisabled("%s", package.authors.empty() ? "" : package.authors.front().c_str());
             ImGui::PopID();
             ImGui::Separator();
         }

@@ -18,8 +18,11 @@ std::string PackageManagerListView::JoinAuthors(const std::vector<std::string>& 
 void PackageManagerListView::drawItem(const Packages::Package& package, bool)
 {
     ImGui::SameLine();
+    // The authors stand under the name, clear of the checkbox.
+    const float textX = ImGui::GetCursorPosX();
     ImGui::Text("%s - %s", package.name.c_str(), package.repo.c_str());
-    ImGui::Text("    %s", JoinAuthors(package.authors).c_str());
+    ImGui::SetCursorPosX(textX);
+    ImGui::TextDisabled("%s", JoinAuthors(package.authors).c_str());
 }
 
 } // namespace Corvantis::GUI

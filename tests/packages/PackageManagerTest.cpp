@@ -106,10 +106,10 @@ TEST_F(PackageManagerWindow, SearchSelectAndReadTheReadme)
 {
     // The "All" list shows every package, name order, authors below; "%s" stays as written.
     EXPECT_TRUE(drawn.Contains("%s-pack - main")) << drawn.Text();
-    EXPECT_TRUE(drawn.Contains("    %s %d"));
+    EXPECT_TRUE(drawn.Contains("%s %d"));
     EXPECT_TRUE(drawn.Contains("mixer - main"));
     EXPECT_TRUE(drawn.Contains("sprite-tools - main"));
-    EXPECT_TRUE(drawn.Contains("    Ada, Linus"));
+    EXPECT_TRUE(drawn.Contains("Ada, Linus"));
     EXPECT_TRUE(drawn.Contains("No selected package"));
 
     // The search does not filter the "All" list.
@@ -228,4 +228,33 @@ TEST_F(PackageManagerWindow, ARefreshRunsBesideTheInterfaceAndEndsWithTheWindow)
         gui.Frames(3, draw);
     }
     EXPECT_TRUE(log.Contains("GIT ERROR (clone)") || log.Contains("stopped"));
+}
+
+TEST(PackageManagerWindowAtStart, ListsNothingAndHoldsItsButtonsWhileTheDatabaseIsBusy)
+{
+    SettingsFolder settings;
+    LogCapture log;
+    ImGuiHeadless gui;
+    DrawnText drawn{PackageManager::Title};
+    PackageManager manager;
+    manager.open = true;
+    const std::function<void()> frame = [&] { manager.Draw(); };
+    gui.Frames(3, frame);
+    EXPECT_TRUE(drawn.Contains("No selected package"));
+    EXPECT_TRUE(gui.FindItems(PackageManager::Title, "##mark").empty());
+    EXPECT_FALSE(manager.listView.changed);
+
+    // While an operation runs, neither database button does anything.
+    manager.database.busy = true;
+    gui.Frames(2, frame);
+    ASSERT_TRUE(gui.ClickItem(PackageManager::Title, "Refresh Local Database", frame));
+    ASSERT_TRUE(gui.ClickItem(PackageManager::Title, "Delete Local Database", frame));
+    manager.database.busy = false;
+    EXPECT_FALSE(log.Contains("Skipping"));
+    EXPECT_FALSE(log.Contains("Local database does not exist."));
+
+    // Once it is over they work again.
+    gui.Frames(2, frame);
+    ASSERT_TRUE(gui.ClickItem(PackageManager::Title, "Delete Local Database", frame));
+    EXPECT_TRUE(log.Contains("Local database does not exist."));
 }
