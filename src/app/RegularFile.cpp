@@ -1,5 +1,7 @@
 #include "app/RegularFile.h"
 
+#include "app/FileDescriptor.h"
+
 #include <cerrno>
 #include <stdexcept>
 #include <string>
@@ -9,33 +11,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Closes the descriptor however the read ends.
-struct Descriptor {
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd;
-};
-
-} // namespace
-
 std::string RegularFile::Read(const char* file, std::size_t maxBytes) { return ReadAt(AT_FDCWD, file, maxBytes); }
 
 std::string RegularFile::ReadAt(int folder, const char* file, std::size_t maxBytes)
 {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
-    const Descriptor descriptor(::openat(folder, file, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (descriptor.fd < 0)
+    const FileDescriptor descriptor(::openat(folder, file, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!descriptor.IsOpen())
         throw std::system_error(errno, std::generic_category(), "Cannot open the file");
     struct stat status {};
-    if (::fstat(descriptor.fd, &status) != 0)
+    if (::fstat(descriptor.Get(), &status) != 0)
         throw std::system_error(errno, std::generic_category(), "Cannot read the file");
     if (!S_ISREG(status.st_mode))
         throw std::runtime_error("Cannot read the file: it is not a regular file");
@@ -45,7 +30,7 @@ std::string RegularFile::ReadAt(int folder, const char* file, std::size_t maxByt
     std::string text(static_cast<std::size_t>(status.st_size), '\0');
     std::size_t used = 0;
     while (used < text.size()) {
-        const ssize_t got = ::read(descriptor.fd, text.data() + used, text.size() - used);
+        const ssize_t got = ::read(descriptor.Get(), text.data() + used, text.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

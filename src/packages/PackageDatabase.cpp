@@ -1,6 +1,7 @@
 #include "packages/PackageDatabase.h"
 
 #include "app/DocumentWriter.h"
+#include "app/FileDescriptor.h"
 #include "app/JsonReader.h"
 #include "app/Paths.h"
 #include "app/RegularFile.h"
@@ -17,7 +18,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -86,22 +86,6 @@ std::vector<std::string> foldersIn(const fs::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// An open folder, closed when it goes; -1 when it could not be opened.
-struct OpenFolder {
-    explicit OpenFolder(const fs::path& folder)
-        : descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
-    {
-    }
-    ~OpenFolder()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    int descriptor;
-};
 
 } // namespace
 
@@ -316,8 +300,8 @@ std::vector<Package> PackageDatabase::scan(const fs::path& root, const std::stri
         if (spdlog::should_log(spdlog::level::debug))
             spdlog::debug("Scanning directory: {}", forLog(categoryName));
         const fs::path category = root / categoryName;
-        const OpenFolder opened(category);
-        if (opened.descriptor < 0)
+        const FileDescriptor opened(::open(category.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!opened.IsOpen())
             throw fs::filesystem_error("Cannot open the folder", category,
                                        std::error_code(errno, std::generic_category()));
         for (const std::string& folder : foldersIn(category)) {
@@ -325,8 +309,7 @@ std::vector<Package> PackageDatabase::scan(const fs::path& root, const std::stri
                 spdlog::debug("Found package: {}", forLog(folder));
             const std::string file = folder + "/info.json";
             try {
-                const nlohmann::json info =
-                    reader.Parse(RegularFile::ReadAt(opened.descriptor, file.c_str(), MaxInfoBytes));
+                const nlohmann::json info = reader.Parse(RegularFile::ReadAt(opened.Get(), file.c_str(), MaxInfoBytes));
                 found.push_back(readPackage(info, name, category / folder));
             } catch (const std::system_error& error) {
                 // A folder without a description is no package: skipped without a word.
