@@ -5,23 +5,11 @@
 #include "packages/RemoteText.h"
 
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace Corvantis::GUI {
-
-namespace {
-
-// At most size - 1 bytes of the text, terminated.
-void copyInto(char* buffer, std::size_t size, const std::string& text)
-{
-    const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-}
-
-} // namespace
 
 RepositoriesTableView::RepositoriesTableView()
     : TableView(nullptr, {Components::ColumnSpec("Name"), Components::ColumnSpec("URL")},
@@ -37,29 +25,28 @@ std::vector<std::string> RepositoriesTableView::getRowCells(const Repository& re
 
 void RepositoriesTableView::beginEdit(const Repository& repository)
 {
-    copyInto(nameBuffer, BufferSize, repository.name);
-    copyInto(urlBuffer, BufferSize, repository.gitUrl);
+    nameBuffer = repository.name;
+    urlBuffer = repository.gitUrl;
     depthValue = repository.depth;
 }
 
 std::string RepositoriesTableView::Validate(const Repository* editing) const
 {
-    const std::string name = nameBuffer;
-    if (!Packages::PackageDatabase::IsSafeName(name))
+    if (!Packages::PackageDatabase::IsSafeName(nameBuffer))
         return "The name must be a plain folder name (not empty, no \"/\", not \".\" or \"..\").";
     for (const Repository& other : *rows) {
-        if (&other != editing && other.name == name)
+        if (&other != editing && other.name == nameBuffer)
             return "Another repository has this name.";
     }
-    if (urlBuffer[0] == '\0')
+    if (urlBuffer.empty())
         return "The Git URL must not be empty.";
     return {};
 }
 
 bool RepositoriesTableView::drawEditForm(Repository* repository)
 {
-    ImGui::InputText("Name", nameBuffer, BufferSize);
-    ImGui::InputText("Git URL", urlBuffer, BufferSize);
+    ImGui::InputText("Name", &nameBuffer);
+    ImGui::InputText("Git URL", &urlBuffer);
     ImGui::InputInt("depth", &depthValue, 1, 100);
     depthValue = std::max(depthValue, 0);
     if (ImGui::IsItemHovered())
@@ -87,8 +74,8 @@ bool RepositoriesTableView::drawEditForm(Repository* repository)
 
 void RepositoriesTableView::resetEditForm()
 {
-    std::memset(nameBuffer, 0, BufferSize);
-    std::memset(urlBuffer, 0, BufferSize);
+    nameBuffer.clear();
+    urlBuffer.clear();
     depthValue = 0;
     formError.clear();
 }

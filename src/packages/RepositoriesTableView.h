@@ -13,8 +13,6 @@ namespace Corvantis::GUI {
 // is removed. Every change is saved to the settings file at once.
 class RepositoriesTableView : public Components::TableView<Repository> {
 public:
-    static constexpr std::size_t BufferSize = 256;
-
     // Bound to no list yet: the settings are loaded after the windows are made,
     // so the owner binds rows to the settings' list before each draw.
     RepositoriesTableView();
@@ -24,8 +22,10 @@ public:
     // name used by no other repository, and the URL must not be empty.
     std::string Validate(const Repository* editing) const;
 
-    char nameBuffer[BufferSize] = {};
-    char urlBuffer[BufferSize] = {};
+    // The form's fields. Texts of any length: a long URL (one carrying a token)
+    // comes back from the form whole.
+    std::string nameBuffer;
+    std::string urlBuffer;
     int depthValue = 0;
     // The last save of the settings file failed (the list in memory has the change).
     bool saveFailed = false;

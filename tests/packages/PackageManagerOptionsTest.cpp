@@ -102,7 +102,7 @@ TEST_F(PackageManagerOptionsWindow, AddSavesANewLastRowWithDepthZero)
     EXPECT_EQ(repos().back(), added);
     EXPECT_EQ(saved(), repos());
     EXPECT_FALSE(options.repositories.editOpen);
-    EXPECT_EQ(options.repositories.nameBuffer[0], '\0');
+    EXPECT_TRUE(options.repositories.nameBuffer.empty());
 }
 
 TEST_F(PackageManagerOptionsWindow, EditThenCancelChangesNothingAndTheNextAddStartsEmpty)
@@ -111,7 +111,7 @@ TEST_F(PackageManagerOptionsWindow, EditThenCancelChangesNothingAndTheNextAddSta
     clickRow("C");
     ASSERT_TRUE(gui.ClickItem(PackageManagerOptions::Title, "Edit", frame));
     gui.Frames(2, frame);
-    EXPECT_STREQ(options.repositories.nameBuffer, "C");
+    EXPECT_EQ(options.repositories.nameBuffer, "C");
     EXPECT_EQ(options.repositories.depthValue, 5);
     type("Name", "-changed");
     ASSERT_TRUE(gui.ClickItem("Edit Repository", "Cancel", frame));
@@ -120,8 +120,8 @@ TEST_F(PackageManagerOptionsWindow, EditThenCancelChangesNothingAndTheNextAddSta
 
     ASSERT_TRUE(gui.ClickItem(PackageManagerOptions::Title, "Add", frame));
     gui.Frames(2, frame);
-    EXPECT_STREQ(options.repositories.nameBuffer, "");
-    EXPECT_STREQ(options.repositories.urlBuffer, "");
+    EXPECT_EQ(options.repositories.nameBuffer, "");
+    EXPECT_EQ(options.repositories.urlBuffer, "");
     EXPECT_EQ(options.repositories.depthValue, 0);
 }
 
@@ -188,4 +188,18 @@ TEST_F(PackageManagerOptionsWindow, ThePasswordOfAUrlIsNotShown)
 {
     EXPECT_TRUE(drawn.Contains("https://***@example.com/b.git")) << drawn.Text();
     EXPECT_FALSE(drawn.Contains("s3cret"));
+}
+
+TEST_F(PackageManagerOptionsWindow, ALongUrlSurvivesAnEditWhole)
+{
+    const std::string longUrl = "https://example.com/packages.git?token=" + std::string(400, 'k');
+    repos()[0].gitUrl = longUrl;
+    clickRow("A");
+    ASSERT_TRUE(gui.ClickItem(PackageManagerOptions::Title, "Edit", frame));
+    gui.Frames(2, frame);
+    type("Name", "x");
+    ASSERT_TRUE(gui.ClickItem("Edit Repository", "Save", frame));
+    EXPECT_EQ(repos()[0].name, "Ax");
+    EXPECT_EQ(repos()[0].gitUrl, longUrl);
+    EXPECT_EQ(saved()[0].gitUrl, longUrl);
 }
