@@ -1,16 +1,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <string>
 
-// Reads files that the editor did not write itself (package descriptions,
-// READMEs) without ever waiting on a FIFO or a device, and without following a
-// link in the file's own place.
+// Opens a user's file for reading only when it is a regular file. The file is
+// opened without blocking and checked before anything is read, so a FIFO, a
+// device or a folder in its place is refused at once instead of being waited on.
 class RegularFile {
 public:
-    // The whole file. Throws std::system_error when it cannot be opened or read
-    // (a link in its place counts as not openable), and std::runtime_error when it
-    // is not a regular file or is larger than maxBytes.
+    using Stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+    // The open stream (binary, read only), or null with the reason in `error`.
+    static Stream Open(const std::string& path, std::string& error);
+
+    // The whole of a file that the editor did not write itself (a package's
+    // description or README), refusing also a link in the file's own place.
+    // Made for readers inside a guard that logs: throws std::system_error when
+    // the file cannot be opened or read (its code tells why, as "no such file"),
+    // and std::runtime_error when it is no regular file or larger than maxBytes.
     static std::string Read(const char* file, std::size_t maxBytes);
     // The same for a file named relative to an open folder (its descriptor), which
     // spares the system walking the folder's whole path again for every file.

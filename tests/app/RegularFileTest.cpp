@@ -38,7 +38,7 @@ TEST(RegularFile, RefusesWhatIsNoRegularFileWithoutWaiting)
     };
     for (const Case& refused :
          {Case{"link.txt", "Too many levels of symbolic links"}, Case{"fifo", "not a regular file"},
-          Case{"folder", "not a regular file"}, Case{"large.txt", "larger than 1024 bytes"},
+          Case{"folder", "it is a folder"}, Case{"large.txt", "larger than 1024 bytes"},
           Case{"missing.txt", "No such file or directory"}}) {
         try {
             RegularFile::Read((temp / refused.name).c_str(), 1024);
