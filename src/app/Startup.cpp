@@ -110,6 +110,8 @@ void Startup::runMainLoop(Application& application)
 
 void Startup::stop(Application& application)
 {
+    // A package database refresh still running stops at git's next progress report.
+    GuiManager::Get().packageManager.database.Stop();
     application.Shutdown();
     PluginManager::Get().UnloadAll();
     application.DestroyMainWindow();

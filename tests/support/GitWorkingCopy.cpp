@@ -11,6 +11,14 @@ void GitWorkingCopy::Write(const std::string& path, const std::string& content) 
     TempDir::WriteFile(dir / path, content);
 }
 
+void GitWorkingCopy::Link(const std::string& path, const std::filesystem::path& target) const
+{
+    std::filesystem::create_directories((dir / path).parent_path());
+    std::filesystem::create_symlink(target, dir / path);
+}
+
+void GitWorkingCopy::Remove(const std::string& path) const { std::filesystem::remove_all(dir / path); }
+
 void GitWorkingCopy::Git(const std::vector<std::string>& arguments) const
 {
     std::vector<std::string> command{"git",
@@ -38,5 +46,5 @@ void GitWorkingCopy::Git(const std::vector<std::string>& arguments) const
 void GitWorkingCopy::CommitAll(const std::string& message) const
 {
     Git({"add", "-A"});
-    Git({"commit", "-q", "-m", message});
+    Git({"commit", "-q", "--allow-empty", "-m", message});
 }

@@ -15,13 +15,18 @@ public:
     GitWorkingCopy();
 
     const std::filesystem::path& Path() const { return dir.Path(); }
+    // The repository as a URL to clone or fetch from.
+    std::string Url() const { return "file://" + Path().string(); }
     std::filesystem::path operator/(const std::string& path) const { return dir / path; }
 
     // Writes a file of the working tree (folders made as needed).
     void Write(const std::string& path, const std::string& content) const;
+    // Places a symbolic link to target in the working tree.
+    void Link(const std::string& path, const std::filesystem::path& target) const;
+    void Remove(const std::string& path) const;
     // git -C <folder> arguments...
     void Git(const std::vector<std::string>& arguments) const;
-    // Stages everything and commits it.
+    // Stages everything and commits it (also when nothing changed).
     void CommitAll(const std::string& message = "Commit") const;
 
 private:

@@ -101,13 +101,22 @@ void ImGuiHeadless::TypeText(const char* utf8) { ImGui::GetIO().AddInputCharacte
 
 std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, const std::string& label) const
 {
+    const std::vector<ImRect> found = FindItems(windowName, label);
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
+}
+
+std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label) const
+{
+    std::vector<ImRect> found;
     for (const auto& item : recordedItems()) {
         if (item.window != windowName && item.window.rfind(windowName + "/", 0) != 0)
             continue;
         if (ImHashStr(label.c_str(), 0, item.seed) == item.id)
-            return item.rect;
+            found.push_back(item.rect);
     }
-    return std::nullopt;
+    return found;
 }
 
 bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& label,

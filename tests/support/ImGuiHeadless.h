@@ -42,6 +42,9 @@ public:
     // included) was drawn in the last frame inside the named window; searched by ID
     // under every ID scope the window used.
     std::optional<ImRect> FindItem(const std::string& windowName, const std::string& label) const;
+    // Every such item, in the order drawn (rows of a list that repeat a label
+    // under their own ID scopes).
+    std::vector<ImRect> FindItems(const std::string& windowName, const std::string& label) const;
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
 

@@ -36,8 +36,10 @@ bool Window::BeginWindow(const std::string& title, bool* open, ImGuiWindowFlags 
 {
     const bool begin = !appearsBehindNewModal(title);
     begunWindows().push_back(begin);
-    if (!begin)
+    if (!begin) {
+        DockHost::Postpone(title.c_str());
         return false;
+    }
     const bool visible = DockHost::Begin(title.c_str(), open, flags);
     UIHooks::RunPreDrawHooks(title);
     if (ImGui::IsWindowFocused())

@@ -30,6 +30,7 @@ TEST(FileReader, ReadsByNameInsideItsFolderAndTellsWhyNot)
         Links links;
         Outcome outcome;
         std::string text;
+        std::size_t limit = FileReader::NoLimit;
     };
     const Case cases[] = {
         {"large.json", Links::Refuse, Outcome::Read, large},
@@ -39,14 +40,17 @@ TEST(FileReader, ReadsByNameInsideItsFolderAndTellsWhyNot)
         // Neither waits for a writer nor reads a folder.
         {"pipe.json", Links::Follow, Outcome::NotRegular, ""},
         {"folder.json", Links::Follow, Outcome::NotRegular, ""},
-        {"missing.json", Links::Follow, Outcome::Failed, ""},
+        {"missing.json", Links::Follow, Outcome::Missing, ""},
+        // A limit the file stays within, one it is over.
+        {"large.json", Links::Refuse, Outcome::Read, large, large.size()},
+        {"large.json", Links::Refuse, Outcome::TooLarge, "", large.size() - 1},
     };
     // One buffer for every read, as a scene load uses it.
     std::string text = "left over from before";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.links == Links::Refuse ? " refusing links" : ""));
         text.assign("stale");
-        EXPECT_EQ(folder.Read(c.name, c.links, text), c.outcome);
+        EXPECT_EQ(folder.Read(c.name, c.links, text, c.limit), c.outcome);
         if (c.outcome == Outcome::Read)
             EXPECT_EQ(text, c.text);
     }

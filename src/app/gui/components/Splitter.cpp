@@ -20,11 +20,11 @@ float Splitter::DraggedRatio(float current, float deltaX, float width)
     return std::clamp(wanted, lowest, highest);
 }
 
-void Splitter::Draw()
+void Splitter::Draw(float paneHeight)
 {
     const ImVec2 region = ImGui::GetContentRegionAvail();
     const float width = region.x;
-    const float height = std::max(region.y, 1.0f);
+    const float height = std::max(paneHeight > 0.0f ? paneHeight : region.y, 1.0f);
     // The bar's width comes off the right pane, so panes and bar fill the region.
     const float leftWidth = std::max(ratio * width, MinPaneWidth);
     const float rightWidth = std::max(width - ratio * width - BarWidth, MinPaneWidth);

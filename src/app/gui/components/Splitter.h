@@ -15,8 +15,9 @@ public:
     explicit Splitter(std::string id) : id(std::move(id)) {}
     virtual ~Splitter() = default;
 
-    // Fills the available content region of the current window.
-    void Draw();
+    // Fills the available width of the current window, and its available height
+    // or, when height is above 0, that height (room left below for a bar).
+    void Draw(float height = 0.0f);
 
     // The left pane's share of the width, shared by every splitter for the run.
     static inline float ratio = 0.3f;

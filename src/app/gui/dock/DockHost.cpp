@@ -70,6 +70,12 @@ bool DockHost::Begin(const char* name, bool* p_open, ImGuiWindowFlags flags)
 
 void DockHost::End() { Get().endWindow(); }
 
+void DockHost::Postpone(const char* name)
+{
+    if (DockLayout::WindowRecord* record = Get().layout.FindRecord(ImHashStr(name)))
+        record->lastSubmitted = GImGui->FrameCount;
+}
+
 DockHost::DockHost(ImGuiContext* context) : context(context), settings(std::make_unique<DockSettingsHandler>(*this))
 {
     settings->Install(context);
@@ -543,6 +549,10 @@ void DockHost::raiseTree(DockNode& root)
             if (const DockLayout::WindowRecord* record = layout.FindRecord(windowId); record && record->window)
                 ImGui::BringWindowToDisplayFront(record->window);
     });
+    // Open popups (a modal question above all) stay above every tree.
+    for (const ImGuiPopupData& popup : GImGui->OpenPopupStack)
+        if (popup.Window != nullptr)
+            ImGui::BringWindowToDisplayFront(popup.Window);
 }
 
 // Docked windows never come to the front on their own (so that they cannot cover

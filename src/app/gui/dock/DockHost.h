@@ -35,6 +35,10 @@ public:
 
     static bool Begin(const char* name, bool* p_open = nullptr, ImGuiWindowFlags flags = 0);
     static void End();
+    // The window is submitted this frame but begins only in the next (it waits
+    // behind a modal popup that has just opened): it does not count as one that
+    // appears then, so a docked tab keeps its place and its leaf's selection.
+    static void Postpone(const char* name);
 
     ~DockHost();
     DockHost(const DockHost&) = delete;
