@@ -6,7 +6,7 @@ namespace Corvantis::Physics {
 
 // A rectangle of full width and height `size`, centred at the entity's position
 // plus `offset`.
-class BoxCollider2D : public ShapeData2D {
+class BoxCollider2D final : public ShapeData2D {
 public:
     BoxCollider2D() = default;
     BoxCollider2D(const glm::vec2& size, const glm::vec2& offset) : size(size), offset(offset) {}

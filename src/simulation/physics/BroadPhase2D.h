@@ -8,11 +8,11 @@
 
 namespace Corvantis::Physics {
 
-// Finds the overlapping pairs among a list of boxes through a bounding-volume tree
-// built afresh for every call, in about n log n + pairs time. The result is exactly
-// what testing every pair with Aabb2D::Overlaps gives, in the same order, also for
-// boxes that touch, coincide, are turned inside out (minimum above maximum) or
-// hold infinities. Keeps its buffers between calls.
+// Finds the overlapping pairs among a list of boxes in about n log n + pairs time:
+// a bounding-volume tree built afresh for every call is tested against itself. The
+// result is exactly what testing every pair with Aabb2D::Overlaps gives, in the same
+// order, also for boxes that touch, coincide, are turned inside out (minimum above
+// maximum) or reach to infinity. Keeps its buffers between calls.
 class BroadPhase2D {
 public:
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
@@ -22,26 +22,31 @@ public:
     const std::vector<Pair>& FindPairs(const std::vector<Aabb2D>& boxes);
 
 private:
+    struct Item {
+        Aabb2D box;
+        std::uint32_t index = 0;
+    };
     struct Node {
         Aabb2D bounds;
-        std::uint32_t highestIndex = 0; // the highest box index below the node
-        std::uint32_t begin = 0; // a leaf's range in `order`
+        std::uint32_t begin = 0; // the node's range in `items`
         std::uint32_t end = 0;
         std::uint32_t right = 0; // 0 for a leaf; the left child follows its parent
     };
 
     std::uint32_t build(std::uint32_t begin, std::uint32_t end);
-    // Calls found(j) for every box j in the tree that overlaps `box` and has an
-    // index above `above` (every box when `above` is -1).
-    template <typename Found>
-    void query(const Aabb2D& box, std::int64_t above, Found&& found);
+    // The pairs within one subtree, and between two disjoint ones.
+    void within(std::uint32_t node);
+    void between(std::uint32_t a, std::uint32_t b);
+    void report(const Item& a, const Item& b);
+    // The pairs of a box outside the tree with every box in it.
+    void against(std::uint32_t index, const Aabb2D& box);
+    void sortFound(std::size_t boxCount);
 
-    const std::vector<Aabb2D>* boxes = nullptr;
-    std::vector<std::uint32_t> order; // indices of the well-formed boxes, grouped by leaf
+    std::vector<Item> items; // the well-formed boxes, grouped by leaf
     std::vector<std::uint32_t> insideOut; // boxes whose minimum lies above their maximum
     std::vector<Node> nodes;
-    std::vector<std::uint32_t> stack;
-    std::vector<std::uint32_t> found;
+    std::vector<Pair> found; // in the order found
+    std::vector<std::uint32_t> starts;
     std::vector<Pair> pairs;
 };
 

@@ -5,7 +5,7 @@
 namespace Corvantis::Physics {
 
 // A circle of `radius` centred at the entity's position plus `offset`.
-class CircleCollider2D : public ShapeData2D {
+class CircleCollider2D final : public ShapeData2D {
 public:
     CircleCollider2D() = default;
     CircleCollider2D(float radius, const glm::vec2& offset) : radius(radius), offset(offset) {}

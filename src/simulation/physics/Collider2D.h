@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 namespace Corvantis::Physics {
 
@@ -14,11 +16,14 @@ struct Collider2D {
     int type = Box;
     std::shared_ptr<ShapeData2D> shape;
 
-    // The shape when it is a `Shape`; null when there is none or it is of another kind.
+    // The shape when it is a `Shape`; null when there is none or it is of another
+    // kind. The shape kinds are final, so their exact type decides.
     template <typename Shape>
     Shape* As() const
     {
-        return dynamic_cast<Shape*>(shape.get());
+        static_assert(std::is_final_v<Shape>);
+        ShapeData2D* held = shape.get();
+        return held != nullptr && typeid(*held) == typeid(Shape) ? static_cast<Shape*>(held) : nullptr;
     }
 };
 

@@ -21,15 +21,13 @@ constexpr float Slop = 0.01f;
 constexpr float DegreesPerRadian = 180.0f / std::numbers::pi_v<float>;
 constexpr float RadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
-// The first component of each kind the step reads, in one pass over the list
-// (the same first components Entity::GetComponent finds).
+// Keeps the first component of a kind, as Entity::GetComponent finds it. The
+// component's type is known to derive from T.
 template <typename T>
-bool take(T*& slot, ECS::Component* component)
+void keepFirst(T*& slot, ECS::Component* component)
 {
-    if (slot != nullptr)
-        return false;
-    slot = dynamic_cast<T*>(component);
-    return slot != nullptr;
+    if (slot == nullptr)
+        slot = static_cast<T*>(component);
 }
 
 glm::vec2 planar(const ECS::Transform& transform) { return glm::vec2(transform.position); }
@@ -105,9 +103,13 @@ void PhysicsEngine2D::gather(const std::vector<std::shared_ptr<Entity>>& roots)
         BodyRecord record;
         record.entity = &entity;
         for (const auto& component : entity->components) {
-            ECS::Component* candidate = component.get();
-            take(record.transform, candidate) || take(record.body, candidate) || take(record.boxCollider, candidate) ||
-                take(record.circleCollider, candidate);
+            switch (kindOf(*component)) {
+            case Kind::Transform: keepFirst(record.transform, component.get()); break;
+            case Kind::Body: keepFirst(record.body, component.get()); break;
+            case Kind::BoxCollider: keepFirst(record.boxCollider, component.get()); break;
+            case Kind::CircleCollider: keepFirst(record.circleCollider, component.get()); break;
+            case Kind::Other: break;
+            }
         }
         if (record.transform == nullptr)
             continue;
@@ -115,6 +117,26 @@ void PhysicsEngine2D::gather(const std::vector<std::shared_ptr<Entity>>& roots)
             record.body->DeriveMassProperties();
         records.push_back(record);
     }
+}
+
+PhysicsEngine2D::Kind PhysicsEngine2D::kindOf(const ECS::Component& component)
+{
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, kind] : kinds) {
+        if (known == type)
+            return kind;
+    }
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const ECS::Transform*>(&component))
+        kind = Kind::Transform;
+    else if (dynamic_cast<const ECS::Rigidbody2D*>(&component))
+        kind = Kind::Body;
+    else if (dynamic_cast<const ECS::BoxCollider2D*>(&component))
+        kind = Kind::BoxCollider;
+    else if (dynamic_cast<const ECS::CircleCollider2D*>(&component))
+        kind = Kind::CircleCollider;
+    kinds.emplace_back(type, kind);
+    return kind;
 }
 
 void PhysicsEngine2D::release()

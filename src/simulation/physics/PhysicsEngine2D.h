@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 class Entity;
 
 namespace Corvantis::ECS {
+class Component;
 class BoxCollider2D;
 class CircleCollider2D;
 class Rigidbody2D;
@@ -67,6 +69,11 @@ private:
         bool turns = false; // found by a test that takes rotation into account
     };
 
+    // What a component's dynamic type is to the step; found once per type with
+    // dynamic_cast and kept, since the answer depends on the type alone.
+    enum class Kind : std::uint8_t { Other, Transform, Body, BoxCollider, CircleCollider };
+    Kind kindOf(const ECS::Component& component);
+
     void gather(const std::vector<std::shared_ptr<Entity>>& roots);
     void release();
     void applyGravity(float dt);
@@ -81,6 +88,7 @@ private:
 
     // Filled and emptied within each step, so no entity outlives its scene through
     // them; the buffers are kept for the next step.
+    std::vector<std::pair<const std::type_info*, Kind>> kinds;
     std::vector<BodyRecord> records;
     std::vector<Aabb2D> boxes;
     BroadPhase2D broad;
