@@ -1,6 +1,8 @@
 #include "app/gui/components/InspectorRows.h"
 
+#include "app/gui/components/ControlRenderer.h"
 #include "app/gui/components/DrawAxisLabel.h"
+#include "app/gui/components/FormEntry.h"
 
 #include <imgui.h>
 
@@ -24,7 +26,11 @@ void beginRow(const char* label)
 
 void axisChip(int axis) { DrawAxisLabel(AxisLabels[axis], AxisColours[axis], White, 3.0f, 3.0f); }
 
-std::string fieldId(const char* id, int siblingIndex) { return id + std::to_string(siblingIndex); }
+// One float control of the form helpers under the row's own id.
+bool floatField(const char* id, int siblingIndex, float& value, const FormEntry& entry)
+{
+    return ControlRenderer<float>::Draw(id + std::to_string(siblingIndex), &value, entry);
+}
 } // namespace
 
 bool BeginInspectorTable()
@@ -46,7 +52,9 @@ bool InspectorAxisRow(const char* label, std::initializer_list<const char*> ids,
             ImGui::SameLine();
         axisChip(axis);
         ImGui::SetNextItemWidth(100.0f);
-        changed |= ImGui::DragFloat(fieldId(id, siblingIndex).c_str(), &values[axis], 0.1f, 0.0f, 0.0f, "%.3f");
+        FormEntry drag(label, &values[axis]);
+        drag.speed = 0.1f;
+        changed |= floatField(id, siblingIndex, values[axis], drag);
         ++axis;
     }
     return changed;
@@ -57,7 +65,9 @@ bool InspectorSliderRow(const char* label, const char* id, float& value, float m
     beginRow(label);
     axisChip(0);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    return ImGui::SliderFloat(fieldId(id, siblingIndex).c_str(), &value, min, max, "%.3f");
+    FormEntry slider(label, &value);
+    slider.SetControl(ControlKind::Slider).SetRange(min, max);
+    return floatField(id, siblingIndex, value, slider);
 }
 
 } // namespace Corvantis::GUI::Components
