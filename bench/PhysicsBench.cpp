@@ -114,73 +114,68 @@ void quiet()
     (void)once;
 }
 
-double microsecondsPerStep(Clock::duration total, benchmark::IterationCount iterations)
+// Two worlds built afresh for every iteration and stepped in turns, so that both
+// see the same machine load: time per step and contacts per step of each.
+struct InTurns {
+    double firstUs = 0.0;
+    double secondUs = 0.0;
+    double firstContacts = 0.0;
+    double secondContacts = 0.0;
+};
+
+template <typename First, typename Second>
+InTurns stepInTurns(benchmark::State& state, int firstCount, int secondCount)
 {
-    return std::chrono::duration<double, std::micro>(total).count() / static_cast<double>(iterations * Steps);
+    quiet();
+    Clock::duration firstTime{};
+    Clock::duration secondTime{};
+    long firstContacts = 0;
+    long secondContacts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        First first(firstCount);
+        Second second(secondCount);
+        state.ResumeTiming();
+        for (int step = 0; step < Steps; ++step) {
+            const auto start = Clock::now();
+            first.Step();
+            const auto middle = Clock::now();
+            second.Step();
+            secondTime += Clock::now() - middle;
+            firstTime += middle - start;
+        }
+        firstContacts += first.contacts;
+        secondContacts += second.contacts;
+    }
+    const double steps = static_cast<double>(state.iterations() * Steps);
+    const auto perStep = [steps](Clock::duration total) {
+        return std::chrono::duration<double, std::micro>(total).count() / steps;
+    };
+    return {perStep(firstTime), perStep(secondTime), static_cast<double>(firstContacts) / steps,
+            static_cast<double>(secondContacts) / steps};
 }
 
 void StepAgainstBox2D(benchmark::State& state)
 {
-    quiet();
     const int count = static_cast<int>(state.range(0));
-    Clock::duration ours{};
-    Clock::duration theirs{};
-    long ourContacts = 0;
-    long theirContacts = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        OurWorld our(count);
-        Box2DWorld box2d(count);
-        state.ResumeTiming();
-        for (int step = 0; step < Steps; ++step) {
-            const auto start = Clock::now();
-            our.Step();
-            const auto middle = Clock::now();
-            box2d.Step();
-            theirs += Clock::now() - middle;
-            ours += middle - start;
-        }
-        ourContacts += our.contacts;
-        theirContacts += box2d.contacts;
-    }
-    const double steps = static_cast<double>(state.iterations() * Steps);
-    state.counters["ours_us"] = microsecondsPerStep(ours, state.iterations());
-    state.counters["box2d_us"] = microsecondsPerStep(theirs, state.iterations());
-    state.counters["ratio"] = state.counters["ours_us"] / state.counters["box2d_us"];
-    state.counters["our_contacts"] = static_cast<double>(ourContacts) / steps;
-    state.counters["box2d_contacts"] = static_cast<double>(theirContacts) / steps;
+    const InTurns result = stepInTurns<OurWorld, Box2DWorld>(state, count, count);
+    state.counters["ours_us"] = result.firstUs;
+    state.counters["box2d_us"] = result.secondUs;
+    state.counters["ratio"] = result.firstUs / result.secondUs;
+    state.counters["our_contacts"] = result.firstContacts;
+    state.counters["box2d_contacts"] = result.secondContacts;
 }
 
-// Our step at 1,000 and at 4,000 bodies in turns.
+// Our step at 1,000 and at 4,000 bodies, against the growth of n log n.
 void GrowthFrom1000To4000(benchmark::State& state)
 {
-    quiet();
-    Clock::duration small{};
-    Clock::duration large{};
-    long smallContacts = 0;
-    long largeContacts = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        OurWorld thousand(1000);
-        OurWorld fourThousand(4000);
-        state.ResumeTiming();
-        for (int step = 0; step < Steps; ++step) {
-            const auto start = Clock::now();
-            thousand.Step();
-            const auto middle = Clock::now();
-            fourThousand.Step();
-            large += Clock::now() - middle;
-            small += middle - start;
-        }
-        smallContacts += thousand.contacts;
-        largeContacts += fourThousand.contacts;
-    }
+    const InTurns result = stepInTurns<OurWorld, OurWorld>(state, 1000, 4000);
     const double n = 1000.0;
-    state.counters["us_1000"] = microsecondsPerStep(small, state.iterations());
-    state.counters["us_4000"] = microsecondsPerStep(large, state.iterations());
-    state.counters["growth"] = state.counters["us_4000"] / state.counters["us_1000"];
+    state.counters["us_1000"] = result.firstUs;
+    state.counters["us_4000"] = result.secondUs;
+    state.counters["growth"] = result.secondUs / result.firstUs;
     state.counters["nlogn_growth"] = (4.0 * n * std::log(4.0 * n)) / (n * std::log(n));
-    state.counters["contacts_growth"] = static_cast<double>(largeContacts) / static_cast<double>(smallContacts);
+    state.counters["contacts_growth"] = result.secondContacts / result.firstContacts;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "app/gui/components/InspectorRows.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
-#include "simulation/components/Rigidbody2D.h"
+#include "simulation/components/BodyShape.h"
 #include "simulation/physics/BoxCollider2D.h"
 
 #include <imgui.h>
@@ -31,19 +31,13 @@ void BoxCollider2D::DrawInspector(Entity* entity)
 
 void BoxCollider2D::Update(Entity* entity)
 {
-    const auto* body = entity->GetComponent<Rigidbody2D>();
-    if (auto* shape = body ? body->collider.As<Physics::BoxCollider2D>() : nullptr) {
-        shape->size = size;
-        shape->offset = offset;
-    }
+    if (auto* shape = BodyShape::Held<Physics::BoxCollider2D>(*entity))
+        *shape = Physics::BoxCollider2D(size, offset);
 }
 
 void BoxCollider2D::OnLoad(Entity* entity)
 {
-    if (auto* body = entity->GetComponent<Rigidbody2D>()) {
-        body->collider.type = Physics::Collider2D::Box;
-        body->collider.shape = std::make_shared<Physics::BoxCollider2D>(size, offset);
-    }
+    BodyShape::Give(*entity, Physics::Collider2D::Box, Physics::BoxCollider2D(size, offset));
 }
 
 nlohmann::json BoxCollider2D::Serialize(Entity*)

@@ -3,7 +3,7 @@
 #include "app/gui/components/InspectorRows.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
-#include "simulation/components/Rigidbody2D.h"
+#include "simulation/components/BodyShape.h"
 #include "simulation/physics/CircleCollider2D.h"
 
 #include <imgui.h>
@@ -30,19 +30,13 @@ void CircleCollider2D::DrawInspector(Entity* entity)
 
 void CircleCollider2D::Update(Entity* entity)
 {
-    const auto* body = entity->GetComponent<Rigidbody2D>();
-    if (auto* shape = body ? body->collider.As<Physics::CircleCollider2D>() : nullptr) {
-        shape->radius = radius;
-        shape->offset = offset;
-    }
+    if (auto* shape = BodyShape::Held<Physics::CircleCollider2D>(*entity))
+        *shape = Physics::CircleCollider2D(radius, offset);
 }
 
 void CircleCollider2D::OnLoad(Entity* entity)
 {
-    if (auto* body = entity->GetComponent<Rigidbody2D>()) {
-        body->collider.type = Physics::Collider2D::Circle;
-        body->collider.shape = std::make_shared<Physics::CircleCollider2D>(radius, offset);
-    }
+    BodyShape::Give(*entity, Physics::Collider2D::Circle, Physics::CircleCollider2D(radius, offset));
 }
 
 nlohmann::json CircleCollider2D::Serialize(Entity*) { return {{"radius", radius}, {"offset", Vec2ToJson(offset)}}; }

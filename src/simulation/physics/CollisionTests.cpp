@@ -12,8 +12,17 @@ namespace {
 
 glm::vec2 positionOf(const Entity& entity) { return glm::vec2(entity.GetPosition()); }
 
-Manifold naming(Manifold contact, const std::shared_ptr<Entity>& first, const std::shared_ptr<Entity>& second)
+// A placed-shape test run on two entities' bodies: no contact unless both hold the
+// shapes it takes.
+template <typename ShapeA, typename ShapeB, typename Test>
+Manifold onBodies(const std::shared_ptr<Entity>& first, const ECS::Rigidbody2D& firstBody,
+                  const std::shared_ptr<Entity>& second, const ECS::Rigidbody2D& secondBody, Test test)
 {
+    const auto* a = firstBody.collider.As<ShapeA>();
+    const auto* b = secondBody.collider.As<ShapeB>();
+    if (a == nullptr || b == nullptr)
+        return {};
+    Manifold contact = test(positionOf(*first), *a, positionOf(*second), *b);
     if (contact.hit) {
         contact.first = first;
         contact.second = second;
@@ -112,33 +121,28 @@ Manifold circleVsBox(const glm::vec2& circlePosition, const CircleCollider2D& ci
 Manifold boxVsBox(const std::shared_ptr<Entity>& first, const ECS::Rigidbody2D& firstBody,
                   const std::shared_ptr<Entity>& second, const ECS::Rigidbody2D& secondBody)
 {
-    const auto* a = firstBody.collider.As<BoxCollider2D>();
-    const auto* b = secondBody.collider.As<BoxCollider2D>();
-    if (a == nullptr || b == nullptr)
-        return {};
-    return naming(boxVsBox(positionOf(*first), *a, positionOf(*second), *b), first, second);
+    return onBodies<BoxCollider2D, BoxCollider2D>(first, firstBody, second, secondBody,
+                                                  [](const auto&... placed) { return boxVsBox(placed...); });
 }
 
 Manifold circleVsCircle(const std::shared_ptr<Entity>& first, const ECS::Rigidbody2D& firstBody,
                         const std::shared_ptr<Entity>& second, const ECS::Rigidbody2D& secondBody)
 {
-    const auto* a = firstBody.collider.As<CircleCollider2D>();
-    const auto* b = secondBody.collider.As<CircleCollider2D>();
-    if (a == nullptr || b == nullptr)
-        return {};
-    return naming(circleVsCircle(positionOf(*first), *a, positionOf(*second), *b), first, second);
+    return onBodies<CircleCollider2D, CircleCollider2D>(
+        first, firstBody, second, secondBody, [](const auto&... placed) { return circleVsCircle(placed...); });
 }
 
 Manifold circleVsBox(const std::shared_ptr<Entity>& circle, const ECS::Rigidbody2D& circleBody,
                      const std::shared_ptr<Entity>& box, const ECS::Rigidbody2D& boxBody)
 {
-    const auto* round = circleBody.collider.As<CircleCollider2D>();
-    const auto* square = boxBody.collider.As<BoxCollider2D>();
     const auto* transform = box->GetComponent<ECS::Transform>();
-    if (round == nullptr || square == nullptr)
-        return {};
     const float angle = transform ? AngleAboutZ(transform->rotation) : 0.0f;
-    return naming(circleVsBox(positionOf(*circle), *round, positionOf(*box), angle, *square), circle, box);
+    return onBodies<CircleCollider2D, BoxCollider2D>(
+        circle, circleBody, box, boxBody,
+        [angle](const glm::vec2& circlePosition, const CircleCollider2D& round, const glm::vec2& boxPosition,
+                const BoxCollider2D& square) {
+            return circleVsBox(circlePosition, round, boxPosition, angle, square);
+        });
 }
 
 } // namespace Corvantis::Physics

@@ -11,7 +11,6 @@
 #include "support/PhysicsBodies.h"
 #include "support/TempDir.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -135,12 +134,7 @@ TEST(ColliderInspectors, EditedSizeReachesTheShapeAndItsOutlineAtTheNextUpdate)
     for (const char* id : {"##ScalX3", "##ScalT3", "##OffX3", "##OffY3"})
         EXPECT_TRUE(gui.FindItem("Details", id)) << id;
 
-    gui.Key(GLFW_KEY_LEFT_CONTROL, true);
-    ASSERT_TRUE(gui.ClickItem("Details", "##ScalX3", inspector));
-    gui.Key(GLFW_KEY_LEFT_CONTROL, false);
-    gui.TypeText("4");
-    gui.Frame(inspector);
-    gui.PressKey(GLFW_KEY_ENTER, inspector);
+    ASSERT_TRUE(gui.TypeIntoItem("Details", "##ScalX3", "4", inspector));
     EXPECT_EQ(box->size, glm::vec2(4, 1));
 
     const auto& shape = *PhysicsBodies::BodyOf(*entity).collider.As<Shapes::BoxCollider2D>();

@@ -5,7 +5,6 @@
 #include "simulation/physics/CircleCollider2D.h"
 #include "support/ImGuiHeadless.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,12 +104,7 @@ TEST(Rigidbody2DInspector, EditsTheBodyInPlace)
     ASSERT_TRUE(gui.ClickItem("Details", "Static", inspector));
     EXPECT_TRUE(body.isStatic);
 
-    gui.Key(GLFW_KEY_LEFT_CONTROL, true);
-    ASSERT_TRUE(gui.ClickItem("Details", "##VelY4", inspector));
-    gui.Key(GLFW_KEY_LEFT_CONTROL, false);
-    gui.TypeText("-2.5");
-    gui.Frame(inspector);
-    gui.PressKey(GLFW_KEY_ENTER, inspector);
+    ASSERT_TRUE(gui.TypeIntoItem("Details", "##VelY4", "-2.5", inspector));
     EXPECT_EQ(body.velocity, glm::vec2(0.0f, -2.5f));
 
     // Clicking a slider's left end: the mass stops at 0, while gravity, which points
