@@ -3,8 +3,9 @@
 // floor box, 600 steps of 1/60 s. Both worlds are built afresh for every
 // iteration and stepped in turns, so both see the same machine load. Reported per
 // step: our time, Box2D's (default iterations, 8 velocity and 3 position, sleeping
-// allowed as by default) and their ratio; the growth of our step from 1,000 to
-// 4,000 bodies is reported beside the growth of n log n and of the contacts.
+// allowed as by default) and their ratio (below 1: ours is faster); the growth of
+// our step from 1,000 to 4,000 bodies is reported beside the growth of n log n and
+// of the contacts.
 
 #include "scene/Entity.h"
 #include "scene/Scene.h"
@@ -75,7 +76,7 @@ struct OurWorld {
 };
 
 struct Box2DWorld {
-    explicit Box2DWorld(int count) : world(b2Vec2(0.0f, Gravity))
+    Box2DWorld(int count, float friction) : world(b2Vec2(0.0f, Gravity))
     {
         b2BodyDef floorDef;
         b2Body* floor = world.CreateBody(&floorDef);
@@ -89,7 +90,7 @@ struct Box2DWorld {
         fixture.shape = &boxShape;
         fixture.density = 1.0f; // 1 x 1: mass 1
         fixture.restitution = 0.0f;
-        fixture.friction = 0.0f; // our engine has none
+        fixture.friction = friction;
         for (int i = 0; i < count; ++i) {
             b2BodyDef bodyDef;
             bodyDef.type = b2_dynamicBody;
@@ -123,8 +124,8 @@ struct InTurns {
     double secondContacts = 0.0;
 };
 
-template <typename First, typename Second>
-InTurns stepInTurns(benchmark::State& state, int firstCount, int secondCount)
+template <typename MakeFirst, typename MakeSecond>
+InTurns stepInTurns(benchmark::State& state, MakeFirst makeFirst, MakeSecond makeSecond)
 {
     quiet();
     Clock::duration firstTime{};
@@ -133,19 +134,19 @@ InTurns stepInTurns(benchmark::State& state, int firstCount, int secondCount)
     long secondContacts = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        First first(firstCount);
-        Second second(secondCount);
+        auto first = makeFirst();
+        auto second = makeSecond();
         state.ResumeTiming();
         for (int step = 0; step < Steps; ++step) {
             const auto start = Clock::now();
-            first.Step();
+            first->Step();
             const auto middle = Clock::now();
-            second.Step();
+            second->Step();
             secondTime += Clock::now() - middle;
             firstTime += middle - start;
         }
-        firstContacts += first.contacts;
-        secondContacts += second.contacts;
+        firstContacts += first->contacts;
+        secondContacts += second->contacts;
     }
     const double steps = static_cast<double>(state.iterations() * Steps);
     const auto perStep = [steps](Clock::duration total) {
@@ -155,10 +156,15 @@ InTurns stepInTurns(benchmark::State& state, int firstCount, int secondCount)
             static_cast<double>(secondContacts) / steps};
 }
 
+// Box2D without friction, as our bodies are (its stacks then collapse into heaps),
+// and with its default friction of 0.2 (its stacks stand).
 void StepAgainstBox2D(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const InTurns result = stepInTurns<OurWorld, Box2DWorld>(state, count, count);
+    const float friction = state.range(1) == 0 ? 0.0f : b2FixtureDef().friction;
+    const InTurns result = stepInTurns(
+        state, [count] { return std::make_unique<OurWorld>(count); },
+        [count, friction] { return std::make_unique<Box2DWorld>(count, friction); });
     state.counters["ours_us"] = result.firstUs;
     state.counters["box2d_us"] = result.secondUs;
     state.counters["ratio"] = result.firstUs / result.secondUs;
@@ -169,7 +175,8 @@ void StepAgainstBox2D(benchmark::State& state)
 // Our step at 1,000 and at 4,000 bodies, against the growth of n log n.
 void GrowthFrom1000To4000(benchmark::State& state)
 {
-    const InTurns result = stepInTurns<OurWorld, OurWorld>(state, 1000, 4000);
+    const InTurns result = stepInTurns(
+        state, [] { return std::make_unique<OurWorld>(1000); }, [] { return std::make_unique<OurWorld>(4000); });
     const double n = 1000.0;
     state.counters["us_1000"] = result.firstUs;
     state.counters["us_4000"] = result.secondUs;
@@ -180,5 +187,14 @@ void GrowthFrom1000To4000(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(StepAgainstBox2D)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepAgainstBox2D)
+    ->ArgNames({"bodies", "box2d_friction"})
+    ->Args({500, 0})
+    ->Args({1000, 0})
+    ->Args({2000, 0})
+    ->Args({4000, 0})
+    ->Args({1000, 1})
+    ->Args({4000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(GrowthFrom1000To4000)->Iterations(3)->Unit(benchmark::kMillisecond);
