@@ -97,6 +97,9 @@ PhysicsEngine2D::FindCandidatePairs(const std::vector<std::shared_ptr<Entity>>& 
 void PhysicsEngine2D::gather(const std::vector<std::shared_ptr<Entity>>& roots)
 {
     records.clear();
+    // Learnt afresh every step: a type's address is only known to stay its own
+    // for as long as the step runs.
+    kinds.clear();
     for (const std::shared_ptr<Entity>& entity : roots) {
         if (entity == nullptr)
             continue;

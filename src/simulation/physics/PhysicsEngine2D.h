@@ -50,7 +50,8 @@ public:
     // position as a single point.
     static Aabb2D computeAABB(const Entity& entity);
 
-    // Called for every contact the narrow phase finds, before any is resolved.
+    // Called for every contact the narrow phase finds, before any is resolved. It
+    // must not change the scene: the step holds on to its entities.
     std::function<void(const Manifold&)> contactObserver;
 
 private:
