@@ -91,9 +91,10 @@ PhysicsEngine2D::FindCandidatePairs(const std::vector<std::shared_ptr<Entity>>& 
     return pairs;
 }
 
-// Bodies whose inverse values were never derived (the views derive them when they
-// draw the scene, which may not have happened yet) get them here, so that no
-// negative inverse mass or inertia reaches the integration or the resolver.
+// Looks up once per step what the step reads of each root. Bodies whose inverse
+// values were never derived (the views derive them when they draw the scene, which
+// may not have happened yet) get them here, so that no negative inverse mass or
+// inertia reaches the integration or the resolver.
 void PhysicsEngine2D::gather(const std::vector<std::shared_ptr<Entity>>& roots)
 {
     records.clear();
