@@ -18,6 +18,8 @@
 #include "editor/GameView.h"
 #include "editor/Log.h"
 #include "editor/Workspaces.h"
+#include "render/FallbackTexture.h"
+#include "render/ShaderCache.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
@@ -323,6 +325,9 @@ void Application::DestroyMainWindow()
         return;
     editView.reset();
     gameView.reset();
+    // The shared GL objects go while their context is still there.
+    Corvantis::Graphics::ShaderCache::Clear();
+    Corvantis::Graphics::FallbackTexture::Clear();
     glfwDestroyWindow(window);
     window = nullptr;
     glfwTerminate();

@@ -35,7 +35,8 @@ public:
 
     // Keys sorted (the JSON library keeps objects sorted), LF line ends, no line
     // break after the closing brace. Text that is not valid UTF-8 is written with
-    // replacement characters instead of failing.
+    // replacement characters instead of failing. A document holding an infinite
+    // or NaN number is refused (it could not be read back).
     static bool WriteJson(const std::filesystem::path& file, const nlohmann::json& document, int indent,
                           const Options& options = Standard);
 

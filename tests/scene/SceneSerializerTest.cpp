@@ -8,6 +8,7 @@
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
+#include "simulation/components/AudioPlayer.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
@@ -544,6 +545,7 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     const fs::path sample = fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample";
     TempDir desktopData;
     setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
     SettingsFolder settings;
     ASSERT_TRUE(Corvantis::Recents::Get().Load(nullptr));
     TempDir copy;
@@ -564,7 +566,13 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     EXPECT_EQ(treeOf(*scene),
               (std::vector<std::string>{"Level", "Level>Ground", "Level>Crates", "Level>Crates>Crate A",
                                         "Level>Crates>Crate B", "Level>Crates>Crate C", "Player", "Player>Player Light",
-                                        "Sun"}));
+                                        "Sun", "Pickup Chime"}));
+    // The sample's sound is found in the project folder and loaded.
+    const auto& roots = scene->GetEntities();
+    ASSERT_EQ(roots.back()->name, "Pickup Chime");
+    const auto* chime = roots.back()->GetComponent<Corvantis::ECS::AudioPlayer>();
+    ASSERT_NE(chime, nullptr);
+    EXPECT_NE(chime->buffer, 0u) << chime->GetProblem();
 
     ASSERT_TRUE(project->serializer.AddScenePath(path));
     ASSERT_TRUE(project->serializer.SaveScene(path, *scene));
