@@ -11,6 +11,7 @@ packages=(
   libstb-dev libfreetype-dev wabt libassimp-dev libzip-dev libgit2-dev libopenal-dev
   libmd4c-dev libglib2.0-dev libsimdjson-dev libx11-dev libgl-dev libgl1-mesa-dri libegl1 gettext
   libgtest-dev libgmock-dev libbenchmark-dev
+  libbox2d-dev # the peer the physics benchmark measures against
   xvfb xauth x11-utils xdotool imagemagick mesa-utils
   fonts-cabin fonts-dejavu-core
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl

@@ -130,6 +130,20 @@ bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& 
     return true;
 }
 
+bool ImGuiHeadless::TypeIntoItem(const std::string& windowName, const std::string& label, const char* text,
+                                 const std::function<void()>& body)
+{
+    Key(GLFW_KEY_LEFT_CONTROL, true);
+    const bool found = ClickItem(windowName, label, body);
+    Key(GLFW_KEY_LEFT_CONTROL, false);
+    if (!found)
+        return false;
+    TypeText(text);
+    Frame(body);
+    PressKey(GLFW_KEY_ENTER, body);
+    return true;
+}
+
 ImGuiWindow* ImGuiHeadless::FindWindow(const std::string& name) const
 {
     context.MakeCurrent();

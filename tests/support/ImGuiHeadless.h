@@ -47,6 +47,10 @@ public:
     std::vector<ImRect> FindItems(const std::string& windowName, const std::string& label) const;
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
+    // Ctrl+clicks a numeric field (drag or slider) so that it takes typed text,
+    // types the text and presses Enter; false when the item was not drawn.
+    bool TypeIntoItem(const std::string& windowName, const std::string& label, const char* text,
+                      const std::function<void()>& body);
 
     ImGuiWindow* FindWindow(const std::string& name) const;
 

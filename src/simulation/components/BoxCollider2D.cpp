@@ -1,6 +1,12 @@
 #include "simulation/components/BoxCollider2D.h"
 
+#include "app/gui/components/InspectorRows.h"
+#include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
+#include "simulation/components/BodyShape.h"
+#include "simulation/physics/BoxCollider2D.h"
+
+#include <imgui.h>
 
 namespace Corvantis::ECS {
 
@@ -12,11 +18,27 @@ BoxCollider2D::BoxCollider2D()
     categories = {"Physics", "2D", "Collider"};
 }
 
-void BoxCollider2D::DrawInspector(Entity*) {}
+void BoxCollider2D::DrawInspector(Entity* entity)
+{
+    using GUI::Components::InspectorAxisRow;
+    ImGui::TextUnformatted(name.c_str());
+    if (!GUI::Components::BeginInspectorTable())
+        return;
+    InspectorAxisRow("Scale", {"##ScalX", "##ScalT"}, &size[0], entity->siblingIndex);
+    InspectorAxisRow("Offset", {"##OffX", "##OffY"}, &offset[0], entity->siblingIndex);
+    ImGui::EndTable();
+}
 
-void BoxCollider2D::Update(Entity*) {}
+void BoxCollider2D::Update(Entity* entity)
+{
+    if (auto* shape = BodyShape::Held<Physics::BoxCollider2D>(*entity))
+        *shape = Physics::BoxCollider2D(size, offset);
+}
 
-void BoxCollider2D::OnLoad(Entity*) {}
+void BoxCollider2D::OnLoad(Entity* entity)
+{
+    BodyShape::Give(*entity, Physics::Collider2D::Box, Physics::BoxCollider2D(size, offset));
+}
 
 nlohmann::json BoxCollider2D::Serialize(Entity*)
 {

@@ -1,6 +1,12 @@
 #include "simulation/components/CircleCollider2D.h"
 
+#include "app/gui/components/InspectorRows.h"
+#include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
+#include "simulation/components/BodyShape.h"
+#include "simulation/physics/CircleCollider2D.h"
+
+#include <imgui.h>
 
 namespace Corvantis::ECS {
 
@@ -12,11 +18,26 @@ CircleCollider2D::CircleCollider2D()
     categories = {"Physics", "2D", "Collider"};
 }
 
-void CircleCollider2D::DrawInspector(Entity*) {}
+void CircleCollider2D::DrawInspector(Entity* entity)
+{
+    ImGui::TextUnformatted(name.c_str());
+    if (!GUI::Components::BeginInspectorTable())
+        return;
+    GUI::Components::InspectorSliderRow("Radius", "##Radius", radius, 0.0f, 360.0f, entity->siblingIndex);
+    GUI::Components::InspectorAxisRow("Offset", {"##OffX", "##OffY"}, &offset[0], entity->siblingIndex);
+    ImGui::EndTable();
+}
 
-void CircleCollider2D::Update(Entity*) {}
+void CircleCollider2D::Update(Entity* entity)
+{
+    if (auto* shape = BodyShape::Held<Physics::CircleCollider2D>(*entity))
+        *shape = Physics::CircleCollider2D(radius, offset);
+}
 
-void CircleCollider2D::OnLoad(Entity*) {}
+void CircleCollider2D::OnLoad(Entity* entity)
+{
+    BodyShape::Give(*entity, Physics::Collider2D::Circle, Physics::CircleCollider2D(radius, offset));
+}
 
 nlohmann::json CircleCollider2D::Serialize(Entity*) { return {{"radius", radius}, {"offset", Vec2ToJson(offset)}}; }
 

@@ -1,8 +1,27 @@
 #include "simulation/components/Rigidbody2D.h"
 
+#include "app/gui/components/InspectorRows.h"
+#include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
+#include "simulation/physics/BoxCollider2D.h"
+#include "simulation/physics/CircleCollider2D.h"
+
+#include <imgui.h>
+
+#include <cmath>
 
 namespace Corvantis::ECS {
+
+namespace {
+// 1 / value for a positive value whose inverse is finite, else 0.
+float positiveInverse(float value)
+{
+    const float inverse = 1.0f / value;
+    return value > 0.0f && std::isfinite(inverse) ? inverse : 0.0f;
+}
+
+bool derived(float inverse) { return std::isfinite(inverse) && inverse >= 0.0f; }
+} // namespace
 
 Rigidbody2D::Rigidbody2D()
 {
@@ -12,11 +31,46 @@ Rigidbody2D::Rigidbody2D()
     categories = {"Physics", "2D"};
 }
 
-void Rigidbody2D::DrawInspector(Entity*) {}
+void Rigidbody2D::DrawInspector(Entity* entity)
+{
+    using GUI::Components::InspectorAxisRow;
+    using GUI::Components::InspectorSliderRow;
+    ImGui::TextUnformatted(name.c_str());
+    ImGui::Checkbox("Static", &isStatic);
+    if (!GUI::Components::BeginInspectorTable())
+        return;
+    const int index = entity->siblingIndex;
+    InspectorAxisRow("Offset", {"##COMX", "##COMY"}, &centreOfMassOffset[0], index);
+    InspectorAxisRow("Velocity", {"##VelX", "##VelY"}, &velocity[0], index);
+    // Gravity acts along y and points down by default, so its slider reaches below
+    // 0 as far as above.
+    InspectorSliderRow("Gravity", "##Grav", gravity, -360.0f, 360.0f, index);
+    InspectorSliderRow("Mass", "##Mass", mass, 0.0f, 360.0f, index);
+    InspectorSliderRow("Elasticity", "##Elast", elasticity, 0.0f, 360.0f, index);
+    ImGui::EndTable();
+}
 
-void Rigidbody2D::Update(Entity*) {}
+void Rigidbody2D::Update(Entity*) { DeriveMassProperties(); }
 
 void Rigidbody2D::OnLoad(Entity*) {}
+
+void Rigidbody2D::DeriveMassProperties()
+{
+    float moment = 0.0f;
+    if (!isStatic) {
+        if (const auto* box =
+                collider.type == Physics::Collider2D::Box ? collider.As<Physics::BoxCollider2D>() : nullptr)
+            moment = mass / 12.0f * (box->size.x * box->size.x + box->size.y * box->size.y);
+        else if (const auto* circle =
+                     collider.type == Physics::Collider2D::Circle ? collider.As<Physics::CircleCollider2D>() : nullptr)
+            moment = mass * 0.5f * circle->radius * circle->radius;
+    }
+    inertia = moment;
+    inverseInertia = positiveInverse(moment);
+    inverseMass = isStatic ? 0.0f : positiveInverse(mass);
+}
+
+bool Rigidbody2D::HasMassProperties() const { return derived(inverseMass) && derived(inverseInertia); }
 
 nlohmann::json Rigidbody2D::Serialize(Entity*)
 {

@@ -2,7 +2,6 @@
 #include "scene/Entity.h"
 #include "support/ImGuiHeadless.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,12 +105,7 @@ TEST(TransformInspector, EditingRotationSetsTheQuaternion)
     ASSERT_TRUE(gui.FindItem("Details", "##PosX7"));
     ASSERT_TRUE(gui.FindItem("Details", "##ScaZ7"));
 
-    gui.Key(GLFW_KEY_LEFT_CONTROL, true);
-    ASSERT_TRUE(gui.ClickItem("Details", "##RotX7", inspector));
-    gui.Key(GLFW_KEY_LEFT_CONTROL, false);
-    gui.TypeText("90");
-    gui.Frame(inspector);
-    gui.PressKey(GLFW_KEY_ENTER, inspector);
+    ASSERT_TRUE(gui.TypeIntoItem("Details", "##RotX7", "90", inspector));
 
     EXPECT_NEAR(transform->rotation.x, 0.7071f, 1e-4f);
     EXPECT_NEAR(transform->rotation.y, 0.0f, 1e-6f);

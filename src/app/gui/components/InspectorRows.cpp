@@ -1,0 +1,73 @@
+#include "app/gui/components/InspectorRows.h"
+
+#include "app/gui/components/ControlRenderer.h"
+#include "app/gui/components/DrawAxisLabel.h"
+#include "app/gui/components/FormEntry.h"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace Corvantis::GUI::Components {
+
+namespace {
+const ImVec4 AxisColours[3] = {{0.95f, 0.54f, 0.65f, 1.0f}, {0.65f, 0.89f, 0.63f, 1.0f}, {0.53f, 0.7f, 0.98f, 1.0f}};
+const char* const AxisLabels[3] = {" X ", " Y ", " Z "};
+const ImVec4 White(1.0f, 1.0f, 1.0f, 1.0f);
+
+void beginRow(const char* label)
+{
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::TextUnformatted(label);
+    ImGui::TableSetColumnIndex(1);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 5.0f);
+}
+
+void axisChip(int axis) { DrawAxisLabel(AxisLabels[axis], AxisColours[axis], White, 3.0f, 3.0f); }
+
+// One float control of the form helpers under the row's own id.
+bool floatField(const char* id, int siblingIndex, float& value, const FormEntry& entry)
+{
+    return ControlRenderer<float>::Draw(id + std::to_string(siblingIndex), &value, entry);
+}
+} // namespace
+
+bool BeginInspectorTable()
+{
+    if (!ImGui::BeginTable("TransformTable", 2, ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingFixedFit))
+        return false;
+    ImGui::TableSetupColumn("Label", ImGuiTableColumnFlags_WidthFixed, 65.0f);
+    ImGui::TableSetupColumn("Control", ImGuiTableColumnFlags_WidthStretch);
+    return true;
+}
+
+bool InspectorAxisRow(const char* label, std::initializer_list<const char*> ids, float* values, int siblingIndex)
+{
+    beginRow(label);
+    bool changed = false;
+    int axis = 0;
+    for (const char* id : ids) {
+        if (axis > 0)
+            ImGui::SameLine();
+        axisChip(axis);
+        ImGui::SetNextItemWidth(100.0f);
+        FormEntry drag(label, &values[axis]);
+        drag.speed = 0.1f;
+        changed |= floatField(id, siblingIndex, values[axis], drag);
+        ++axis;
+    }
+    return changed;
+}
+
+bool InspectorSliderRow(const char* label, const char* id, float& value, float min, float max, int siblingIndex)
+{
+    beginRow(label);
+    axisChip(0);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    FormEntry slider(label, &value);
+    slider.SetControl(ControlKind::Slider).SetRange(min, max);
+    return floatField(id, siblingIndex, value, slider);
+}
+
+} // namespace Corvantis::GUI::Components

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <initializer_list>
+
+namespace Corvantis::GUI::Components {
+
+// The rows of the component inspectors, inside the table "TransformTable": a label
+// column 65 pixels wide and a control column that stretches. Each row puts its
+// label in the first column and starts its controls 5 pixels into the second.
+// Control ids end with the entity's sibling index, so that two entities' fields
+// never share an id.
+
+// Call ImGui::EndTable only when this returns true.
+bool BeginInspectorTable();
+
+// One axis chip (" X ", " Y ", " Z " in turn) per id, each followed on the same line
+// by a 100-pixel drag field (speed 0.1, unbounded, "%.3f") editing values[axis].
+// True when any field was edited this frame.
+bool InspectorAxisRow(const char* label, std::initializer_list<const char*> ids, float* values, int siblingIndex);
+
+// The " X " chip and a slider over [min, max] filling the rest of the row.
+bool InspectorSliderRow(const char* label, const char* id, float& value, float min, float max, int siblingIndex);
+
+} // namespace Corvantis::GUI::Components

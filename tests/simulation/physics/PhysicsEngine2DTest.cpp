@@ -1,0 +1,353 @@
+#include "simulation/physics/PhysicsEngine2D.h"
+
+#include "app/Application.h"
+#include "app/Utils.h"
+#include "scene/ecs/ComponentRegistry.h"
+#include "simulation/components/Rigidbody2D.h"
+#include "support/PhysicsBodies.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using Corvantis::Physics::Manifold;
+using Corvantis::Physics::PhysicsEngine2D;
+using PhysicsBodies::BodyOf;
+using PhysicsBodies::Box;
+using PhysicsBodies::Circle;
+using PhysicsBodies::Options;
+using PhysicsBodies::Point;
+using Roots = std::vector<std::shared_ptr<Entity>>;
+
+namespace {
+
+constexpr float Dt = 1.0f / 60.0f;
+
+// The engine with every contact it found recorded.
+struct Recorder {
+    Recorder()
+    {
+        engine.contactObserver = [this](const Manifold& contact) { contacts.push_back(contact); };
+    }
+    void Steps(const Roots& roots, int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            engine.Simulate(roots, Dt);
+    }
+    PhysicsEngine2D engine;
+    std::vector<Manifold> contacts;
+};
+
+Options still() { return {.gravity = 0.0f}; }
+Options moving(glm::vec2 velocity, float elasticity = 0.0f)
+{
+    return {.elasticity = elasticity, .gravity = 0.0f, .velocity = velocity};
+}
+Options fixed(float elasticity = 0.0f) { return {.isStatic = true, .elasticity = elasticity}; }
+
+// Everything the step may change of an entity, compared bit for bit.
+struct State {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec2 velocity;
+    float angularVelocity;
+    friend bool operator==(const State&, const State&) = default;
+};
+
+State stateOf(const Entity& entity)
+{
+    const auto& body = BodyOf(entity);
+    return {entity.GetPosition(), entity.GetComponent<Corvantis::ECS::Transform>()->rotation, body.velocity,
+            body.angularVelocity};
+}
+
+std::vector<State> statesOf(const Roots& roots)
+{
+    std::vector<State> states;
+    for (const auto& entity : roots)
+        states.push_back(stateOf(*entity));
+    return states;
+}
+
+// A mixed scene: boxes and circles falling onto a floor and onto each other.
+Roots mixedScene()
+{
+    Roots roots{Box({0, 0}, {30, 1}, fixed())};
+    for (int i = 0; i < 40; ++i) {
+        const glm::vec2 position(float(i % 8) * 1.3f - 5.0f + 0.1f * float(i % 3), 2.0f + float(i / 8) * 1.7f);
+        if (i % 3 == 0)
+            roots.push_back(Circle(position, 0.45f, {.elasticity = 0.3f}));
+        else
+            roots.push_back(Box(position, {1, 0.8f}, {.elasticity = 0.1f * float(i % 4)}));
+    }
+    return roots;
+}
+
+} // namespace
+
+TEST(PhysicsEngine2D, OnlyPlayingAndSingleStepMoveTheActiveScene)
+{
+    Application& application = Application::Get();
+    auto scene = std::make_shared<Scene>("Physics", Utils::GenerateUUID());
+    const auto body = Box({0, 5}, {1, 1}, {.velocity = {1, 2}, .rotationDegrees = 30});
+    body->SetPosition({0, 5, 3});
+    BodyOf(*body).angularMomentum = 2.0f;
+    scene->AddEntity(body);
+    application.sceneManager.AddScene(scene);
+    application.sceneManager.SetActiveScene(scene->GetUUID());
+
+    for (const PlayState still : {Stopped, Paused}) {
+        application.playState = still;
+        const State before = stateOf(*body);
+        application.physics.Step();
+        EXPECT_EQ(stateOf(*body), before) << "play state " << still;
+    }
+    for (const PlayState running : {Playing, SingleStep}) {
+        application.playState = running;
+        const State before = stateOf(*body);
+        application.physics.Step();
+        EXPECT_NE(stateOf(*body).position, before.position) << "play state " << running;
+        EXPECT_NE(stateOf(*body).velocity, before.velocity) << "play state " << running;
+    }
+}
+
+TEST(PhysicsEngine2D, GravityComesBeforeTheMoveAndZIsFlattened)
+{
+    Recorder recorder;
+    const auto body = Box({2, 10}, {1, 1});
+    body->SetPosition({2, 10, 5});
+    const auto resting = Box({-10, 10}, {1, 1}, fixed());
+    resting->SetPosition({-10, 10, 5});
+    recorder.Steps({body, resting});
+
+    const float velocity = 0.0f + Dt * -9.81f;
+    EXPECT_EQ(BodyOf(*body).velocity, glm::vec2(0.0f, velocity));
+    EXPECT_NEAR(velocity, -9.81f / 60.0f, 1e-7f);
+    EXPECT_EQ(body->GetPosition(), glm::vec3(2.0f, 10.0f + Dt * velocity, 0.0f));
+    // A static body is never accelerated or moved, not even to z = 0.
+    EXPECT_EQ(BodyOf(*resting).velocity, glm::vec2(0.0f));
+    EXPECT_EQ(resting->GetPosition(), glm::vec3(-10, 10, 5));
+    EXPECT_TRUE(recorder.contacts.empty());
+
+    // A second step adds the same again.
+    recorder.Steps({body, resting});
+    EXPECT_EQ(BodyOf(*body).velocity.y, velocity + Dt * -9.81f);
+}
+
+TEST(PhysicsEngine2D, StaticBodiesKeepEverythingAndNeverContactEachOther)
+{
+    Recorder recorder;
+    const auto wall = Box({0, 0}, {2, 2}, {.isStatic = true, .velocity = {3, 0}, .rotationDegrees = 10});
+    const auto floor = Box({0.5f, 0}, {2, 2}, fixed());
+    const State before = stateOf(*wall);
+    recorder.Steps({wall, floor}, 10);
+    EXPECT_EQ(stateOf(*wall), before);
+    EXPECT_TRUE(recorder.contacts.empty());
+    // They still are a candidate pair: only the narrow phase drops them.
+    EXPECT_EQ(recorder.engine.FindCandidatePairs({wall, floor}).size(), 1u);
+}
+
+TEST(PhysicsEngine2D, OnlyRootsAndTheirFirstBodyAreSimulated)
+{
+    Recorder recorder;
+    const auto parent = Point({0, 0}, {.isStatic = true});
+    const auto child = Box({0, 3}, {1, 1});
+    parent->AddChild(parent, child);
+
+    const auto twoBodies = Point({5, 0});
+    auto second = std::make_shared<Corvantis::ECS::Rigidbody2D>();
+    second->velocity = {7, 7};
+    twoBodies->components.push_back(second); // a second body, as only a hand-edited file can give
+
+    recorder.Steps({parent, twoBodies});
+    EXPECT_EQ(child->GetPosition(), glm::vec3(0, 3, 0));
+    EXPECT_EQ(BodyOf(*child).velocity, glm::vec2(0.0f));
+    EXPECT_EQ(BodyOf(*twoBodies).velocity.y, Dt * -9.81f);
+    EXPECT_EQ(second->velocity, glm::vec2(7, 7));
+}
+
+TEST(PhysicsEngine2D, RootsWithoutTransformOrColliderTakeNoHarmfulPart)
+{
+    Recorder recorder;
+    // A body without a Transform: skipped, neither accelerated nor paired.
+    auto unplaced = std::make_shared<Entity>("Unplaced", false);
+    auto body = std::make_shared<Corvantis::ECS::Rigidbody2D>();
+    unplaced->AddComponent(body);
+    // Two bodies without colliders at one point: a candidate pair, never a contact.
+    const auto a = Point({1, 1}, still());
+    const auto b = Point({1, 1}, still());
+    // Boxes sharing only an edge: a candidate pair, no contact.
+    const auto left = Box({-5, 0}, {1, 1}, still());
+    const auto right = Box({-4, 0}, {1, 1}, still());
+    const Roots roots{unplaced, a, b, left, right};
+
+    EXPECT_EQ(recorder.engine.FindCandidatePairs(roots),
+              (std::vector<std::pair<std::shared_ptr<Entity>, std::shared_ptr<Entity>>>{{a, b}, {left, right}}));
+    recorder.Steps(roots);
+    EXPECT_TRUE(recorder.contacts.empty());
+    EXPECT_EQ(body->velocity, glm::vec2(0.0f));
+}
+
+// Resolution of one contact between a static floor (first) and a box (second)
+// falling onto it, without gravity so that each row shows one rule alone.
+TEST(PhysicsEngine2D, ContactResolutionFollowsItsRules)
+{
+    const struct {
+        std::string name;
+        float boxY;
+        Options box;
+        Options floor;
+        float velocityAfter;
+        float yAfter;
+    } cases[] = {
+        // Within the slop: the impulse stops the box, the position is not corrected.
+        {"depth within the slop", 0.999f, moving({0, -0.3f}), fixed(), 0.0f, 0.999f - Dt * 0.3f},
+        // Beyond it: everything past 0.01 is corrected at once.
+        {"depth beyond the slop", 0.95f, still(), fixed(), 0.0f, 0.99f},
+        // Moving apart along the normal: the velocity is kept.
+        {"separating", 0.9f, moving({0, 1}), fixed(), 1.0f, 0.99f},
+        // The smaller elasticity of the two counts, whichever body has it.
+        {"restitution 0.2 of 0.2 and 0.8", 0.999f, moving({0, -1}, 0.2f), fixed(0.8f), 0.2f, 0.99f},
+        {"restitution 0.2 of 0.8 and 0.2", 0.999f, moving({0, -1}, 0.8f), fixed(0.2f), 0.2f, 0.99f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        const auto floor = Box({0, 0}, {4, 1}, c.floor);
+        const auto box = Box({0, c.boxY}, {1, 1}, c.box);
+        recorder.Steps({floor, box});
+        ASSERT_EQ(recorder.contacts.size(), 1u);
+        EXPECT_EQ(recorder.contacts[0].first, floor);
+        EXPECT_EQ(recorder.contacts[0].normal, glm::vec3(0, 1, 0));
+        EXPECT_NEAR(BodyOf(*box).velocity.y, c.velocityAfter, 1e-6f);
+        EXPECT_EQ(BodyOf(*box).velocity.x, 0.0f);
+        EXPECT_NEAR(box->GetPosition().y, c.yAfter, 1e-6f);
+    }
+}
+
+TEST(PhysicsEngine2D, BodiesAtRestRelativeToEachOtherOnlyGetPushedApart)
+{
+    Recorder recorder;
+    const auto a = Box({0, 0}, {1, 1}, still());
+    const auto b = Box({0.8f, 0}, {1, 1}, still());
+    recorder.Steps({a, b});
+    ASSERT_EQ(recorder.contacts.size(), 1u);
+    EXPECT_EQ(BodyOf(*a).velocity, glm::vec2(0.0f)); // j = 0
+    EXPECT_EQ(BodyOf(*b).velocity, glm::vec2(0.0f));
+    // Depth 0.2, 0.19 corrected, half by each.
+    EXPECT_NEAR(a->GetPosition().x, -0.095f, 1e-6f);
+    EXPECT_NEAR(b->GetPosition().x, 0.895f, 1e-6f);
+}
+
+TEST(PhysicsEngine2D, ABoxPairedWithACircleKeepsTheNormalPointingFromFirstToSecond)
+{
+    Recorder recorder;
+    const auto box = Box({0, 0}, {1, 1}, still());
+    const auto ball = Circle({0, 1.4f}, 1, still());
+    recorder.Steps({box, ball});
+    ASSERT_EQ(recorder.contacts.size(), 1u);
+    const Manifold& contact = recorder.contacts[0];
+    EXPECT_EQ(contact.first, box);
+    EXPECT_EQ(contact.second, ball);
+    EXPECT_NEAR(contact.normal.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(contact.normal.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(contact.depth, 0.1f, 1e-6f);
+    // Pushed apart along that normal.
+    EXPECT_LT(box->GetPosition().y, 0.0f);
+    EXPECT_GT(ball->GetPosition().y, 1.4f);
+}
+
+TEST(PhysicsEngine2D, ADroppedBoxComesToRestOnTheFloorAndStays)
+{
+    Recorder recorder;
+    const auto box = Box({0, 5}, {1, 1});
+    const auto floor = Box({0, 0}, {20, 1}, fixed());
+    const Roots roots{box, floor};
+    int landedAt = -1;
+    for (int step = 0; step < 120 && landedAt < 0; ++step) {
+        recorder.Steps(roots);
+        if (!recorder.contacts.empty())
+            landedAt = step;
+    }
+    ASSERT_GE(landedAt, 0);
+    recorder.Steps(roots, 30);
+    const float restingY = box->GetPosition().y;
+    // The top of the floor is at 0.5; the box sinks into it by the slop.
+    EXPECT_NEAR(restingY, 0.99f, 1e-4f);
+    for (int step = 0; step < 600; ++step) {
+        recorder.Steps(roots);
+        ASSERT_NEAR(box->GetPosition().y, restingY, 1e-5f) << "step " << step;
+        ASSERT_EQ(box->GetPosition().x, 0.0f);
+        ASSERT_EQ(BodyOf(*box).velocity, glm::vec2(0.0f));
+        ASSERT_EQ(BodyOf(*box).angularVelocity, 0.0f);
+    }
+    std::cout << "[ resting  ] y = " << restingY << "\n";
+}
+
+TEST(PhysicsEngine2D, TheSameScenePlayedTwiceEndsTheSame)
+{
+    Recorder first;
+    Recorder second;
+    const Roots a = mixedScene();
+    const Roots b = mixedScene();
+    first.Steps(a, 300);
+    second.Steps(b, 300);
+    EXPECT_EQ(statesOf(a), statesOf(b));
+    EXPECT_GT(first.contacts.size(), 1000u);
+    // Something did turn, so rotation is part of what was compared.
+    bool turned = false;
+    for (const auto& entity : a)
+        turned |= BodyOf(*entity).angularVelocity != 0.0f;
+    EXPECT_TRUE(turned);
+}
+
+// Contacts with a circle turn bodies; box/box contacts, tested without rotation,
+// never do.
+TEST(PhysicsEngine2D, ABallDroppedOnAPlanksEndTurnsItButBoxesNeverSpin)
+{
+    Recorder recorder;
+    const auto plank = Box({0, 0}, {4, 0.5f}, still());
+    const auto ball = Circle({1.5f, 1.2f}, 0.5f, moving({0, -3}));
+    recorder.Steps({plank, ball}, 20);
+    ASSERT_FALSE(recorder.contacts.empty());
+    // The right end is pushed down: clockwise, a falling angle about Z.
+    EXPECT_LT(BodyOf(*plank).angularVelocity, 0.0f);
+    EXPECT_LT(plank->GetRotation().z, 0.0f);
+    EXPECT_LT(BodyOf(*plank).velocity.y, 0.0f);
+    EXPECT_GT(BodyOf(*ball).velocity.y, -3.0f);
+
+    // A box resting across a ledge, its centre beyond the edge: no turn for ten
+    // seconds of contacts.
+    Recorder ledge;
+    const auto shelf = Box({0, 0}, {4, 1}, fixed());
+    const auto box = Box({2.3f, 1.0f}, {1, 1});
+    ledge.Steps({shelf, box}, 600);
+    EXPECT_GT(ledge.contacts.size(), 500u);
+    EXPECT_EQ(BodyOf(*box).angularVelocity, 0.0f);
+    EXPECT_EQ(box->GetRotation().z, 0.0f);
+    EXPECT_NEAR(box->GetPosition().y, 0.99f, 1e-4f);
+}
+
+TEST(PhysicsEngine2D, UnderivedOrNegativeMassesNeverReachTheResolver)
+{
+    // A new body (inverse mass and inertia -1, never derived) landing on a floor.
+    Recorder recorder;
+    const auto floor = Box({0, 0}, {4, 1}, fixed());
+    const auto box = Box({0, 0.95f}, {1, 1}, moving({0, -1}));
+    ASSERT_EQ(BodyOf(*box).inverseMass, -1.0f);
+    recorder.Steps({floor, box});
+    EXPECT_EQ(BodyOf(*box).inverseMass, 1.0f);
+    EXPECT_NEAR(BodyOf(*box).inverseInertia, 6.0f, 1e-5f);
+    EXPECT_EQ(BodyOf(*box).velocity, glm::vec2(0.0f));
+    EXPECT_NEAR(box->GetPosition().y, 0.99f, 1e-6f);
+
+    // A negative mass from a hand-edited file gives inverse 0: never pushed.
+    Recorder heavy;
+    const auto other = Box({0, 0.95f}, {1, 1}, moving({0, -1}));
+    BodyOf(*other).mass = -2.0f;
+    heavy.Steps({Box({0, 0}, {4, 1}, fixed()), other});
+    EXPECT_EQ(BodyOf(*other).inverseMass, 0.0f);
+    EXPECT_EQ(BodyOf(*other).velocity, glm::vec2(0, -1));
+}
