@@ -4,6 +4,7 @@
 #include "app/Gettext.h"
 #include "app/GuiLogSink.h"
 #include "app/Logging.h"
+#include "app/MonitorRefresh.h"
 #include "app/Paths.h"
 #include "app/Utils.h"
 #include "app/config/EngineConfig.h"
@@ -37,10 +38,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -262,6 +265,11 @@ bool Application::CreateMainWindow()
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_SAMPLES, 4);
+    // The editor interface is all that is drawn here: the scene is drawn into the
+    // views' own framebuffers, each with its depth buffer. A depth buffer here would
+    // only be cleared every frame, which software OpenGL pays for dearly.
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
 
     // A project opened from the command line is already named in the title.
     window = glfwCreateWindow(width, height, windowTitle().c_str(), nullptr, nullptr);
@@ -437,6 +445,21 @@ void Application::RunFrame()
     if (firstFrame)
         spdlog::info("First frame presented");
     firstFrame = false;
+    paceFrame();
+}
+
+void Application::paceFrame()
+{
+    const double now = glfwGetTime();
+    // Asking costs round trips to the display server, so once a second is enough
+    // to follow the window onto another monitor.
+    if (refreshRateAskedAt < 0.0 || now - refreshRateAskedAt >= 1.0) {
+        framePacer.SetRefreshRate(Corvantis::MonitorRefresh::RateOf(window));
+        refreshRateAskedAt = now;
+    }
+    const double wait = framePacer.SwapReturned(now);
+    if (wait > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 void Application::BuildDefaultLogDock()
