@@ -4,6 +4,7 @@
 #include "app/Gettext.h"
 #include "app/GuiLogSink.h"
 #include "app/Logging.h"
+#include "app/MainWindowHints.h"
 #include "app/MonitorRefresh.h"
 #include "app/Paths.h"
 #include "app/Utils.h"
@@ -259,17 +260,7 @@ bool Application::CreateMainWindow()
     std::printf("GLFW Initialised\n");
 
     parseGraphicsVersion();
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, glMajor);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, glMinor);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, 4);
-    // The editor interface is all that is drawn here: the scene is drawn into the
-    // views' own framebuffers, each with its depth buffer. A depth buffer here would
-    // only be cleared every frame, which software OpenGL pays for dearly.
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    Corvantis::MainWindowHints::Apply(glMajor, glMinor);
 
     // A project opened from the command line is already named in the title.
     window = glfwCreateWindow(width, height, windowTitle().c_str(), nullptr, nullptr);
