@@ -258,6 +258,9 @@ bool Application::CreateMainWindow()
         return false;
     }
     std::printf("GLFW Initialised\n");
+    // The fonts bake on a worker while the window and its context are made.
+    const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
+    Fonts::Get().Prepare(appearance.useSystemScaleFactor, appearance.scaleFactor);
 
     parseGraphicsVersion();
     Corvantis::MainWindowHints::Apply(glMajor, glMinor);
@@ -339,7 +342,8 @@ void Application::InitUI()
 {
     restartRequested = false;
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
+    ImGui::CreateContext(Fonts::Get().SharedAtlas(appearance.useSystemScaleFactor, appearance.scaleFactor));
     // Before the layout is loaded, so that the dock part of the layout file is read.
     DockHost::Get();
 
@@ -351,7 +355,6 @@ void Application::InitUI()
     ImGui_ImplOpenGL3_Init(glslVersion.c_str());
 
     seedStyleFile();
-    const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
     style.Load((Paths::GetConfigDirectory() / appearance.themeFile).string());
     loadLayout();
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
