@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 #include "app/DocumentWriter.h"
+#include "app/JsonReader.h"
+#include "app/platform/FolderWalk.h"
 #include "scene/assets/Asset.h"
 #include "scene/project/Project.h"
 
@@ -10,12 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,17 +22,12 @@ namespace fs = std::filesystem;
 
 namespace Corvantis::Project::Assets {
 
+namespace Platform = Corvantis::Platform;
+using Corvantis::JsonReader;
+
 namespace {
 
 constexpr const char* RegistryFileName = ".assetreg";
-
-// One JSON value from the start of the text; whatever follows it is ignored.
-nlohmann::json parseLeadingValue(std::istream& stream)
-{
-    nlohmann::json value;
-    stream >> value;
-    return value;
-}
 
 bool isBlank(const std::string& text)
 {
@@ -63,63 +57,81 @@ Registry::Table readRegistry(const nlohmann::json& document)
     return table;
 }
 
-struct AssetFile {
-    fs::path path;
-    const std::string* type;
+// The part of a file name from its last dot on, as the extension table keys it:
+// nothing when the name has no dot but a first one (".crvmat" is a hidden file).
+std::string_view extensionOf(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot);
+}
+
+std::string_view stemOf(std::string_view name) { return name.substr(0, name.size() - extensionOf(name).size()); }
+
+// Path order, folder by folder: "a/b" before "a-b/c", as the file system's paths
+// compare. Of two files with one UUID the later in this order wins, so that the
+// winner does not depend on the order the folders list their files in.
+bool beforeInPathOrder(const std::string& a, const std::string& b)
+{
+    const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return rank(x) < rank(y); });
+}
+
+// Stores the record; of two with one UUID the one later in path order stays.
+void keepLaterInPathOrder(Registry::Table& table, AssetRecord record)
+{
+    const auto existing = table.find(record.uuid);
+    if (existing == table.end()) {
+        std::string key = record.uuid;
+        table.emplace(std::move(key), std::move(record));
+        return;
+    }
+    const bool later = beforeInPathOrder(existing->second.filePath, record.filePath);
+    const AssetRecord& first = later ? existing->second : record;
+    const AssetRecord& second = later ? record : existing->second;
+    spdlog::warn("Asset files '{}' and '{}' have the same ID {}; the registry keeps the second", first.filePath,
+                 second.filePath, record.uuid);
+    if (later)
+        existing->second = std::move(record);
+}
+
+// What reading the asset files of one scan shares: the text buffer and the reader.
+struct AssetReading {
+    fs::path folder;
+    std::string text;
+    JsonReader reader;
 };
 
 // The record an asset file describes; nothing, with a warning, when the file
-// cannot be read or names no UUID.
-std::optional<AssetRecord> readAssetFile(const AssetFile& file, const fs::path& folder)
+// cannot be read or names no UUID. The file is read whole and parsed from memory.
+std::optional<AssetRecord> readAssetFile(const Platform::FolderWalk::File& file, const std::string& type,
+                                         AssetReading& reading)
 {
-    std::ifstream stream(file.path, std::ios::binary);
-    if (!stream) {
-        spdlog::warn("Skipping asset file '{}': {}", file.path.string(), std::strerror(errno));
+    const auto where = [&] { return (reading.folder / file.RelativePath()).string(); };
+    const auto outcome = file.Read(reading.text);
+    if (outcome != Platform::FileReader::Outcome::Read) {
+        spdlog::warn("Skipping asset file '{}': {}", where(), Platform::FileReader::Describe(outcome));
         return std::nullopt;
     }
     AssetRecord record;
     try {
-        const nlohmann::json value = parseLeadingValue(stream);
+        const nlohmann::json value = reading.reader.Parse(reading.text);
         if (!value.is_object())
             throw std::runtime_error(std::string("expected a JSON object, but found ") + value.type_name());
         record.uuid = value.value("uuid", std::string());
-        record.name = value.value("name", file.path.stem().string());
+        record.name = value.value("name", std::string(stemOf(file.Name())));
         record.version = value.value("version", 1);
     } catch (const std::exception& exception) {
-        spdlog::warn("Skipping asset file '{}': {}", file.path.string(), exception.what());
+        spdlog::warn("Skipping asset file '{}': {}", where(), exception.what());
         return std::nullopt;
     }
     if (record.uuid.empty()) {
-        spdlog::warn("Skipping asset with missing ID: '{}'", file.path.string());
+        spdlog::warn("Skipping asset with missing ID: '{}'", where());
         return std::nullopt;
     }
-    record.filePath = (fs::path("assets") / file.path.lexically_relative(folder)).string();
-    record.type = *file.type;
+    record.filePath = "assets/" + file.RelativePath();
+    record.type = type;
     return record;
-}
-
-// The asset files below the folder in path order, so that which of two files
-// with one UUID wins does not depend on the file system.
-std::optional<std::vector<AssetFile>> findAssetFiles(const fs::path& folder)
-{
-    std::vector<AssetFile> files;
-    std::error_code error;
-    const fs::recursive_directory_iterator end;
-    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
-         !error && entry != end; entry.increment(error)) {
-        std::error_code typeError;
-        if (!entry->is_regular_file(typeError))
-            continue;
-        const auto kind = Registry::extensionTypes.find(entry->path().extension().string());
-        if (kind != Registry::extensionTypes.end())
-            files.push_back({entry->path(), &kind->second});
-    }
-    if (error) {
-        spdlog::error("Cannot scan the asset folder '{}': {}", folder.string(), error.message());
-        return std::nullopt;
-    }
-    std::sort(files.begin(), files.end(), [](const AssetFile& a, const AssetFile& b) { return a.path < b.path; });
-    return files;
 }
 
 } // namespace
@@ -144,28 +156,21 @@ void Registry::OnDefaultsCreated()
 
 bool Registry::Load(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) {
+    using Platform::FileReader;
+    std::string text;
+    const FileReader::Outcome outcome = FileReader().Read(path.string(), FileReader::Links::Follow, text);
+    if (outcome == FileReader::Outcome::Missing) {
         spdlog::error("Asset file does not exist: {}", path.string());
         return false;
     }
-    if (!fs::is_regular_file(status)) {
-        spdlog::error("Cannot read the asset registry {}: it is not a regular file", path.string());
-        return false;
-    }
-    std::ifstream stream(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (!stream.is_open() || stream.bad()) {
-        spdlog::error("Cannot read the asset registry {}: {}", path.string(), std::strerror(errno));
+    if (outcome != FileReader::Outcome::Read) {
+        spdlog::error("Cannot read the asset registry {}: {}", path.string(), FileReader::Describe(outcome));
         return false;
     }
     try {
         Table table;
-        if (!isBlank(text)) {
-            std::istringstream document(text);
-            table = readRegistry(parseLeadingValue(document));
-        }
+        if (!isBlank(text))
+            table = readRegistry(JsonReader().Parse(text));
         assets = std::move(table);
     } catch (const std::exception& exception) {
         spdlog::error("Failed to read the asset registry {}: {}", path.string(), exception.what());
@@ -191,22 +196,22 @@ bool Registry::Save(const fs::path& path) const
 
 std::optional<Registry::Table> Registry::scan(const fs::path& projectRoot)
 {
-    const fs::path folder = projectRoot / "assets";
-    const auto files = findAssetFiles(folder);
-    if (!files)
-        return std::nullopt;
-
+    AssetReading reading{projectRoot / "assets", {}, {}};
     Table table;
-    for (const AssetFile& file : *files) {
-        std::optional<AssetRecord> record = readAssetFile(file, folder);
-        if (!record)
-            continue;
-        const auto [existing, added] = table.try_emplace(record->uuid, *record);
-        if (!added) {
-            spdlog::warn("Asset files '{}' and '{}' have the same ID {}; the registry keeps the second",
-                         existing->second.filePath, record->filePath, record->uuid);
-            existing->second = std::move(*record);
-        }
+    std::string error;
+    const bool walked = Platform::FolderWalk::Walk(
+        reading.folder,
+        [&](const Platform::FolderWalk::File& file) {
+            const auto kind = extensionTypes.find(std::string(extensionOf(file.Name())));
+            if (kind == extensionTypes.end())
+                return;
+            if (std::optional<AssetRecord> record = readAssetFile(file, kind->second, reading))
+                keepLaterInPathOrder(table, std::move(*record));
+        },
+        error);
+    if (!walked) {
+        spdlog::error("Cannot scan the asset folder '{}': {}", reading.folder.string(), error);
+        return std::nullopt;
     }
     return table;
 }

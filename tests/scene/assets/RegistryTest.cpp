@@ -104,6 +104,28 @@ TEST_F(AssetRegistry, RefreshFindsNewChangedAndRemovedAssetFiles)
     EXPECT_EQ(Registry::assets, expected);
 }
 
+TEST_F(AssetRegistry, OfTwoFilesWithOneIdTheLaterInPathOrderWinsAndLinkedFilesCount)
+{
+    // Folder by folder "a/b" comes before "a-b/c", though '-' sorts before '/'.
+    writeAsset("a-b/c.crvmat", R"({"uuid": ")" + IdA + R"(", "name": "Second"})");
+    writeAsset("a/b.crvmat", R"({"uuid": ")" + IdA + R"(", "name": "First"})");
+    TempDir elsewhere;
+    TempDir::WriteFile(elsewhere / "shared.animseq", R"({"uuid": ")" + IdB + R"("})");
+    TempDir::WriteFile(elsewhere / "folder/inside.crvmat", R"({"uuid": ")" + IdC + R"("})");
+    fs::create_symlink(elsewhere / "shared.animseq", dir / "assets/shared.animseq");
+    fs::create_directory_symlink(elsewhere / "folder", dir / "assets/linked");
+
+    LogCapture log;
+    ASSERT_TRUE(Registry::Get().Refresh());
+    EXPECT_EQ(Registry::assets,
+              (Registry::Table{
+                  {IdA, {IdA, "Second", "assets/a-b/c.crvmat", "Corvantis::Material", 1}},
+                  {IdB, {IdB, "shared", "assets/shared.animseq", "Corvantis::Animation::Sequence", 1}},
+              }));
+    EXPECT_TRUE(log.Contains("Asset files 'assets/a/b.crvmat' and 'assets/a-b/c.crvmat' have the same ID",
+                             spdlog::level::warn));
+}
+
 TEST_F(AssetRegistry, FailedScanChangesNeitherTableNorFile)
 {
     writeAsset("brick.crvmat", R"({"uuid": ")" + IdA + R"("})");
