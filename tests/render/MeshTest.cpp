@@ -417,6 +417,32 @@ TEST_F(MeshDrawing, ALightBrightensThePixelsNearItAndNotThoseFarAway)
     EXPECT_TRUE(near(frame->At(nearLight), grey)) << "unlit: the albedo as it is";
 }
 
+// A normal map turns the surface: one facing +x is lit by a light on its +x
+// side and turned away from one on the other. A normal slot whose image failed
+// to load is no normal map, and the surface stays flat.
+TEST_F(MeshDrawing, ANormalMapTurnsTheSurfaceTowardsOrAwayFromTheLight)
+{
+    const Pixel grey{100, 100, 100, 255};
+    AddLight({0, -0.5f}, 3.0f, 1.0f);
+    const auto quad = AddQuad({0, 0}, {8, 8}, true, RenderMode::Lit);
+    quad->mesh.material = Solid("grey", grey);
+    ASSERT_TRUE(TempDir::WritePng(temp / "east.png", 1, 1, 3, {255, 128, 128}));
+    quad->mesh.material->normal.filePath = (temp / "east.png").string();
+    quad->mesh.material->QueueTexture(1);
+    manager().SetActiveScene(scene->GetUUID());
+    frame->Draw(2);
+    const Pixel west = frame->At({-1.0f, 1.0f});
+    const Pixel east = frame->At({1.0f, 1.0f});
+    EXPECT_GT(west[0], 60) << "facing the light: " << describe(west);
+    EXPECT_TRUE(near(east, {15, 15, 15, 255})) << "turned away: " << describe(east);
+
+    quad->mesh.material->normal.filePath = (temp / "missing.png").string();
+    quad->mesh.material->QueueTexture(1);
+    frame->Draw();
+    EXPECT_EQ(quad->mesh.material->normal.id, 0);
+    EXPECT_TRUE(near(frame->At({1.0f, 1.0f}), {115, 115, 115, 255})) << "flat and fully lit";
+}
+
 // The program holds 32 lights: the lights after those are sent and counted,
 // and change nothing.
 TEST_F(MeshDrawing, LightsBeyondTheProgramsArrayAreIgnored)
