@@ -90,6 +90,12 @@ MaterialRenderer::MaterialRenderer()
     categories = {"General"};
 }
 
+MaterialRenderer::~MaterialRenderer()
+{
+    if (!dialogKey.empty() && GUI::FileDialog::Get().IsOpened(dialogKey))
+        GUI::FileDialog::Get().Close();
+}
+
 void MaterialRenderer::Update(Entity*) {}
 
 void MaterialRenderer::OnLoad(Entity*) {}

@@ -29,6 +29,8 @@ namespace Corvantis::ECS {
 class MaterialRenderer : public Component {
 public:
     MaterialRenderer();
+    // Closes the file dialog it left open.
+    ~MaterialRenderer() override;
 
     // Without a material: "Load Material" and its file dialog. With one: a section
     // per texture slot (see drawTextureSlot).
