@@ -111,18 +111,24 @@ void ImGuiHeadless::Click(float x, float y, const std::function<void()>& body, i
     Frame(body);
 }
 
-void ImGuiHeadless::Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps)
+void ImGuiHeadless::Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps, int button)
 {
     MoveMouse(from.x, from.y);
     Frame(body);
-    MouseButton(0, true);
+    MouseButton(button, true);
     Frame(body);
     for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
         MoveMouse(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
         Frame(body);
     }
-    MouseButton(0, false);
+    MouseButton(button, false);
+    Frame(body);
+}
+
+void ImGuiHeadless::Scroll(float amount, const std::function<void()>& body)
+{
+    ImGui::GetIO().MouseWheel = amount;
     Frame(body);
 }
 

@@ -30,7 +30,9 @@ public:
     // Moves to (x, y), presses and releases over frames of body.
     void Click(float x, float y, const std::function<void()>& body, int button = 0);
     // Presses at from, moves to to over steps frames, releases.
-    void Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps = 6);
+    void Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps = 6, int button = 0);
+    // Turns the mouse wheel by amount (positive: away from the user) in one frame of body.
+    void Scroll(float amount, const std::function<void()>& body);
 
     void Key(int glfwKey, bool down);
     // Presses and releases a key over two frames of body.
