@@ -564,7 +564,7 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     EXPECT_EQ(treeOf(*scene),
               (std::vector<std::string>{"Level", "Level>Ground", "Level>Crates", "Level>Crates>Crate A",
                                         "Level>Crates>Crate B", "Level>Crates>Crate C", "Player", "Player>Player Light",
-                                        "Sun"}));
+                                        "Sun", "Walker"}));
 
     ASSERT_TRUE(project->serializer.AddScenePath(path));
     ASSERT_TRUE(project->serializer.SaveScene(path, *scene));

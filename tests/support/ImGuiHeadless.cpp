@@ -152,10 +152,12 @@ void ImGuiHeadless::PressKey(int glfwKey, const std::function<void()>& body)
 
 void ImGuiHeadless::TypeText(const char* utf8) { ImGui::GetIO().AddInputCharactersUTF8(utf8); }
 
-std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, const std::string& label) const
+std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, const std::string& label,
+                                              bool inChildWindows) const
 {
     for (const auto& item : recordedItems()) {
-        if (item.window != windowName && item.window.rfind(windowName + "/", 0) != 0)
+        const bool inChild = inChildWindows && item.window.rfind(windowName + "/", 0) == 0;
+        if (item.window != windowName && !inChild)
             continue;
         if (ImHashStr(label.c_str(), 0, item.seed) == item.id)
             return item.rect;

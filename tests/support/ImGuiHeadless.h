@@ -40,9 +40,11 @@ public:
     void TypeText(const char* utf8);
 
     // The rectangle of an item whose label (as given to the widget, "##" parts
-    // included) was drawn in the last frame inside the named window; searched by ID
-    // under every ID scope the window used.
-    std::optional<ImRect> FindItem(const std::string& windowName, const std::string& label) const;
+    // included) was drawn in the last frame inside the named window (or, unless
+    // told otherwise, one of its child windows); searched by ID under every ID
+    // scope the window used.
+    std::optional<ImRect> FindItem(const std::string& windowName, const std::string& label,
+                                   bool inChildWindows = true) const;
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
 

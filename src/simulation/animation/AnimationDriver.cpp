@@ -60,22 +60,29 @@ AnimationDriver::SequenceTable AnimationDriver::readSequences(const std::map<std
 {
     SequenceTable table;
     for (const auto& [key, text] : paths) {
-        const fs::path file = Locate(text);
-        std::error_code error;
-        const fs::file_status status = fs::status(file, error);
-        if (status.type() == fs::file_type::not_found || file.empty()) {
-            spdlog::warn("Animation '{}' path '{}' does not exist!", key, text);
-            continue;
-        }
-        if (error) {
-            spdlog::error("Cannot check the animation '{}' at '{}': {}", key, text, error.message());
-            continue;
-        }
-        auto sequence = std::make_shared<AnimationSequence>(file, key);
-        if (sequence->Load())
+        if (auto sequence = ReadSequence(key, text, true))
             table[key] = std::move(sequence);
     }
     return table;
+}
+
+std::unique_ptr<AnimationSequence> AnimationDriver::ReadSequence(const std::string& key, const std::string& stored,
+                                                                 bool warnWhenMissing)
+{
+    const fs::path file = Locate(stored);
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found || file.empty()) {
+        if (warnWhenMissing)
+            spdlog::warn("Animation '{}' path '{}' does not exist!", key, stored);
+        return nullptr;
+    }
+    if (error) {
+        spdlog::error("Cannot check the animation '{}' at '{}': {}", key, stored, error.message());
+        return nullptr;
+    }
+    auto sequence = std::make_unique<AnimationSequence>(file, key);
+    return sequence->Load() ? std::move(sequence) : nullptr;
 }
 
 void AnimationDriver::AddSequence(const std::string& key, std::shared_ptr<AnimationSequence> sequence)

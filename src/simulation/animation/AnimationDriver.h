@@ -43,6 +43,12 @@ public:
     // Not saved: the caller saves.
     void AddSequence(const std::string& key, std::shared_ptr<AnimationSequence> sequence);
 
+    // The sequence in the file a driver lists under key (stored: the path text of
+    // the record), read and registered. Null when the file is missing (a warning
+    // naming it when asked for) or cannot be read (an error line).
+    static std::unique_ptr<AnimationSequence> ReadSequence(const std::string& key, const std::string& stored,
+                                                           bool warnWhenMissing);
+
     // The file a stored path text names (relative text from the open project's
     // folder) and the text under which a file is stored (relative to that folder
     // when it lies inside it).
