@@ -186,8 +186,9 @@ TEST_F(AnimationWindowTest, LinksDrawnBetweenNodesHaveTheirOwnIdsAndDeleteRemove
     gui.Drag(pin(4), pin(3), draw);
     EXPECT_EQ(window.links.size(), 2u);
 
-    const ImVec2 middle = (pin(3) + pin(4)) * 0.5f;
-    gui.Click(middle.x, middle.y, draw);
+    // Links leave their output pin level with it.
+    const ImVec2 onFirstLink = pin(3) + ImVec2(14.0f, 0.0f);
+    gui.Click(onFirstLink.x, onFirstLink.y, draw);
     gui.PressKey(GLFW_KEY_DELETE, draw);
     gui.Frame(draw);
     EXPECT_EQ(window.links, (std::vector<Animation::Link>{{2, 2, 1}}));

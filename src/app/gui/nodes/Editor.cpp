@@ -143,9 +143,11 @@ void Editor::EndNode()
 {
     ImGui::EndGroup();
     const ImVec2 padding = style.nodePadding * zoom;
-    const ImRect rect(ImGui::GetItemRectMin() - padding, ImGui::GetItemRectMax() + padding);
+    ImRect rect(ImGui::GetItemRectMin() - padding, ImGui::GetItemRectMax() + padding);
+    rect.Max.x = std::max(rect.Max.x, rect.Min.x + style.nodeMinWidth * zoom);
     NodeState& state = nodes[open.id];
     state.rect = rect;
+    state.contentWidth = (rect.GetWidth() - 2.0f * padding.x) / zoom;
     state.drawn = true;
     frameNodes.push_back(open.id);
     for (int pin : open.pins) {
@@ -176,12 +178,20 @@ void Editor::beginPin(int id, PinKind kind)
 {
     open.pin = id;
     open.pinKind = kind;
+    const auto label = outputLabelWidths.find(id);
+    if (kind == PinKind::Output && label != outputLabelWidths.end()) {
+        const float indent = (nodes[open.id].contentWidth - label->second) * zoom;
+        if (indent > 0.0f)
+            ImGui::SetCursorScreenPos(ImVec2(open.contentOrigin.x + indent, ImGui::GetCursorScreenPos().y));
+    }
     ImGui::BeginGroup();
 }
 
 void Editor::EndPin()
 {
     ImGui::EndGroup();
+    if (open.pinKind == PinKind::Output)
+        outputLabelWidths[open.pin] = ImGui::GetItemRectSize().x / zoom;
     const float labelY = (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) * 0.5f;
     pins[open.pin] = PinState{open.id, open.pinKind, ImVec2(0.0f, labelY), labelY};
     open.pins.push_back(open.pin);

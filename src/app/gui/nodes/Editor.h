@@ -64,7 +64,7 @@ public:
     void BeginTitleBar();
     void EndTitleBar();
     // A pin with its label. Input pins sit on the node's left edge, output pins
-    // on its right edge, level with their label.
+    // (with their label set against it) on its right edge, level with their label.
     void BeginInputPin(int id);
     void BeginOutputPin(int id);
     void EndPin();
@@ -110,6 +110,8 @@ private:
     struct NodeState {
         ImVec2 position;
         ImRect rect;
+        // Width of the contents in grid units, as last drawn.
+        float contentWidth = 0.0f;
         bool drawn = false;
     };
     struct PinState {
@@ -166,6 +168,9 @@ private:
     // Submitted in the current frame.
     std::vector<int> frameNodes;
     std::unordered_map<int, PinState> pins;
+    // Label widths of output pins in grid units, as last drawn: labels are set
+    // against the node's right edge, next to their pin.
+    std::unordered_map<int, float> outputLabelWidths;
     std::vector<LinkState> links;
     OpenNode open;
 

@@ -27,6 +27,8 @@ struct Style {
     float gridSpacing = 24.0f;
     float nodeCornerRounding = 4.0f;
     ImVec2 nodePadding{8.0f, 8.0f};
+    // Nodes are at least this wide, padding included.
+    float nodeMinWidth = 110.0f;
     float nodeBorderThickness = 1.0f;
     float linkThickness = 3.0f;
     // How far from a link's curve the pointer still picks the link.
