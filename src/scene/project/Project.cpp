@@ -2,6 +2,7 @@
 
 #include "app/DocumentWriter.h"
 #include "app/Utils.h"
+#include "app/git/GitLibrary.h"
 #include "scene/SafePath.h"
 
 #include <git2.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -149,10 +149,8 @@ bool Project::SavePackages() const
 
 bool Project::IsGitRepository() const
 {
-    // The library stays initialised for the rest of the run: the version-control
-    // window asks this every frame.
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { git_libgit2_init(); });
+    // The version-control window asks this every frame.
+    Corvantis::Git::GitLibrary::Init();
 
     git_repository* repository = nullptr;
     if (git_repository_open(&repository, root.c_str()) != 0)

@@ -1,0 +1,83 @@
+#include "app/platform/RegularFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace Corvantis {
+
+RegularFile::~RegularFile() { close(); }
+
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)), size(std::exchange(other.size, 0)), error(std::move(other.error))
+{
+}
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        descriptor = std::exchange(other.descriptor, -1);
+        size = std::exchange(other.size, 0);
+        error = std::move(other.error);
+    }
+    return *this;
+}
+
+bool RegularFile::Open(const std::filesystem::path& path)
+{
+    close();
+    error.clear();
+    // Non-blocking, so that opening a FIFO with no writer returns at once.
+    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(opened, &status) != 0) {
+        error = std::strerror(errno);
+        ::close(opened);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = NotRegular;
+        ::close(opened);
+        return false;
+    }
+    descriptor = opened;
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+std::size_t RegularFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (descriptor >= 0 && done < count) {
+        const ssize_t got = ::pread(descriptor, bytes + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = std::strerror(errno);
+            break;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void RegularFile::close()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+    descriptor = -1;
+    size = 0;
+}
+
+} // namespace Corvantis

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace Corvantis {
+
+// A user's file opened for reading, only when it is a regular file: a FIFO,
+// device or folder in its place is refused at once, never waited on (the file is
+// opened without blocking and checked on the open descriptor, so nothing can be
+// swapped in between the check and the reads). Move-only; closes with its owner.
+class RegularFile {
+public:
+    RegularFile() = default;
+    ~RegularFile();
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&& other) noexcept;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // Opens the file, closing whatever this object held. False when it cannot be
+    // opened or is not a regular file; Error then says why.
+    bool Open(const std::filesystem::path& path);
+    // The Error text of a file that opened but is not a regular file.
+    static constexpr const char* NotRegular = "not a regular file";
+    bool IsOpen() const { return descriptor >= 0; }
+    const std::string& Error() const { return error; }
+
+    // The file's size when it was opened.
+    std::uint64_t Size() const { return size; }
+
+    // Reads up to count bytes from offset into buffer and returns how many were
+    // read: fewer only at the end of the file or when the system reports a read
+    // error (Error then says which).
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
+
+private:
+    void close();
+
+    int descriptor = -1;
+    std::uint64_t size = 0;
+    std::string error;
+};
+
+} // namespace Corvantis
