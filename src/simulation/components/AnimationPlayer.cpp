@@ -4,11 +4,11 @@
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
+#include "app/gui/components/FormTable.h"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -131,17 +131,26 @@ void AnimationPlayer::drawDriverChoice()
 
 void AnimationPlayer::drawCreateDriverPopup()
 {
-    if (!ImGui::BeginPopupModal(CreatePopupId, nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    // As wide as a path wants; as high as the rows.
+    ImGui::SetNextWindowSize(ImVec2(480.0f, 0.0f));
+    if (!ImGui::BeginPopupModal(CreatePopupId, nullptr))
         return;
-    ImGui::InputText("Driver Name ", nameBuffer, sizeof(nameBuffer));
-    if (ImGui::Button(ICON_CI_FOLDER_OPENED " Choose location"))
-        openFileDialog(LocationDialogKey, "Save Animation Driver", FileDialog::Mode::SaveFile);
+    GUI::Components::CustomControl chooseLocation = [this] {
+        if (ImGui::Button(ICON_CI_FOLDER_OPENED " Choose location"))
+            openFileDialog(LocationDialogKey, "Save Animation Driver", FileDialog::Mode::SaveFile);
+        if (!newDriverPath.empty()) {
+            ImGui::SameLine();
+            ImGui::TextUnformatted(AnimationDriver::Store(newDriverPath).c_str());
+        }
+    };
+    GUI::Components::FormTable form;
+    form.Add({"Driver Name ", &newDriverName});
+    form.Add({"Location", &chooseLocation});
+    form.Draw();
     if (const auto chosen = answerOf(LocationDialogKey); chosen && !chosen->empty()) {
         newDriverPath = *chosen;
         spdlog::info("Driver save path: {}", newDriverPath.string());
     }
-    if (!newDriverPath.empty())
-        ImGui::TextWrapped("Location: %s", newDriverPath.string().c_str());
 
     const auto close = [this] {
         createDriverPopupOpen = false;
@@ -150,8 +159,8 @@ void AnimationPlayer::drawCreateDriverPopup()
     if (ImGui::Button("Create")) {
         if (newDriverPath.empty()) {
             problem = "Location is invalid";
-        } else if (CreateDriver(newDriverPath, nameBuffer)) {
-            std::memset(nameBuffer, 0, sizeof(nameBuffer));
+        } else if (CreateDriver(newDriverPath, newDriverName)) {
+            newDriverName.clear();
             close();
         }
     }

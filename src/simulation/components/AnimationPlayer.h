@@ -49,7 +49,7 @@ public:
     std::unique_ptr<Animation::AnimationDriver> TakeDriver();
 
     // The name typed in the create popup, shared by every animation player.
-    static inline char nameBuffer[128] = "New Animation Driver";
+    static inline std::string newDriverName = "New Animation Driver";
 
     bool createDriverPopupOpen = false;
     std::unique_ptr<Animation::AnimationDriver> driver;

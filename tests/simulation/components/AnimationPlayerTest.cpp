@@ -156,7 +156,7 @@ TEST_F(AnimationPlayerTest, InspectorCreatesADriverFileWithTheTypedNameAtTheChos
     EXPECT_EQ(player.problem, "Location is invalid");
     EXPECT_EQ(player.driver, nullptr);
 
-    click(AnimationPlayer::CreatePopupId, "Driver Name ");
+    click(AnimationPlayer::CreatePopupId, "##Driver Name 1");
     gui.Key(GLFW_KEY_LEFT_CONTROL, true);
     gui.PressKey(GLFW_KEY_A, draw);
     gui.Key(GLFW_KEY_LEFT_CONTROL, false);
@@ -176,7 +176,7 @@ TEST_F(AnimationPlayerTest, InspectorCreatesADriverFileWithTheTypedNameAtTheChos
     EXPECT_TRUE(Utils::IsUUID(written["uuid"].get<std::string>()));
     EXPECT_EQ(written["sequences"], json::object());
     EXPECT_EQ(written["currentSequence"], "");
-    EXPECT_EQ(std::string(AnimationPlayer::nameBuffer), "") << "the next popup starts empty";
+    EXPECT_EQ(AnimationPlayer::newDriverName, "") << "the next popup starts empty";
 
     // While it holds a driver, the inspector shows only its name line.
     gui.Frames(2, draw);
