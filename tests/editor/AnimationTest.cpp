@@ -98,13 +98,8 @@ protected:
         const ImRect minus = item("-");
         gui.Click(minus.Min.x - 20.0f, minus.GetCenter().y, draw);
         gui.Frame(draw);
-        gui.Key(GLFW_KEY_LEFT_CONTROL, true);
-        gui.PressKey(GLFW_KEY_A, draw);
-        gui.Key(GLFW_KEY_LEFT_CONTROL, false);
-        gui.TypeText(text);
+        gui.ReplaceText(text, draw);
         gui.Frame(draw);
-        gui.PressKey(GLFW_KEY_ENTER, draw);
-        gui.Frames(2, draw);
     }
 
     ProjectFolder project;

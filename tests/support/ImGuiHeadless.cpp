@@ -152,6 +152,17 @@ void ImGuiHeadless::PressKey(int glfwKey, const std::function<void()>& body)
 
 void ImGuiHeadless::TypeText(const char* utf8) { ImGui::GetIO().AddInputCharactersUTF8(utf8); }
 
+void ImGuiHeadless::ReplaceText(const char* utf8, const std::function<void()>& body)
+{
+    Key(GLFW_KEY_LEFT_CONTROL, true);
+    PressKey(GLFW_KEY_A, body);
+    Key(GLFW_KEY_LEFT_CONTROL, false);
+    TypeText(utf8);
+    Frame(body);
+    PressKey(GLFW_KEY_ENTER, body);
+    Frame(body);
+}
+
 std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, const std::string& label,
                                               bool inChildWindows) const
 {

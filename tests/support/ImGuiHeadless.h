@@ -38,6 +38,9 @@ public:
     // Presses and releases a key over two frames of body.
     void PressKey(int glfwKey, const std::function<void()>& body);
     void TypeText(const char* utf8);
+    // In the text field that has the keyboard: selects everything, types the
+    // text in its place and presses Enter, over frames of body.
+    void ReplaceText(const char* utf8, const std::function<void()>& body);
 
     // The rectangle of an item whose label (as given to the widget, "##" parts
     // included) was drawn in the last frame inside the named window (or, unless
