@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DocumentWriter.h"
+#include "app/config/JsonInteger.h"
 #include "app/gui/ConfigErrorDialog.h"
 
 #include <nlohmann/json.hpp>
@@ -142,7 +143,7 @@ void Config<T>::readDocument(nlohmann::json document)
         throw std::runtime_error(std::string("The document must be a JSON object, but is ") + document.type_name());
 
     // Documents from before versioning carry no "version"; they count as the first.
-    int version = document.contains("version") ? document.at("version").template get<int>() : 1;
+    int version = document.contains("version") ? ReadInt32(document.at("version"), "\"version\"") : 1;
     bool migrated = false;
     while (version < currentVersion) {
         const auto step = migrations.find(version);

@@ -1,27 +1,10 @@
 #include "simulation/animation/AnimationDriverData.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <stdexcept>
+#include "app/config/JsonInteger.h"
+
 #include <utility>
 
 namespace Corvantis::Animation {
-
-namespace {
-
-// Any number or a boolean, as the library converts them, but only in range.
-std::int32_t readInt32(const nlohmann::json& value)
-{
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (!(number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max()))
-            throw std::out_of_range("\"version\" is out of range: " + value.dump());
-    }
-    return value.get<std::int32_t>();
-}
-
-} // namespace
 
 void to_json(nlohmann::json& document, const AnimationDriverData& record)
 {
@@ -39,7 +22,7 @@ void from_json(const nlohmann::json& document, AnimationDriverData& record)
 {
     AnimationDriverData read;
     document.at("type").get_to(read.type);
-    read.version = readInt32(document.at("version"));
+    read.version = ReadInt32(document.at("version"), "\"version\"");
     document.at("uuid").get_to(read.uuid);
     document.at("name").get_to(read.name);
     const nlohmann::json& sequences = document.at("sequences");

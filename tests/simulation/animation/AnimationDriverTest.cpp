@@ -174,6 +174,14 @@ TEST_F(AnimationDriverTest, OpenRefusesMissingAndMalformedFilesWithoutTouchingTh
 
     fs::create_directories(project / "assets/folder.animdvr");
     EXPECT_EQ(AnimationDriver::Open(project / "assets/folder.animdvr"), nullptr);
+
+    // A version no integer holds is refused before it is used.
+    json huge = driverDocument(json::object(), "");
+    huge["version"] = 1e20;
+    TempDir::WriteFile(driverPath, huge.dump());
+    log.Clear();
+    EXPECT_EQ(AnimationDriver::Open(driverPath), nullptr);
+    EXPECT_TRUE(log.Contains("\"version\" is out of range", spdlog::level::err));
 }
 
 TEST_F(AnimationDriverTest, SequencePathThatCannotBeCheckedIsReportedAndSkipped)
