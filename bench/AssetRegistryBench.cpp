@@ -21,11 +21,11 @@ using Corvantis::Project::Assets::Registry;
 
 namespace {
 
-constexpr int fileCount = 20000;
-constexpr int topFolders = 20;
-constexpr int subFolders = 10;
+constexpr int FileCount = 20000;
+constexpr int TopFolders = 20;
+constexpr int SubFolders = 10;
 
-// A project whose "assets" folder holds fileCount files in nested folders, one
+// A project whose "assets" folder holds FileCount files in nested folders, one
 // in five an asset file; made once and removed at exit.
 class AssetTree {
 public:
@@ -37,10 +37,10 @@ public:
         root = pattern;
         const std::array<const char*, 5> assetExtensions{".crvmat", ".animseq", ".animdvr", ".corv", ".crvmat"};
         const std::array<const char*, 4> otherExtensions{".png", ".wav", ".txt", ".json"};
-        for (int i = 0; i < fileCount; ++i) {
-            const fs::path folder = root / "assets" / ("group" + std::to_string(i % topFolders)) /
-                ("set" + std::to_string(i / topFolders % subFolders));
-            if (i < topFolders * subFolders)
+        for (int i = 0; i < FileCount; ++i) {
+            const fs::path folder = root / "assets" / ("group" + std::to_string(i % TopFolders)) /
+                ("set" + std::to_string(i / TopFolders % SubFolders));
+            if (i < TopFolders * SubFolders)
                 fs::create_directories(folder);
             std::ofstream file;
             if (i % 5 == 0) {
@@ -71,9 +71,9 @@ const AssetTree& tree()
 
 void reportFiles(benchmark::State& state)
 {
-    state.SetItemsProcessed(state.iterations() * fileCount);
+    state.SetItemsProcessed(state.iterations() * FileCount);
     state.counters["files/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * fileCount), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(state.iterations() * FileCount), benchmark::Counter::kIsRate);
 }
 
 // The floor: the same walk, the same extension test, each asset file read whole.

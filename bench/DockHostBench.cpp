@@ -3,6 +3,7 @@
 // host's own cost per frame.
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
+#include "support/HeadlessContext.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -13,33 +14,20 @@
 #include <string>
 #include <vector>
 
+using namespace Corvantis::GUI;
+
 namespace {
 constexpr int WindowCount = 30;
 
 class Editor {
 public:
-    Editor()
+    Editor() : context(1920.0f, 1080.0f)
     {
-        context = ImGui::CreateContext();
-        ImGui::SetCurrentContext(context);
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
         for (int i = 0; i < WindowCount; ++i) {
             char title[32];
             std::snprintf(title, sizeof(title), "Panel %02d", i);
             titles.emplace_back(title);
         }
-    }
-    ~Editor()
-    {
-        ImGui::DestroyContext(context);
-        ImGui::SetCurrentContext(nullptr);
     }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -98,7 +86,7 @@ private:
     template <typename Body>
     void Frame(Body&& body)
     {
-        ImGui::SetCurrentContext(context);
+        context.MakeCurrent();
         ImGui::NewFrame();
         body();
         ImGui::Render();
@@ -116,7 +104,7 @@ private:
         ImGui::Text("Position %.2f, %.2f", value, value * 2.0f);
     }
 
-    ImGuiContext* context = nullptr;
+    HeadlessContext context;
     std::vector<std::string> titles;
     std::vector<ImRect> rects;
     float value = 0.5f;

@@ -1,27 +1,19 @@
 #include "app/Application.h"
 #include "app/GuiLogSink.h"
 #include "editor/Log.h"
+#include "support/HeadlessContext.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <spdlog/logger.h>
 
-#include <cstdint>
 #include <memory>
 
 // One frame of the log window over a log of state.range(0) lines: with the list
 // clipper the cost follows the visible lines, not the length of the log.
 static void LogWindowFrame(benchmark::State& state)
 {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280.0f, 800.0f);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+    const HeadlessContext context(1280.0f, 800.0f);
 
     const auto lines = static_cast<std::size_t>(state.range(0));
     auto sink = std::make_shared<GuiLogSink>(lines);
@@ -40,6 +32,5 @@ static void LogWindowFrame(benchmark::State& state)
     }
     state.SetLabel(std::to_string(lines) + " lines");
     Application::Get().guiLogSink.reset();
-    ImGui::DestroyContext(context);
 }
 BENCHMARK(LogWindowFrame)->Arg(100)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);

@@ -1,3 +1,5 @@
 #include "app/Startup.h"
 
+using Corvantis::Startup;
+
 int main(int argc, char** argv) { return Startup::Run(argc, argv); }

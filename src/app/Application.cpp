@@ -19,6 +19,8 @@
 #include "editor/GameView.h"
 #include "editor/Log.h"
 #include "editor/Workspaces.h"
+#include "render/FallbackTexture.h"
+#include "render/ShaderCache.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
@@ -43,6 +45,10 @@
 #include <utility>
 
 namespace fs = std::filesystem;
+using Corvantis::Logging;
+using Corvantis::GUI::DockBuilder;
+using Corvantis::GUI::DockHost;
+using Corvantis::Platform::ShutdownSignals;
 
 namespace {
 
@@ -150,16 +156,15 @@ void Application::CreateDefaultScene()
 
 void Application::InitLogging()
 {
-    if (!logger) {
-        guiLogSink = std::make_shared<GuiLogSink>();
-        Logging::Setup setup;
-        setup.logFile = Paths::GetConfigDirectory() / "engine-log.txt";
-        setup.fileSizeMiB = logFileSizeMiB;
-        setup.fileCount = logFileCount;
-        setup.guiSink = guiLogSink;
-        logger = Logging::CreateEngineLogger(setup);
-    }
+    if (!logger)
+        UseLog(Logging::CreateEditorLog(logFileSizeMiB, logFileCount));
     Logging::SetLevel(Corvantis::EngineConfig::GetData().logLevel);
+}
+
+void Application::UseLog(const Logging::EditorLog& log)
+{
+    logger = log.logger;
+    guiLogSink = log.guiSink;
 }
 
 bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorDialog* dialog)
@@ -324,6 +329,9 @@ void Application::DestroyMainWindow()
         return;
     editView.reset();
     gameView.reset();
+    // The shared GL objects go while their context is still there.
+    Corvantis::Graphics::ShaderCache::Clear();
+    Corvantis::Graphics::FallbackTexture::Clear();
     glfwDestroyWindow(window);
     window = nullptr;
     glfwTerminate();
@@ -419,7 +427,8 @@ void Application::RunFrame()
     ImGui::NewFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
-    DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"), DockNodeFlags_PassthruCentralNode);
+    DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),
+                                          Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
     editorUI->Draw();
     SettleSingleStep(playState, stepLatch);
 

@@ -3,6 +3,7 @@
 #include "app/EditorStyle.h"
 #include "app/Input.h"
 #include "app/InputBindings.h"
+#include "app/Logging.h"
 #include "app/Timing.h"
 #include "render/Camera.h"
 #include "scene/SceneManager.h"
@@ -58,9 +59,11 @@ public:
     // component index and favourites, the workspaces folder and the first layout.
     void Init();
 
-    // Builds the console, log-file and in-editor sinks and the default logger, unless
-    // start-up built them already; either way the settings' log level applies.
+    // Builds the editor's logger unless start-up built it already (and handed it
+    // over through UseLog); either way the settings' log level applies.
     void InitLogging();
+    // Keeps the editor's logger and its in-editor sink.
+    void UseLog(const Corvantis::Logging::EditorLog& log);
 
     // Opens the project whose project file is `path` and makes it the open project:
     // reads the project, settings and packages files, records it among the recent
@@ -121,36 +124,68 @@ public:
     // as Playing.
     static void SettleSingleStep(PlayState& state, bool& latch);
 
+    // Fields read and written across the editor. Each says what it holds and who
+    // writes it; everything else only reads it.
+
+    // Playing, stopped, paused or single step; written by the play controls of the
+    // main menu bar, single step settled by RunFrame.
     PlayState playState = Stopped;
+    // 0 edit, 1 game (from Play until Stop); written by the play controls.
     int editorMode = 0;
+    // The scene image the views draw into, once a view owns one; null until then.
     MultiSampledFramebuffer* sceneFramebuffer = nullptr;
+    // The docked editor interface; made by the constructor.
     std::unique_ptr<EditorUI> editorUI;
+    // The scene and game views; made by CreateMainWindow, released by DestroyMainWindow.
     std::unique_ptr<EditView> editView;
     std::unique_ptr<GameView> gameView;
+    // The process-wide audio output and input state; set by the constructor.
     Corvantis::Audio::AudioDevice* audioDevice = nullptr;
     Input* input = nullptr;
+    // Key, mouse and scroll callbacks, dispatched once per frame by RunFrame.
     InputBindings inputBindings;
+    // The scenes and the active scene; the default scene added by Init, others by
+    // start-up and the play controls.
     SceneManager sceneManager;
+    // The editor camera; made by the constructor.
     std::unique_ptr<Camera> camera;
+    // The editor style file; loaded by InitUI.
     EditorStyle style;
+    // Frame time, frame rate and the autosave countdown; updated by RunFrame.
     Timing timing;
+    // When the last autosave notice was given; written by the autosave notice.
     AutosaveStatus lastAutosave;
+    // The in-editor log sink the log window draws; set by UseLog or InitLogging.
     std::shared_ptr<GuiLogSink> guiLogSink;
+    // "--hidden-tools-pane" was given; set by start-up.
     bool showDebugMenu = false;
+    // The git commit the editor was built from; fixed at construction.
     const std::string commitId;
+    // A single step ran in this frame and turns into Paused next; kept by RunFrame.
     bool stepLatch = false;
+    // The 2D physics engine stepped by RunFrame.
     Corvantis::Physics::PhysicsEngine2D physics;
+    // The OpenGL version asked for, from the setting "graphicsVersion"; set by
+    // CreateMainWindow.
     int glMajor = 0;
     int glMinor = 0;
+    // The main window; made by CreateMainWindow, null before and after.
     GLFWwindow* window = nullptr;
+    // The main window's first size and the program title; given to Get.
     int width = 1920;
     int height = 1080;
     std::string title;
+    // No "Default.ini" layout existed at Init, so the first frame docks the logs.
     bool defaultLayoutMissing = false;
+    // True until the first frame has been presented.
     bool firstFrame = true;
-    int logFileSizeMiB = 16;
-    int logFileCount = 3;
+    // Rotation of the log file made by InitLogging.
+    int logFileSizeMiB = Corvantis::Logging::DefaultFileSizeMiB;
+    int logFileCount = Corvantis::Logging::DefaultFileCount;
+    // The editor's logger "EngineLogger"; set by UseLog or InitLogging.
     std::shared_ptr<spdlog::logger> logger;
+    // The user interface is rebuilt after this frame; set by RequestUIRestart,
+    // cleared by InitUI.
     bool restartRequested = false;
 
 private:

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace Corvantis {
 
 namespace {
 
@@ -75,6 +78,19 @@ void keepMode(int descriptor, const fs::path& target)
         ::fchmod(descriptor, status.st_mode & 07777);
 }
 
+// JSON has no text for infinities and NaN: written, they would come back as null.
+bool allFinite(const nlohmann::json& value)
+{
+    if (value.is_number_float())
+        return std::isfinite(value.get<double>());
+    if (value.is_structured()) {
+        for (const auto& element : value)
+            if (!allFinite(element))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, const Options& options)
@@ -102,6 +118,8 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, cons
 
 bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent, const Options& options)
 {
+    if (!allFinite(document))
+        return fail(file, "the document holds a number that is not finite");
     std::string text;
     try {
         text = document.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -110,3 +128,5 @@ bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& docum
     }
     return WriteText(file, text, options);
 }
+
+} // namespace Corvantis

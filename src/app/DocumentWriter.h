@@ -5,6 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace Corvantis {
+
 // Writes the editor's documents so that a crash or a full disk never leaves a
 // half-written file: the text goes to a temporary file in the same folder, is
 // flushed to disk (unless the options say otherwise), and then replaces the
@@ -35,10 +37,13 @@ public:
 
     // Keys sorted (the JSON library keeps objects sorted), LF line ends, no line
     // break after the closing brace. Text that is not valid UTF-8 is written with
-    // replacement characters instead of failing.
+    // replacement characters instead of failing. A document holding an infinite
+    // or NaN number is refused (it could not be read back).
     static bool WriteJson(const std::filesystem::path& file, const nlohmann::json& document, int indent,
                           const Options& options = Standard);
 
     // Any other text document (style file, layout files), written byte for byte.
     static bool WriteText(const std::filesystem::path& file, std::string_view text, const Options& options = Standard);
 };
+
+} // namespace Corvantis

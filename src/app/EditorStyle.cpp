@@ -14,6 +14,8 @@
 #include <system_error>
 #include <variant>
 
+using Corvantis::DocumentWriter;
+
 namespace {
 
 using FieldMember = std::variant<float ImGuiStyle::*, ImVec2 ImGuiStyle::*, bool ImGuiStyle::*, int ImGuiStyle::*>;

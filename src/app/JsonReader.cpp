@@ -7,6 +7,8 @@
 
 using nlohmann::json;
 
+namespace Corvantis {
+
 struct JsonReader::Parser {
     simdjson::dom::parser dom;
 };
@@ -64,3 +66,5 @@ json JsonReader::Parse(const std::string& text)
         return convert(root);
     return parseLeniently(text);
 }
+
+} // namespace Corvantis

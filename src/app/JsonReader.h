@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace Corvantis {
+
 // Reads JSON documents into the JSON library's values several times faster than
 // the library's own reader, for files read by the thousand (a scene's entity
 // files). Keep one reader for a run of documents: it reuses its buffers.
@@ -32,3 +34,5 @@ private:
     struct Parser;
     std::unique_ptr<Parser> parser;
 };
+
+} // namespace Corvantis

@@ -1,6 +1,7 @@
 #include "app/Logging.h"
 
 #include "app/GuiLogSink.h"
+#include "app/Paths.h"
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+namespace Corvantis {
 
 int Logging::ClampLevel(int level)
 {
@@ -43,3 +46,15 @@ std::shared_ptr<spdlog::logger> Logging::CreateEngineLogger(const Setup& setup)
         spdlog::error("Cannot open the log file {}: {}", setup.logFile.string(), fileError);
     return logger;
 }
+
+Logging::EditorLog Logging::CreateEditorLog(int fileSizeMiB, int fileCount)
+{
+    Setup setup;
+    setup.logFile = Paths::GetConfigDirectory() / "engine-log.txt";
+    setup.fileSizeMiB = fileSizeMiB;
+    setup.fileCount = fileCount;
+    setup.guiSink = std::make_shared<GuiLogSink>();
+    return {CreateEngineLogger(setup), setup.guiSink};
+}
+
+} // namespace Corvantis

@@ -7,15 +7,27 @@
 
 class GuiLogSink;
 
+namespace Corvantis {
+
 // Builds the editor's one logger "EngineLogger": a coloured console sink, the
 // rotating log file and the in-editor sink, and makes it the default logger.
 class Logging {
 public:
+    // The log file rotates at this size and keeps this many older files.
+    static constexpr int DefaultFileSizeMiB = 16;
+    static constexpr int DefaultFileCount = 3;
+
     struct Setup {
         std::filesystem::path logFile;
-        int fileSizeMiB = 16;
-        int fileCount = 3;
+        int fileSizeMiB = DefaultFileSizeMiB;
+        int fileCount = DefaultFileCount;
         int level = 2;
+        std::shared_ptr<GuiLogSink> guiSink;
+    };
+
+    // The editor's logger and the in-editor sink it writes to.
+    struct EditorLog {
+        std::shared_ptr<spdlog::logger> logger;
         std::shared_ptr<GuiLogSink> guiSink;
     };
 
@@ -23,8 +35,16 @@ public:
     // in-editor sinks, and an error line says why.
     static std::shared_ptr<spdlog::logger> CreateEngineLogger(const Setup& setup);
 
+    // The editor's own logger: "engine-log.txt" in the settings folder and a new
+    // in-editor sink, at the default level. Start-up makes it before the settings
+    // are read (so a refused settings file is logged), and the Application keeps
+    // what it returns; made again, it replaces the default logger.
+    static EditorLog CreateEditorLog(int fileSizeMiB = DefaultFileSizeMiB, int fileCount = DefaultFileCount);
+
     // Applies a level of spdlog's scale (0 trace .. 6 off) to every logger and to
     // loggers made later; values outside the scale are clamped.
     static void SetLevel(int level);
     static int ClampLevel(int level);
 };
+
+} // namespace Corvantis

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+using Corvantis::Platform::XdgDirectories;
+
 namespace {
 std::filesystem::path& configDirectory()
 {

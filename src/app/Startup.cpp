@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "app/Gettext.h"
-#include "app/GuiLogSink.h"
 #include "app/Logging.h"
 #include "app/Paths.h"
 #include "app/config/EngineConfig.h"
@@ -25,6 +24,13 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+using Corvantis::Platform::ExecutablePath;
+using Corvantis::Platform::MessageBoxButtons;
+using Corvantis::Platform::MessageBoxIcon;
+using Corvantis::Platform::MessageBoxResult;
+using Corvantis::Platform::ShutdownSignals;
+
+namespace Corvantis {
 
 namespace {
 
@@ -116,7 +122,9 @@ bool Startup::StartApplication(const StartupOptions& options, NativeWindow& spla
         showError(ownerOf(splash), "Failed to load settings. See log for details.");
         return false;
     }
-    startLogging();
+    // Made before the settings are read, at the default level, so that the reason a
+    // settings file is refused reaches the log file; the Application keeps it.
+    const Logging::EditorLog log = Logging::CreateEditorLog();
     if (!loadSettings(ownerOf(splash)))
         return false;
 
@@ -127,12 +135,8 @@ bool Startup::StartApplication(const StartupOptions& options, NativeWindow& spla
     loadEditorLists();
 
     setStatus(options, Corvantis::gettext("Initialising application..."));
-    const std::shared_ptr<spdlog::logger> logger = spdlog::default_logger();
     Application& application = Application::Get(1920, 1080, Corvantis::gettext("Corvantis Engine"));
-    application.logger = logger;
-    for (const spdlog::sink_ptr& sink : logger->sinks())
-        if (auto guiSink = std::dynamic_pointer_cast<GuiLogSink>(sink))
-            application.guiLogSink = guiSink;
+    application.UseLog(log);
     application.Init();
 
     const bool safeMode = askSafeMode(ownerOf(splash));
@@ -148,16 +152,6 @@ bool Startup::StartApplication(const StartupOptions& options, NativeWindow& spla
     if (options.sceneName)
         openScene(*options.sceneName);
     return true;
-}
-
-void Startup::startLogging()
-{
-    // Made before the settings are read, at the default level, so that the reason a
-    // settings file is refused reaches the log file; the Application adopts it.
-    Logging::Setup setup;
-    setup.logFile = Paths::GetConfigDirectory() / "engine-log.txt";
-    setup.guiSink = std::make_shared<GuiLogSink>();
-    Logging::CreateEngineLogger(setup);
 }
 
 bool Startup::loadSettings(const NativeWindow* owner)
@@ -220,3 +214,5 @@ void Startup::showError(const NativeWindow* owner, const std::string& text)
 {
     NativeWindow::ShowMessageBox(owner, text, "Corvantis Engine", MessageBoxIcon::Error, MessageBoxButtons::Ok);
 }
+
+} // namespace Corvantis

@@ -8,6 +8,8 @@
 class Application;
 class NativeWindow;
 
+namespace Corvantis {
+
 // The editor's process from its entry point to its exit code: the options, the
 // splash window, the start-up sequence, the main loop over user-interface passes,
 // and the stop sequence that saves the window placement.
@@ -31,7 +33,6 @@ private:
     static int runEditor(const StartupOptions& options, NativeWindow& splash);
     static void runMainLoop(Application& application);
     static void stop(Application& application);
-    static void startLogging();
     static bool loadSettings(const NativeWindow* owner);
     static void loadEditorLists();
     static bool askSafeMode(const NativeWindow* owner);
@@ -39,3 +40,5 @@ private:
     static void openScene(const std::string& name);
     static void showError(const NativeWindow* owner, const std::string& text);
 };
+
+} // namespace Corvantis

@@ -1,5 +1,7 @@
 #include "app/StartupOptions.h"
 
+namespace Corvantis {
+
 namespace {
 // Takes the argument after index i as the value, or none when there is none.
 std::optional<std::string> takeValue(const std::vector<std::string>& arguments, std::size_t& i)
@@ -36,3 +38,5 @@ StartupOptions StartupOptions::Parse(int argc, char** argv)
         arguments.emplace_back(argv[i]);
     return Parse(arguments);
 }
+
+} // namespace Corvantis

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace Corvantis {
+
 // The editor's command-line options. Each argument is compared whole and
 // case-sensitively; "--project" and "--scene" take the next argument as their
 // value (even when it looks like an option); the last occurrence wins; anything
@@ -18,3 +20,5 @@ struct StartupOptions {
     static StartupOptions Parse(const std::vector<std::string>& arguments);
     static StartupOptions Parse(int argc, char** argv);
 };
+
+} // namespace Corvantis

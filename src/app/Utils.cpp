@@ -1,5 +1,7 @@
 #include "app/Utils.h"
 
+#include "app/platform/RegularFile.h"
+
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
@@ -108,20 +110,22 @@ bool IsDebuggerAttached()
 unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling, int* outWidth,
                                         int* outHeight)
 {
+    std::string error;
+    const Corvantis::Platform::RegularFile::Stream file = Corvantis::Platform::RegularFile::OpenStream(path, error);
+    if (!file)
+        return 0;
     // The flip is per thread: the texture loader thread decodes images too.
     stbi_set_flip_vertically_on_load_thread(1);
     int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    // Every image is decoded to RGBA (grey as grey in all three colours), and
+    // uploaded as such.
+    unsigned char* pixels = stbi_load_from_file(file.get(), &width, &height, &channels, 4);
     if (pixels == nullptr)
         return 0;
     if (outWidth)
         *outWidth = width;
     if (outHeight)
         *outHeight = height;
-
-    GLint internalFormat = GL_RGBA;
-    if (sampling.fileChannels)
-        internalFormat = channels == 1 ? GL_RED : channels == 4 ? GL_RGBA : GL_RGB;
 
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -131,7 +135,7 @@ unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSa
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling.magFilter);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glGenerateMipmap(GL_TEXTURE_2D);
     stbi_image_free(pixels);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -32,13 +32,12 @@ struct TextureSampling {
     int wrapT;
     int minFilter;
     int magFilter;
-    // Store as many channels as the file has (red, RGB or RGBA) instead of RGBA.
-    bool fileChannels = false;
 };
 
 // The shared core of the texture loaders: decodes the file (flipped, per thread)
-// and uploads it with mipmaps. 0, and nothing created, when it cannot be decoded;
-// the caller reports that. Needs a current GL context.
+// to RGBA and uploads it with mipmaps. 0, and nothing created, when it is not a
+// regular file or cannot be decoded; the caller reports that. Needs a current GL
+// context.
 unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling,
                                         int* outWidth = nullptr, int* outHeight = nullptr);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 
 namespace Corvantis::GUI {
@@ -7,7 +8,7 @@ namespace Corvantis::GUI {
 // The About window: logo, version, contributors and licences.
 class About : public Window {
 public:
-    static constexpr const char* Title = "\uEA74 About";
+    static constexpr const char* Title = ICON_CI_INFO " About";
 
     About() : Window(false) {}
 

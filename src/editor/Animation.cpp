@@ -22,7 +22,7 @@ using Corvantis::Animation::AnimationSequence;
 
 namespace {
 
-const ImVec4 red(1.0f, 0.0f, 0.0f, 1.0f);
+const ImVec4 Red(1.0f, 0.0f, 0.0f, 1.0f);
 constexpr ImU32 SplitterLineColour = 0xC8969696;
 constexpr ImU32 TickColour = 0xFFC8C8C8;
 constexpr ImU32 PlayheadColour = 0xFF0000FF;
@@ -197,11 +197,11 @@ void Animation::drawTimeline()
     ImGui::TextUnformatted("Timeline");
     ImGui::Separator();
     if (!driver) {
-        ImGui::TextColored(red, "No animation driver found, select a entity with an animator component with a driver");
+        ImGui::TextColored(Red, "No animation driver found, select a entity with an animator component with a driver");
         return;
     }
     if (!problem.empty())
-        ImGui::TextColored(red, "%s", problem.c_str());
+        ImGui::TextColored(Red, "%s", problem.c_str());
 
     const float width = ImGui::GetContentRegionAvail().x;
     ImGui::SetNextItemWidth(width * 0.7f);
@@ -242,14 +242,14 @@ void Animation::drawSequenceList()
     if (ImGui::Selectable(ICON_CI_ADD "Create Animation")) {
         FileDialog::Config config = GuiManager::Get().MakeFileDialogConfig("", FileDialog::FlagModal);
         config.mode = FileDialog::Mode::SaveFile;
-        FileDialog::Instance().Open(CreateDialogKey, "Create New Animation", ".animseq", config);
+        FileDialog::Get().Open(CreateDialogKey, "Create New Animation", ".animseq", config);
     }
     ImGui::EndCombo();
 }
 
 void Animation::drawCreateDialog()
 {
-    FileDialog& dialog = FileDialog::Instance();
+    FileDialog& dialog = FileDialog::Get();
     if (!dialog.Display(CreateDialogKey))
         return;
     const fs::path chosen = dialog.IsOk() ? fs::path(dialog.GetFilePathName()) : fs::path();

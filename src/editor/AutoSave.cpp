@@ -1,6 +1,7 @@
 #include "editor/AutoSave.h"
 
 #include "app/Application.h"
+#include "app/gui/Icons.h"
 #include "editor/EditorUI.h"
 
 #include <imgui.h>
@@ -59,7 +60,7 @@ void AutoSave::Draw()
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
         ImGuiWindowFlags_NoFocusOnAppearing;
-    if (ImGui::Begin("\xEE\xAD\x8B Autosave", &open, flags))
+    if (ImGui::Begin(ICON_CI_SAVE " Autosave", &open, flags))
         ImGui::Text("Autosaved: %s", status.text.c_str());
     ImGui::End();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 
 #include <optional>
@@ -10,8 +11,8 @@ namespace Corvantis::GUI {
 // auto-scroll; and the (empty) game log beside it, sharing the open flag.
 class Log : public Window {
 public:
-    static constexpr const char* EngineLogTitle = "\uEC5E Engine Log";
-    static constexpr const char* GameLogTitle = "\uEC5E Game Log";
+    static constexpr const char* EngineLogTitle = ICON_CI_FILE_TEXT " Engine Log";
+    static constexpr const char* GameLogTitle = ICON_CI_FILE_TEXT " Game Log";
 
     explicit Log(bool open) : Window(open) {}
 

@@ -1,10 +1,11 @@
 #include "editor/Preferences.h"
 
 #include "app/Gettext.h"
+#include "app/gui/Icons.h"
 
 namespace Corvantis::GUI {
 
-std::string Preferences::Title() { return std::string("\uEB51 ") + Corvantis::gettext("Preferences"); }
+std::string Preferences::Title() { return std::string(ICON_CI_SETTINGS_GEAR " ") + Corvantis::gettext("Preferences"); }
 
 void Preferences::Draw()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 
 namespace Corvantis::GUI {
@@ -7,7 +8,7 @@ namespace Corvantis::GUI {
 // The open project's settings.
 class ProjectSettings : public Window {
 public:
-    static constexpr const char* Title = "\uEB52 Project Settings";
+    static constexpr const char* Title = ICON_CI_SETTINGS " Project Settings";
 
     ProjectSettings() : Window(false) {}
 

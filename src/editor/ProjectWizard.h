@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 
 namespace Corvantis::GUI {
@@ -7,7 +8,7 @@ namespace Corvantis::GUI {
 // The new-project wizard.
 class ProjectWizard : public Window {
 public:
-    static constexpr const char* Title = "\uEC5E New Project";
+    static constexpr const char* Title = ICON_CI_FILE_TEXT " New Project";
 
     ProjectWizard() : Window(false) {}
 

@@ -6,6 +6,7 @@
 #include "app/config/EngineConfig.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
+#include "app/gui/Icons.h"
 #include "editor/Workspaces.h"
 #include "scene/SceneSerializer.h"
 #include "scene/project/Project.h"
@@ -51,7 +52,7 @@ void chooseProject()
                                                &GuiManager::Get().configErrorDialog);
         },
         ImGuiWindowFlags_NoCollapse, ImVec2(800.0f, 500.0f));
-    FileDialog::Instance().Open("ChooseProject", "Choose Project File", ".corvantis", config);
+    FileDialog::Get().Open("ChooseProject", "Choose Project File", ".corvantis", config);
 }
 
 } // namespace
@@ -76,13 +77,13 @@ void TopBar::drawFileMenu()
     if (!beginMenu("File"))
         return;
     GuiManager& manager = GuiManager::Get();
-    if (ImGui::MenuItem(itemLabel("\uEA60", "Menu|File|", "New Project").c_str()))
+    if (ImGui::MenuItem(itemLabel(ICON_CI_ADD, "Menu|File|", "New Project").c_str()))
         manager.projectWizard.open = !manager.projectWizard.open;
-    if (ImGui::MenuItem(itemLabel("\uEAF7", "Menu|File|", "Open Project").c_str()))
+    if (ImGui::MenuItem(itemLabel(ICON_CI_FOLDER_OPENED, "Menu|File|", "Open Project").c_str()))
         chooseProject();
-    if (ImGui::MenuItem(itemLabel("\uEA6A", "Menu|File|", "Welcome Screen").c_str()))
+    if (ImGui::MenuItem(itemLabel(ICON_CI_STAR_EMPTY, "Menu|File|", "Welcome Screen").c_str()))
         manager.welcomeScreen.open = !manager.welcomeScreen.open;
-    if (ImGui::MenuItem(itemLabel("\uEAC1", "Menu|File|", "Quit").c_str()))
+    if (ImGui::MenuItem(itemLabel(ICON_CI_CLOSE_ALL, "Menu|File|", "Quit").c_str()))
         glfwSetWindowShouldClose(Application::Get().GetWindow(), GLFW_TRUE);
     ImGui::EndMenu();
 }
@@ -92,9 +93,9 @@ void TopBar::drawSettingsMenu()
     if (!beginMenu("Settings"))
         return;
     GuiManager& manager = GuiManager::Get();
-    checkItem("\uEB52", "Menu|Settings|", "Project Settings", &manager.projectSettings.open);
-    checkItem("\uEA73", "Menu|Settings|", "Style Editor", &manager.showStyleEditor);
-    checkItem("\uEB51", "Menu|Settings|", "Preferences", &manager.preferences.open);
+    checkItem(ICON_CI_SETTINGS, "Menu|Settings|", "Project Settings", &manager.projectSettings.open);
+    checkItem(ICON_CI_EDIT, "Menu|Settings|", "Style Editor", &manager.showStyleEditor);
+    checkItem(ICON_CI_SETTINGS_GEAR, "Menu|Settings|", "Preferences", &manager.preferences.open);
     ImGui::EndMenu();
 }
 
@@ -103,11 +104,11 @@ void TopBar::drawWindowMenu()
     if (!beginMenu("Window"))
         return;
     GuiManager& manager = GuiManager::Get();
-    checkItem("\uEAD9", "Menu|Window|", "Animation", &manager.animation.open);
-    checkItem("\uEB29", "Menu|Window|", "Package Manager", &manager.packageManager.open);
-    checkItem("\uEC5E", "Menu|Window|", "Log", &manager.log.open);
-    checkItem("\uEAFC", "Menu|Window|", "Version Control", &manager.versionControl.open);
-    if (ImGui::MenuItem(itemLabel("\uEB4B", "Menu|Window|", "Save Layout").c_str())) {
+    checkItem(ICON_CI_DEVICE_CAMERA_VIDEO, "Menu|Window|", "Animation", &manager.animation.open);
+    checkItem(ICON_CI_PACKAGE, "Menu|Window|", "Package Manager", &manager.packageManager.open);
+    checkItem(ICON_CI_FILE_TEXT, "Menu|Window|", "Log", &manager.log.open);
+    checkItem(ICON_CI_GIT_COMMIT, "Menu|Window|", "Version Control", &manager.versionControl.open);
+    if (ImGui::MenuItem(itemLabel(ICON_CI_SAVE, "Menu|Window|", "Save Layout").c_str())) {
         const std::string themeFile = EngineConfig::GetData().appearance.themeFile;
         Application::Get().style.Save((Paths::GetConfigDirectory() / themeFile).string());
         ImGui::OpenPopup("LayoutSavePopup");
@@ -116,7 +117,7 @@ void TopBar::drawWindowMenu()
         ImGui::TextUnformatted("Saved editor layout");
         ImGui::EndPopup();
     }
-    if (ImGui::BeginMenu(itemLabel("\uEC03", "Menu|Window|", "Workspaces").c_str())) {
+    if (ImGui::BeginMenu(itemLabel(ICON_CI_BLANK, "Menu|Window|", "Workspaces").c_str())) {
         if (ImGui::MenuItem(Corvantis::pgettext("Menu|Window|Workspaces|", "Save Current Workspace")))
             Workspaces::Save();
         ImGui::EndMenu();
@@ -128,7 +129,7 @@ void TopBar::drawHelpMenu()
 {
     if (!beginMenu("Help"))
         return;
-    checkItem("\uEA74", "Menu|Help|", "About", &GuiManager::Get().about.open);
+    checkItem(ICON_CI_INFO, "Menu|Help|", "About", &GuiManager::Get().about.open);
     ImGui::EndMenu();
 }
 
@@ -136,7 +137,7 @@ void TopBar::drawDebugMenu()
 {
     if (!beginMenu("Internal Debug"))
         return;
-    if (ImGui::MenuItem(itemLabel("\uEAD8", "Menu|Internal Debug|", "ImGui Demo").c_str()))
+    if (ImGui::MenuItem(itemLabel(ICON_CI_DEBUG, "Menu|Internal Debug|", "ImGui Demo").c_str()))
         GuiManager::Get().ToggleDemoWindow();
     ImGui::EndMenu();
 }
@@ -157,7 +158,7 @@ void TopBar::drawStatusStrip()
     const ImGuiStyle& style = ImGui::GetStyle();
 
     // Right-aligned: workspace, autosave icon, the three play buttons, frame rate.
-    const float width = ImGui::CalcTextSize(workspace.c_str()).x + ImGui::CalcTextSize("\uEB4B").x +
+    const float width = ImGui::CalcTextSize(workspace.c_str()).x + ImGui::CalcTextSize(ICON_CI_SAVE).x +
         3.0f * PlayButtonWidth + ImGui::CalcTextSize(frameRate.c_str()).x + 6.0f * style.ItemSpacing.x +
         style.WindowPadding.x;
     const float right = ImGui::GetWindowContentRegionMax().x;
@@ -165,7 +166,7 @@ void TopBar::drawStatusStrip()
         ImGui::SetCursorPosX(right - width);
 
     ImGui::TextUnformatted(workspace.c_str());
-    ImGui::TextColored(ImVec4(0.7f, 0.9f, 1.0f, 1.0f), "\uEB4B");
+    ImGui::TextColored(ImVec4(0.7f, 0.9f, 1.0f, 1.0f), ICON_CI_SAVE);
     if (ImGui::IsItemHovered()) {
         ImGui::BeginTooltip();
         ImGui::Text("Autosaved: %s", application.lastAutosave.text.c_str());

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/config/Recents.h"
 #include "app/gui/GuiManager.h"
+#include "app/gui/Icons.h"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
@@ -14,8 +15,8 @@ namespace Corvantis::GUI {
 const std::vector<WelcomeScreen::Action>& WelcomeScreen::actions()
 {
     static const std::vector<Action> list = {
-        {"\uEA60 Create Project", [] { spdlog::info("Create project"); }},
-        {"\uEAF7 Open Project", [] { spdlog::info("Open project"); }},
+        {ICON_CI_ADD " Create Project", [] { spdlog::info("Create project"); }},
+        {ICON_CI_FOLDER_OPENED " Open Project", [] { spdlog::info("Open project"); }},
     };
     return list;
 }

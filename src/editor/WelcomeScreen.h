@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace Corvantis::GUI {
 // (a double click opens one).
 class WelcomeScreen : public Window {
 public:
-    static constexpr const char* Title = "\uEA6A Welcome";
+    static constexpr const char* Title = ICON_CI_STAR_EMPTY " Welcome";
 
     explicit WelcomeScreen(bool open) : Window(open) {}
 

@@ -12,6 +12,7 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+using Corvantis::DocumentWriter;
 
 namespace {
 

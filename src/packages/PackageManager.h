@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 #include "packages/PackageManagerOptions.h"
 
@@ -8,7 +9,7 @@ namespace Corvantis::GUI {
 // Packages found in the package repositories: search, README and install marks.
 class PackageManager : public Window {
 public:
-    static constexpr const char* Title = "\uEB29 Package Manager";
+    static constexpr const char* Title = ICON_CI_PACKAGE " Package Manager";
 
     PackageManager() : Window(false) {}
 

@@ -2,13 +2,24 @@
 
 #include "render/TextureSettings.h"
 
+#include <glm/glm.hpp>
+
 #include <string>
 
 // The image every mesh falls back to when its material has no map.
 inline constexpr const char* FallbackTexturePath = "res/textures/UVFallback.png";
 
-// Loads an image file into a new mipmapped GL 2D texture, flipped so the image's
-// top row lands at v = 1, sampled as the settings say. An empty path loads the
-// fallback image. 0 (and an error line in the log) when the file cannot be
-// decoded. Needs a current GL context.
+// Loads an image file into a new mipmapped GL 2D texture, decoded to RGBA and
+// flipped so the image's top row lands at v = 1, sampled as the settings say (the
+// UV scale is the drawing's, not the texture's). An empty path loads the fallback
+// image. 0, with an error line in the log and no texture made, when the file is
+// not a regular file or cannot be decoded. The new texture is left bound to
+// GL_TEXTURE_2D. Needs a current GL context; the caller owns the texture.
 unsigned int LoadTexture(const std::string& path, const TextureSettings& settings);
+
+// The same with repeating edges, nearest minification and linear magnification.
+unsigned int LoadTexture(const std::string& path);
+
+// The width and height of an image file, read from its header only; (0, 0) with
+// an error line in the log when it cannot be read.
+glm::ivec2 GetImageDimensions(const std::string& path);

@@ -1,5 +1,8 @@
 #include "render/Mesh.h"
 
+#include "render/FallbackTexture.h"
+#include "render/ShaderCache.h"
+
 #include <glad/gl.h>
 
 #include <cstdint>
@@ -37,13 +40,20 @@ void Mesh::SetData(std::vector<float> newVertices, std::vector<unsigned int> new
 
 void Mesh::SetupMesh()
 {
-    glGenVertexArrays(1, &vao);
+    using Corvantis::Graphics::GlObject;
+    using Corvantis::Graphics::GlObjectKind;
+    if (!shader)
+        shader = Corvantis::Graphics::ShaderCache::Get(Corvantis::Graphics::ShaderFiles::DefaultLit);
+    if (fallbackTexture == 0)
+        fallbackTexture = Corvantis::Graphics::FallbackTexture::Get();
+
+    vao = GlObject::Create(GlObjectKind::VertexArray);
     glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
+    vbo = GlObject::Create(GlObjectKind::Buffer);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
-    glGenBuffers(1, &ebo);
+    ebo = GlObject::Create(GlObjectKind::Buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned int)),
                  indices.data(), GL_STATIC_DRAW);

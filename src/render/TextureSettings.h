@@ -9,4 +9,6 @@ struct TextureSettings {
     int magFilter = 0x2601; // GL_LINEAR
     float uvScaleX = 1.0f;
     float uvScaleY = 1.0f;
+
+    bool operator==(const TextureSettings&) const = default;
 };

@@ -4,6 +4,8 @@
 
 namespace fs = std::filesystem;
 
+namespace Corvantis::Project {
+
 namespace {
 
 // True when `inner` lies below `outer` (both already resolved), not on it.
@@ -33,3 +35,5 @@ bool SafePath::IsPlainFileName(std::string_view name, std::string_view extension
     return name.size() > extension.size() && name.ends_with(extension) && name.find('/') == std::string_view::npos &&
         name.find('\0') == std::string_view::npos;
 }
+
+} // namespace Corvantis::Project

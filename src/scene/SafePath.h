@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace Corvantis::Project {
+
 // Checks names read from a project's documents before they become paths, so a
 // crafted project can neither read nor write outside its own folder.
 class SafePath {
@@ -17,3 +19,5 @@ public:
     // and has something before it.
     static bool IsPlainFileName(std::string_view name, std::string_view extension);
 };
+
+} // namespace Corvantis::Project

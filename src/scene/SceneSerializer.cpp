@@ -3,6 +3,7 @@
 #include "app/DocumentWriter.h"
 #include "app/JsonReader.h"
 #include "app/Utils.h"
+#include "app/platform/FileReader.h"
 #include "scene/SafePath.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/ProjectFile.h"
@@ -10,15 +11,15 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
+using Corvantis::DocumentWriter;
+using Corvantis::JsonReader;
+using Corvantis::Platform::FileReader;
+using Corvantis::Project::SafePath;
 using nlohmann::json;
 
 namespace {
@@ -28,8 +29,6 @@ constexpr int FileIndent = 4;
 // crafted chain of entity files could force.
 constexpr int MaxDepth = 256;
 const std::string EntitiesFolder = "data/entities";
-// A listed file that is simply gone is no danger, only a loss to point out.
-constexpr const char* Unreadable = "it cannot be opened";
 
 std::string fileNameOf(const std::string& uuid) { return uuid + ".json"; }
 
@@ -37,30 +36,6 @@ std::string fileNameOf(const std::string& uuid) { return uuid + ".json"; }
 bool writeDocument(const fs::path& file, const json& document)
 {
     return DocumentWriter::WriteJson(file, document, FileIndent, DocumentWriter::Bulk);
-}
-
-// The whole file into text (its buffer reused from file to file), the file
-// found from an open folder or, with AT_FDCWD, by its full path. False when it
-// cannot be opened or read; errno tells why.
-bool readFile(int folder, const char* file, int openFlags, std::string& text)
-{
-    const int descriptor = ::openat(folder, file, O_RDONLY | O_CLOEXEC | openFlags);
-    if (descriptor < 0)
-        return false;
-    std::size_t used = 0;
-    ssize_t got = 0;
-    do {
-        if (text.size() - used < 4096)
-            text.resize(std::max<std::size_t>(16384, text.size() * 2));
-        got = ::read(descriptor, text.data() + used, text.size() - used);
-        if (got > 0)
-            used += static_cast<std::size_t>(got);
-    } while (got > 0 || (got < 0 && errno == EINTR));
-    const int readError = errno;
-    ::close(descriptor);
-    text.resize(used);
-    errno = readError;
-    return got == 0;
 }
 
 // Writing: the entity files of one save.
@@ -122,23 +97,17 @@ json entityDocument(Entity& entity, SaveRun& run, int depth)
 // exponential number of times).
 struct LoadRun {
     explicit LoadRun(const fs::path& root) : root(root) {}
-    ~LoadRun()
-    {
-        if (folder >= 0)
-            ::close(folder);
-    }
-    LoadRun(const LoadRun&) = delete;
-    LoadRun& operator=(const LoadRun&) = delete;
 
     // Opens the entities folder, so that each file is then found by name alone.
     bool OpenFolder(const std::optional<fs::path>& path)
     {
-        folder = path ? ::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        return folder >= 0;
+        if (path)
+            folder.emplace(*path);
+        return folder && folder->IsOpen();
     }
 
     const fs::path& root;
-    int folder = -1;
+    std::optional<FileReader> folder;
     std::unordered_set<std::string> seen;
     // The files being read, outermost first; the last one is the file being read,
     // also when reading it failed.
@@ -149,33 +118,52 @@ struct LoadRun {
 
 std::shared_ptr<Entity> loadEntity(json& document, LoadRun& run, int depth);
 
-// Why a listed entry must not be followed, or nothing when it may be.
-const char* refusal(const json& entry, const std::string& name, const LoadRun& run, int depth)
+// Why a listed entry was not loaded.
+enum class Skip { NotPlainName, ListsAncestor, AlreadyLoaded, TooDeep, LinksOutside, NotRegular, Unreadable };
+
+const char* describe(Skip reason)
 {
-    if (!entry.is_string() || !SafePath::IsPlainFileName(name, ".json"))
-        return "not a plain file name ending in \".json\"";
-    if (std::find(run.chain.begin(), run.chain.end(), name) != run.chain.end())
-        return "it lists itself or one of its ancestors";
-    if (run.seen.contains(name))
-        return "it is already part of the scene";
-    if (depth > MaxDepth)
-        return "the hierarchy is too deep";
-    return nullptr;
+    switch (reason) {
+    case Skip::NotPlainName: return "not a plain file name ending in \".json\"";
+    case Skip::ListsAncestor: return "it lists itself or one of its ancestors";
+    case Skip::AlreadyLoaded: return "it is already part of the scene";
+    case Skip::TooDeep: return "the hierarchy is too deep";
+    case Skip::LinksOutside: return "it links outside the project folder";
+    case Skip::NotRegular: return "it is not a regular file";
+    case Skip::Unreadable: return "it cannot be opened";
+    }
+    return "";
 }
 
-// Reads a listed file into run.text. A link there is followed only when it
-// leads to a place inside the project.
-const char* readListed(const std::string& name, LoadRun& run)
+// Why a listed entry must not be followed, or nothing when it may be.
+std::optional<Skip> refusal(const json& entry, const std::string& name, const LoadRun& run, int depth)
 {
-    if (readFile(run.folder, name.c_str(), O_NOFOLLOW, run.text))
-        return nullptr;
-    if (errno == ELOOP) {
+    if (!entry.is_string() || !SafePath::IsPlainFileName(name, ".json"))
+        return Skip::NotPlainName;
+    if (std::find(run.chain.begin(), run.chain.end(), name) != run.chain.end())
+        return Skip::ListsAncestor;
+    if (run.seen.contains(name))
+        return Skip::AlreadyLoaded;
+    if (depth > MaxDepth)
+        return Skip::TooDeep;
+    return std::nullopt;
+}
+
+// Reads a listed file into run.text, or says why not. A link there is followed
+// only when it leads to a place inside the project.
+std::optional<Skip> readListed(const std::string& name, LoadRun& run)
+{
+    FileReader::Outcome outcome = run.folder->Read(name, FileReader::Links::Refuse, run.text);
+    if (outcome == FileReader::Outcome::Link) {
         if (!SafePath::Inside(run.root, EntitiesFolder + "/" + name))
-            return "it links outside the project folder";
-        if (readFile(run.folder, name.c_str(), 0, run.text))
-            return nullptr;
+            return Skip::LinksOutside;
+        outcome = run.folder->Read(name, FileReader::Links::Follow, run.text);
     }
-    return Unreadable;
+    switch (outcome) {
+    case FileReader::Outcome::Read: return std::nullopt;
+    case FileReader::Outcome::NotRegular: return Skip::NotRegular;
+    default: return Skip::Unreadable;
+    }
 }
 
 // Loads the entities a document lists, in order, handing each to `attach`.
@@ -186,14 +174,15 @@ void loadListed(const json& list, const std::string& listedIn, LoadRun& run, int
         throw std::runtime_error("\"entities\" is not a list");
     for (const json& entry : list) {
         const std::string name = entry.is_string() ? entry.get<std::string>() : entry.dump();
-        const char* skipped = refusal(entry, name, run, depth);
-        if (skipped == nullptr) {
+        std::optional<Skip> skipped = refusal(entry, name, run, depth);
+        if (!skipped) {
             run.seen.insert(name);
             skipped = readListed(name, run);
         }
-        if (skipped != nullptr) {
-            const auto level = skipped == Unreadable ? spdlog::level::warn : spdlog::level::err;
-            spdlog::log(level, "Skipped the entity file '{}' listed in '{}': {}", name, listedIn, skipped);
+        if (skipped) {
+            // A listed file that is simply gone is no danger, only a loss to point out.
+            const auto level = *skipped == Skip::Unreadable ? spdlog::level::warn : spdlog::level::err;
+            spdlog::log(level, "Skipped the entity file '{}' listed in '{}': {}", name, listedIn, describe(*skipped));
             continue;
         }
         run.chain.push_back(name);
@@ -339,7 +328,10 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
 
     LoadRun run(root);
     try {
-        if (!readFile(AT_FDCWD, file->c_str(), 0, run.text))
+        const auto read = FileReader().Read(file->string(), FileReader::Links::Follow, run.text);
+        if (read == FileReader::Outcome::NotRegular)
+            return fail("it is not a regular file");
+        if (read != FileReader::Outcome::Read)
             return fail("the file cannot be opened");
         const json document = run.reader.Parse(run.text);
         const auto uuid = document.at("uuid").get<std::string>();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using Corvantis::DocumentWriter;
 
 namespace {
 std::set<fs::path> listFolder(const fs::path& folder)
@@ -55,6 +57,19 @@ TEST(DocumentWriter, ReplacesInvalidUtf8InsteadOfFailing)
     const nlohmann::json document = {{"path", "caf\xE9"}};
     ASSERT_TRUE(DocumentWriter::WriteJson(temp / "doc.json", document, 2));
     EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), "{\n  \"path\": \"caf\xEF\xBF\xBD\"\n}");
+}
+
+TEST(DocumentWriter, RefusesNumbersThatAreNotFinite)
+{
+    TempDir temp;
+    TempDir::WriteFile(temp / "doc.json", "{}");
+    LogCapture log;
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        const nlohmann::json document = {{"slots", {{{"uvScale", {{"x", 1.0}, {"y", bad}}}}}}};
+        EXPECT_FALSE(DocumentWriter::WriteJson(temp / "doc.json", document, 2));
+    }
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), "{}");
+    EXPECT_EQ(log.Count("Failed to write " + (temp / "doc.json").string() + ": the document holds a number", 4), 3u);
 }
 
 TEST(DocumentWriter, ReplacementKeepsLinkAndPermissions)

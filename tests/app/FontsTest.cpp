@@ -1,4 +1,5 @@
 #include "app/Fonts.h"
+#include "app/gui/Icons.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
@@ -68,7 +69,7 @@ TEST(Fonts, InterfaceFontCarriesTheIconsAndHeadingsAreBakedAtTheirSizes)
 
     // A label that starts with an icon stays one line of the interface font.
     gui.Frame([&] {
-        const ImVec2 size = ImGui::CalcTextSize("\xEE\xA9\xB4 Save");
+        const ImVec2 size = ImGui::CalcTextSize(ICON_CI_INFO " Save");
         EXPECT_EQ(size.y, 20.0f);
         EXPECT_GT(size.x, icon->AdvanceX);
     });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+using Corvantis::JsonReader;
 using nlohmann::json;
 
 namespace {

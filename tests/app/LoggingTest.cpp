@@ -11,6 +11,7 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using Corvantis::Logging;
 
 namespace {
 Logging::Setup setupIn(const TempDir& temp, int level, const std::shared_ptr<GuiLogSink>& sink)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using Args = std::vector<std::string>;
+using Corvantis::StartupOptions;
 
 TEST(StartupOptions, NoArgumentsMeansDefaults)
 {

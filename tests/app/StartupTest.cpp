@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 
+using Corvantis::Startup;
+using Corvantis::StartupOptions;
+
 namespace {
 
 StartupOptions withoutSplash(std::vector<std::string> arguments)

@@ -16,15 +16,6 @@ void writeImage(const std::filesystem::path& file)
     content.append(reinterpret_cast<const char*>(pixels), sizeof pixels);
     TempDir::WriteFile(file, content);
 }
-
-std::vector<unsigned char> textureBytes(unsigned int texture)
-{
-    std::vector<unsigned char> bytes(16);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    return bytes;
-}
 } // namespace
 
 TEST(LoadTextureFromFile, UploadsFlippedRgbaAndReportsSize)
@@ -40,7 +31,7 @@ TEST(LoadTextureFromFile, UploadsFlippedRgbaAndReportsSize)
     EXPECT_EQ(width, 2);
     EXPECT_EQ(height, 2);
     // The image's first row (red, green) becomes the texture's last row.
-    const auto bytes = textureBytes(texture);
+    const auto bytes = GlContext::TexturePixels(texture, 2, 2);
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 8),
               (std::vector<unsigned char>{0, 0, 255, 255, 255, 255, 255, 255}));
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 8, bytes.end()),

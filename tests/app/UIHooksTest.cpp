@@ -1,4 +1,5 @@
 #include "app/UIHooks.h"
+#include "app/gui/Icons.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ protected:
     }
 };
 
-static const std::string LogTitle = "\xEE\xB1\x9E Engine Log"; // icon glyph U+EC5E, a space, the text
+static const std::string LogTitle = ICON_CI_FILE_TEXT " Engine Log";
 
 TEST_F(UIHooksTest, EveryMatchingPatternRunsInRegistrationOrder)
 {
@@ -75,6 +76,6 @@ TEST_F(UIHooksTest, CurrentWindowDropsNonAsciiBytes)
     EXPECT_STREQ(UIHooks::GetCurrentWindow(), "");
     UIHooks::SetCurrentWindow(LogTitle);
     EXPECT_STREQ(UIHooks::GetCurrentWindow(), " Engine Log");
-    UIHooks::SetCurrentWindow("\xEE\xB1\x9E");
+    UIHooks::SetCurrentWindow(ICON_CI_FILE_TEXT);
     EXPECT_STREQ(UIHooks::GetCurrentWindow(), "");
 }

@@ -1,12 +1,13 @@
 #include "EditorProcess.h"
 
+#include "support/WaitUntil.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -72,30 +73,23 @@ std::string EditorProcess::Output() const
 
 bool EditorProcess::WaitForOutput(const std::string& text, std::chrono::seconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Output().find(text) != std::string::npos)
-            return true;
-        if (WaitForExit(std::chrono::seconds(0)) || status)
-            return Output().find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    const auto shown = [&] { return Output().find(text) != std::string::npos; };
+    // An editor that ended writes nothing more.
+    WaitUntil([&] { return shown() || ended(); }, timeout, std::chrono::milliseconds(50));
+    return shown();
+}
+
+bool EditorProcess::ended()
+{
+    int raw = 0;
+    if (pid > 0 && !status && waitpid(pid, &raw, WNOHANG) == pid)
+        status = raw;
+    return pid <= 0 || status.has_value();
 }
 
 std::optional<int> EditorProcess::WaitForExit(std::chrono::seconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (pid > 0 && !status) {
-        int raw = 0;
-        if (waitpid(pid, &raw, WNOHANG) == pid) {
-            status = raw;
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    WaitUntil([this] { return ended(); }, timeout, std::chrono::milliseconds(50));
     if (!status || !WIFEXITED(*status))
         return std::nullopt;
     return WEXITSTATUS(*status);

@@ -28,6 +28,9 @@ public:
     std::optional<int> Terminate(std::chrono::seconds timeout = std::chrono::seconds(40));
 
 private:
+    // True once the editor has ended (its status is then kept) or never started.
+    bool ended();
+
     pid_t pid = -1;
     std::filesystem::path outputFile;
     std::optional<int> status;

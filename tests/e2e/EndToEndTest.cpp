@@ -1,15 +1,15 @@
 #include "EditorProcess.h"
 
 #include "app/config/EngineConfigStruct.h"
-#include "app/platform/PrivateDisplay.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -23,16 +23,30 @@ int XCloseDisplay(_XDisplay* display);
 namespace {
 
 constexpr const char* FirstFrame = "First frame presented";
-
-// The window shown by the editor, once a few frames have settled its layout.
-std::optional<PrivateDisplay::WindowInfo> settledWindow(const PrivateDisplay& display)
-{
-    const auto window = display.WaitForWindow("Corvantis Engine");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    return window;
-}
+// Rows from the window's top that hold the menu bar's text.
+constexpr int MenuBarHeight = 16;
 
 using Pixels = std::vector<std::array<std::uint8_t, 3>>;
+
+// The window shown by the editor, once the rows a test reads (top to top + height,
+// from the left edge to width) have stopped changing: the layout has settled
+// after its first frames. Nothing when the window did not appear or never settled.
+std::optional<PrivateDisplay::WindowInfo> settledWindow(const PrivateDisplay& display, int top, int height, int width)
+{
+    const auto window = display.WaitForWindow("Corvantis Engine");
+    if (!window)
+        return std::nullopt;
+    Pixels last;
+    const bool settled = WaitUntil(
+        [&] {
+            Pixels now = display.Capture(window->x, window->y + top, width, height);
+            const bool still = !now.empty() && now == last;
+            last = std::move(now);
+            return still;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(250));
+    return settled ? window : std::nullopt;
+}
 
 int brightness(const std::array<std::uint8_t, 3>& pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
 
@@ -105,7 +119,7 @@ TEST_F(EndToEnd, FirstStartDrawsTheEditorAndSigtermSavesThePlacement)
     EXPECT_TRUE(fs::exists(settingsFolder / "settings.json"));
     EXPECT_TRUE(fs::exists(settingsFolder / "engine-log.txt"));
 
-    const auto window = settledWindow(display);
+    const auto window = settledWindow(display, 0, MenuBarHeight, 200);
     ASSERT_TRUE(window);
     // The menu bar: dark, with its menu titles in light text at the left.
     const Pixels bar = menuBarRows(display, *window, 200);
@@ -151,7 +165,7 @@ TEST_F(EndToEnd, HiddenToolsPaneAddsTheInternalDebugMenu)
     const auto menuText = [&](std::vector<std::string> arguments) {
         EditorProcess editor(home.Path(), arguments);
         EXPECT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-        const auto window = settledWindow(display);
+        const auto window = settledWindow(display, 0, MenuBarHeight, 700);
         // The menus sit left of the middle; the status strip is right-aligned.
         const int columns = window ? textColumns(menuBarRows(display, *window, 700)) : 0;
         EXPECT_EQ(editor.Terminate(), 0);
@@ -171,7 +185,7 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     const auto tabStrip = [&] {
         EditorProcess editor(home.Path(), {"--no-splash"});
         EXPECT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-        const auto window = settledWindow(display);
+        const auto window = settledWindow(display, 900 - 320, 16, 300);
         Pixels strip = window ? display.Capture(window->x, window->y + 900 - 320 + 3, 300, 1) : Pixels{};
         const int dark = static_cast<int>(
             std::count_if(strip.begin(), strip.end(), [](const auto& p) { return brightness(p) < 80; }));

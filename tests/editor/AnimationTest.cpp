@@ -33,8 +33,8 @@ using nlohmann::json;
 
 namespace {
 
-const std::string driverId = "3f1d2c4b-5a69-4788-9a0b-1c2d3e4f5a6b";
-const std::string comboPopup = "##Combo_00";
+const std::string DriverId = "3f1d2c4b-5a69-4788-9a0b-1c2d3e4f5a6b";
+const std::string ComboPopup = "##Combo_00";
 
 class AnimationWindowTest : public testing::Test {
 protected:
@@ -62,7 +62,7 @@ protected:
             listed[name] = "assets/" + name + ".animseq";
         const json document = {{"type", "Corvantis::Animation::Driver"},
                                {"version", 1},
-                               {"uuid", driverId},
+                               {"uuid", DriverId},
                                {"name", "Hero"},
                                {"sequences", listed},
                                {"currentSequence", "walk"}};
@@ -161,9 +161,9 @@ TEST_F(AnimationWindowTest, EachSequenceGetsANodeWithItsPinsAndTheListOffersThem
     EXPECT_TRUE(drawn.Contains("Playback Time: 0.00 / 1.00"));
 
     click("##SequenceSelector");
-    EXPECT_TRUE(gui.FindItem(comboPopup, "run"));
-    EXPECT_TRUE(gui.FindItem(comboPopup, "walk"));
-    click("run", comboPopup);
+    EXPECT_TRUE(gui.FindItem(ComboPopup, "run"));
+    EXPECT_TRUE(gui.FindItem(ComboPopup, "walk"));
+    click("run", ComboPopup);
     ASSERT_TRUE(window.currentSequence);
     EXPECT_EQ(window.currentSequence->name, "run");
     EXPECT_FLOAT_EQ(window.currentSequence->duration, 3.0f);
@@ -297,7 +297,7 @@ TEST_F(AnimationWindowTest, DurationIsNeverNegativeAndIsSavedWithTheSequence)
     EXPECT_FLOAT_EQ(window.driver->sequences.at("walk")->duration, 2.5f);
     // Chosen again from the list, it keeps what was saved.
     click("##SequenceSelector");
-    click("walk", comboPopup);
+    click("walk", ComboPopup);
     EXPECT_FLOAT_EQ(window.currentSequence->duration, 2.5f);
 }
 
@@ -305,9 +305,9 @@ TEST_F(AnimationWindowTest, CreateAnimationWritesTheSequenceAndListsItInTheSameD
 {
     handOverHero();
     click("##SequenceSelector");
-    click(ICON_CI_ADD "Create Animation", comboPopup);
+    click(ICON_CI_ADD "Create Animation", ComboPopup);
     gui.Frame(draw);
-    ASSERT_TRUE(Corvantis::GUI::FileDialog::Instance().IsOpened(Animation::CreateDialogKey));
+    ASSERT_TRUE(Corvantis::GUI::FileDialog::Get().IsOpened(Animation::CreateDialogKey));
     TypeFileName(gui, "assets/jump", draw);
     gui.Frames(2, draw);
 
@@ -320,7 +320,7 @@ TEST_F(AnimationWindowTest, CreateAnimationWritesTheSequenceAndListsItInTheSameD
 
     const json driver = json::parse(TempDir::ReadFile(driverFile));
     EXPECT_EQ(driver["sequences"]["jump"], "assets/jump.animseq");
-    EXPECT_EQ(driver["uuid"], driverId) << "the driver keeps its identity";
+    EXPECT_EQ(driver["uuid"], DriverId) << "the driver keeps its identity";
     EXPECT_EQ(driver["name"], "Hero");
     EXPECT_EQ(driver["currentSequence"], "walk");
     ASSERT_TRUE(window.currentSequence);
@@ -329,7 +329,7 @@ TEST_F(AnimationWindowTest, CreateAnimationWritesTheSequenceAndListsItInTheSameD
 
     // Choosing an existing file asks first.
     click("##SequenceSelector");
-    click(ICON_CI_ADD "Create Animation", comboPopup);
+    click(ICON_CI_ADD "Create Animation", ComboPopup);
     gui.Frame(draw);
     const std::string walkBefore = TempDir::ReadFile(project / "assets/walk.animseq");
     TypeFileName(gui, "assets/walk", draw);

@@ -1,5 +1,6 @@
 #include "editor/AutoSave.h"
 #include "app/Application.h"
+#include "app/gui/Icons.h"
 #include "editor/EditorUI.h"
 #include "support/ImGuiHeadless.h"
 #include "support/SettingsFolder.h"
@@ -11,7 +12,7 @@
 using Corvantis::GUI::AutoSave;
 
 namespace {
-constexpr const char* NoticeTitle = "\uEB4B Autosave";
+constexpr const char* NoticeTitle = ICON_CI_SAVE " Autosave";
 }
 
 TEST(AutoSave, FiveSecondsIncludedCountAsVisible)

@@ -1,16 +1,14 @@
 #include "editor/TopBar.h"
 #include "app/Application.h"
-#include "app/config/Recents.h"
 #include "scene/SceneManager.h"
-#include "scene/SceneSerializer.h"
 #include "scene/project/Project.h"
 #include "support/LogCapture.h"
+#include "support/SampleProject.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <spdlog/spdlog.h>
 
@@ -45,34 +43,13 @@ TEST(TopBar, PlayControlsDriveThePlayStateAndEditorMode)
     EXPECT_EQ(application.editorMode, 0);
 }
 
-namespace {
 namespace fs = std::filesystem;
-
-// Opens a copy of the bundled sample with its scene "Main" active.
-std::shared_ptr<Scene> openSampleScene(const TempDir& copy)
-{
-    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", copy.Path(), fs::copy_options::recursive);
-    Application& application = Application::Get();
-    if (!application.OpenProject(copy / "project.corvantis"))
-        return nullptr;
-    const std::string uuid = SceneManager::FindSceneIdByName(copy / "data", "Main");
-    auto scene = application.GetProject()->serializer.LoadScene(SceneSerializer::GetScenePath(uuid));
-    if (!scene)
-        return nullptr;
-    application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*scene)));
-    application.sceneManager.SetActiveScene(uuid);
-    return application.sceneManager.GetActiveScene();
-}
-} // namespace
 
 TEST(TopBar, StopPutsBackTheSceneAsItWasWhenPlayStarted)
 {
-    TempDir desktopData, copy;
-    setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
-    SettingsFolder settings;
-    ASSERT_TRUE(Corvantis::Recents::Get().Load(nullptr));
-    const auto scene = openSampleScene(copy);
-    ASSERT_TRUE(scene);
+    const SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    const auto scene = sample.MainScene();
     const std::string firstRoot = scene->GetEntities().front()->name;
 
     Application& application = Application::Get();
@@ -94,14 +71,11 @@ TEST(TopBar, StopPutsBackTheSceneAsItWasWhenPlayStarted)
 
 TEST(TopBar, PlayDoesNotStartWhenTheSceneCannotBeSaved)
 {
-    TempDir desktopData, copy;
-    setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
-    SettingsFolder settings;
-    ASSERT_TRUE(Corvantis::Recents::Get().Load(nullptr));
-    ASSERT_TRUE(openSampleScene(copy));
+    const SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
     // A file where the entities folder belongs makes every entity write fail.
-    fs::remove_all(copy / "data/entities");
-    TempDir::WriteFile(copy / "data/entities", "in the way");
+    fs::remove_all(sample / "data/entities");
+    TempDir::WriteFile(sample / "data/entities", "in the way");
 
     LogCapture log;
     TopBar::Play();

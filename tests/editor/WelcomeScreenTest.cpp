@@ -1,6 +1,7 @@
 #include "editor/WelcomeScreen.h"
 #include "app/Application.h"
 #include "app/config/Recents.h"
+#include "app/gui/Icons.h"
 #include "scene/project/Project.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
@@ -97,7 +98,7 @@ TEST_F(WelcomeScreenTest, ActionsSelectTheirRowAndLog)
             leftPane = window->Name;
     ASSERT_FALSE(leftPane.empty());
     LogCapture log;
-    ASSERT_TRUE(gui.ClickItem(leftPane, "\uEAF7 Open Project", frame));
+    ASSERT_TRUE(gui.ClickItem(leftPane, ICON_CI_FOLDER_OPENED " Open Project", frame));
     EXPECT_EQ(screen.actionSelected, 1);
     EXPECT_TRUE(log.Contains("Open project", 2));
     EXPECT_TRUE(screen.open);

@@ -1,32 +1,29 @@
 #include "render/LoadTexture.h"
+#include "render/FallbackTexture.h"
+#include "render/Mesh.h"
+#include "render/Shader.h"
+#include "render/ShaderFiles.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <filesystem>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 constexpr int Error = 4;
 
-// Binary PNM images: P5 greyscale or P6 colour, rows top first.
-void writeImage(const std::filesystem::path& file, const char* magic, int width, int height,
-                const std::vector<unsigned char>& pixels)
+// A PNG of `channels` bytes per pixel (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA), rows top first.
+void writePng(const std::filesystem::path& file, int width, int height, int channels,
+              const std::vector<unsigned char>& pixels)
 {
-    std::string content = std::string(magic) + "\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    content.append(pixels.begin(), pixels.end());
-    TempDir::WriteFile(file, content);
-}
-
-std::vector<unsigned char> textureRgba(unsigned int texture, std::size_t pixelCount)
-{
-    std::vector<unsigned char> bytes(pixelCount * 4);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    return bytes;
+    ASSERT_NE(stbi_write_png(file.c_str(), width, height, channels, pixels.data(), width * channels), 0);
 }
 
 GLint parameter(GLenum name)
@@ -39,7 +36,7 @@ GLint parameter(GLenum name)
 class LoadTextureTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(gl.Ok()) << gl.Error(); }
-    GlContext gl;
+    GlContext gl{32, 32};
     TempDir temp;
 };
 } // namespace
@@ -47,17 +44,20 @@ protected:
 TEST_F(LoadTextureTest, UploadsFlippedWithTheGivenSampling)
 {
     // Top row red, bottom row green.
-    writeImage(temp / "colour.ppm", "P6", 1, 2, {255, 0, 0, 0, 255, 0});
+    writePng(temp / "colour.png", 1, 2, 3, {255, 0, 0, 0, 255, 0});
     TextureSettings settings;
     settings.wrapS = GL_CLAMP_TO_EDGE;
     settings.wrapT = GL_MIRRORED_REPEAT;
     settings.minFilter = GL_NEAREST;
     settings.magFilter = GL_NEAREST;
-    const unsigned int texture = LoadTexture((temp / "colour.ppm").string(), settings);
+    const unsigned int texture = LoadTexture((temp / "colour.png").string(), settings);
     ASSERT_NE(texture, 0u);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<unsigned int>(bound), texture) << "the new texture stays bound";
 
     // The image's top row is the texture's last row (v = 1).
-    EXPECT_EQ(textureRgba(texture, 2), (std::vector<unsigned char>{0, 255, 0, 255, 255, 0, 0, 255}));
+    EXPECT_EQ(GlContext::TexturePixels(texture, 1, 2), (std::vector<unsigned char>{0, 255, 0, 255, 255, 0, 0, 255}));
     EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_MIRRORED_REPEAT);
     EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
@@ -65,27 +65,80 @@ TEST_F(LoadTextureTest, UploadsFlippedWithTheGivenSampling)
     GLint mipWidth = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &mipWidth);
     EXPECT_EQ(mipWidth, 1); // mipmaps were generated
+
+    // Without settings: repeating edges, nearest minification, linear magnification.
+    const unsigned int plain = LoadTexture((temp / "colour.png").string());
+    ASSERT_NE(plain, 0u);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+    EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
 }
 
-TEST_F(LoadTextureTest, GreyscaleImagesBecomeRedTextures)
+TEST_F(LoadTextureTest, DrawnTextureShowsTheImageTheRightWayUp)
 {
-    writeImage(temp / "grey.pgm", "P5", 2, 1, {200, 50});
-    const unsigned int texture = LoadTexture((temp / "grey.pgm").string(), TextureSettings{});
+    // 2 x 2: red, green over blue, white.
+    writePng(temp / "quad.png", 2, 2, 4, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    TextureSettings nearest;
+    nearest.minFilter = GL_NEAREST;
+    nearest.magFilter = GL_NEAREST;
+    const unsigned int texture = LoadTexture((temp / "quad.png").string(), nearest);
     ASSERT_NE(texture, 0u);
-    EXPECT_EQ(textureRgba(texture, 2), (std::vector<unsigned char>{200, 0, 0, 255, 50, 0, 0, 255}));
-    EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+
+    Mesh quad;
+    quad.SetupMesh();
+    const Shader shader(Corvantis::Graphics::ShaderFiles::DefaultLit.vertex,
+                        Corvantis::Graphics::ShaderFiles::DefaultLit.fragment);
+    shader.Use();
+    shader.SetMat4("projection", glm::ortho(-0.5f, 0.5f, -0.5f, 0.5f, -1.0f, 1.0f));
+    shader.SetMat4("view", glm::mat4(1.0f));
+    shader.SetMat4("model", glm::mat4(1.0f));
+    shader.SetInt("albedoMap", 0);
+    shader.SetBool("useLighting", false);
+    glViewport(0, 0, 32, 32);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(quad.vao);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+
+    using Pixel = std::array<std::uint8_t, 4>;
+    EXPECT_EQ(GlContext::ReadPixel(4, 28), (Pixel{255, 0, 0, 255})) << "top left";
+    EXPECT_EQ(GlContext::ReadPixel(28, 28), (Pixel{0, 255, 0, 255})) << "top right";
+    EXPECT_EQ(GlContext::ReadPixel(4, 4), (Pixel{0, 0, 255, 255})) << "bottom left";
+    EXPECT_EQ(GlContext::ReadPixel(28, 4), (Pixel{255, 255, 255, 255})) << "bottom right";
 }
 
-TEST_F(LoadTextureTest, FailuresLogThePathAndGiveZero)
+TEST_F(LoadTextureTest, GreyImagesKeepTheirGreyAndAlpha)
 {
-    LogCapture log;
-    const std::string missing = (temp / "missing.png").string();
-    EXPECT_EQ(LoadTexture(missing, TextureSettings{}), 0u);
-    EXPECT_EQ(log.Count("Failed to load texture from file: " + missing, Error), 1u);
+    writePng(temp / "grey.png", 2, 1, 1, {200, 50});
+    const unsigned int grey = LoadTexture((temp / "grey.png").string(), TextureSettings{});
+    ASSERT_NE(grey, 0u);
+    EXPECT_EQ(GlContext::TexturePixels(grey, 2, 1), (std::vector<unsigned char>{200, 200, 200, 255, 50, 50, 50, 255}));
+    EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
 
+    writePng(temp / "grey-alpha.png", 2, 1, 2, {200, 128, 50, 0});
+    const unsigned int greyAlpha = LoadTexture((temp / "grey-alpha.png").string(), TextureSettings{});
+    ASSERT_NE(greyAlpha, 0u);
+    EXPECT_EQ(GlContext::TexturePixels(greyAlpha, 2, 1),
+              (std::vector<unsigned char>{200, 200, 200, 128, 50, 50, 50, 0}));
+}
+
+TEST_F(LoadTextureTest, FailuresLogThePathOnceAndMakeNoTexture)
+{
     TempDir::WriteFile(temp / "broken.png", "not an image");
-    EXPECT_EQ(LoadTexture((temp / "broken.png").string(), TextureSettings{}), 0u);
-    EXPECT_EQ(log.Lines().size(), 2u);
+    ASSERT_EQ(::mkfifo((temp / "pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(temp / "folder.png");
+    for (const char* name : {"missing.png", "broken.png", "pipe.png", "folder.png"}) {
+        LogCapture log;
+        GLuint before = 0;
+        glGenTextures(1, &before);
+        const std::string path = (temp / name).string();
+        EXPECT_EQ(LoadTexture(path, TextureSettings{}), 0u) << name;
+        EXPECT_EQ(log.Count("Failed to load texture from file: " + path, Error), 1u) << name;
+        EXPECT_EQ(log.Lines().size(), 1u) << name;
+        GLuint after = 0;
+        glGenTextures(1, &after);
+        EXPECT_EQ(after, before + 1) << name << ": a failed load leaves no texture name behind";
+    }
 }
 
 TEST_F(LoadTextureTest, EmptyPathLoadsTheFallbackImage)
@@ -97,9 +150,40 @@ TEST_F(LoadTextureTest, EmptyPathLoadsTheFallbackImage)
     EXPECT_TRUE(log.Contains("Failed to load texture from file: ", Error));
 
     std::filesystem::create_directories("res/textures");
-    writeImage(FallbackTexturePath, "P6", 1, 1, {1, 2, 3});
-    const unsigned int texture = LoadTexture("", TextureSettings{});
+    writePng(FallbackTexturePath, 1, 1, 3, {1, 2, 3});
+    TextureSettings settings;
+    settings.wrapS = GL_CLAMP_TO_EDGE;
+    const unsigned int texture = LoadTexture("", settings);
     std::filesystem::current_path(previous);
     ASSERT_NE(texture, 0u);
-    EXPECT_EQ(textureRgba(texture, 1), (std::vector<unsigned char>{1, 2, 3, 255}));
+    EXPECT_EQ(GlContext::TexturePixels(texture, 1, 1), (std::vector<unsigned char>{1, 2, 3, 255}));
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE) << "with the given settings";
+}
+
+TEST_F(LoadTextureTest, TheFallbackTextureIsLoadedOnceAndShared)
+{
+    using Corvantis::Graphics::FallbackTexture;
+    const unsigned int shared = FallbackTexture::Get();
+    ASSERT_NE(shared, 0u);
+    EXPECT_EQ(FallbackTexture::Get(), shared);
+    EXPECT_EQ(FallbackTexture::TimesLoaded(), 1u);
+    // The bundled image itself: 256 x 256.
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, shared);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 256);
+
+    FallbackTexture::Clear();
+    EXPECT_FALSE(glIsTexture(shared));
+}
+
+TEST_F(LoadTextureTest, ImageDimensionsComeFromTheHeader)
+{
+    writePng(temp / "wide.png", 3, 2, 3, std::vector<unsigned char>(18, 7));
+    EXPECT_EQ(GetImageDimensions((temp / "wide.png").string()), glm::ivec2(3, 2));
+
+    LogCapture log;
+    const std::string missing = (temp / "missing.png").string();
+    EXPECT_EQ(GetImageDimensions(missing), glm::ivec2(0, 0));
+    EXPECT_EQ(log.Count("Failed to get dimensions for image texture file: " + missing, Error), 1u);
 }

@@ -1,8 +1,17 @@
 #include "render/Mesh.h"
+#include "app/Application.h"
+#include "editor/TopBar.h"
+#include "render/FallbackTexture.h"
+#include "render/ShaderCache.h"
+#include "render/material/Material.h"
+#include "scene/Entity.h"
+#include "scene/Scene.h"
 #include "support/GlContext.h"
+#include "support/SampleProject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -79,4 +88,114 @@ TEST(Mesh, SetupUploadsTheQuadWithItsVertexLayout)
     glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
     EXPECT_EQ(bytes, 24);
     glDeleteProgram(program);
+}
+
+namespace {
+// GL names by kind (names of different kinds may be equal), to check that they are gone.
+struct GlNames {
+    std::vector<GLuint> arrays, buffers, textures;
+
+    void AddMesh(const Mesh& mesh)
+    {
+        arrays.push_back(mesh.vao);
+        buffers.insert(buffers.end(), {mesh.vbo, mesh.ebo});
+    }
+    // The meshes of an entity's subtree.
+    void AddEntity(const Entity& entity)
+    {
+        AddMesh(entity.mesh);
+        for (const auto& child : entity.children)
+            AddEntity(*child);
+    }
+    bool AnyAlive() const
+    {
+        return std::any_of(arrays.begin(), arrays.end(), [](GLuint name) { return glIsVertexArray(name); }) ||
+            std::any_of(buffers.begin(), buffers.end(), [](GLuint name) { return glIsBuffer(name); }) ||
+            std::any_of(textures.begin(), textures.end(), [](GLuint name) { return glIsTexture(name); });
+    }
+};
+
+// What the first draw of each entity does: make its mesh's GL objects.
+void setUpMeshes(Entity& entity)
+{
+    entity.mesh.SetupMesh();
+    for (const auto& child : entity.children)
+        setUpMeshes(*child);
+}
+} // namespace
+
+TEST(Mesh, SettingUpAgainReleasesTheFormerBuffers)
+{
+    GlContext gl;
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    Mesh mesh;
+    mesh.SetupMesh();
+    GlNames first;
+    first.AddMesh(mesh);
+    mesh.SetData(std::vector<float>(24, 0.0f), {0, 1, 2});
+    mesh.SetupMesh();
+    EXPECT_FALSE(first.AnyAlive());
+    EXPECT_TRUE(glIsVertexArray(mesh.vao));
+
+    Mesh moved = std::move(mesh);
+    EXPECT_EQ(mesh.vao, 0u); // the moved-from mesh owns nothing
+    EXPECT_TRUE(glIsVertexArray(moved.vao));
+}
+
+TEST(Mesh, ThousandsOfMeshesAndAPlayedSceneShareOneProgramAndLeaveNothingBehind)
+{
+    using Corvantis::Graphics::FallbackTexture;
+    using Corvantis::Graphics::ShaderCache;
+    GlContext gl;
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+
+    GlNames released;
+    std::shared_ptr<Shader> program;
+    {
+        std::vector<Mesh> meshes(1000);
+        for (Mesh& mesh : meshes) {
+            mesh.SetupMesh();
+            released.AddMesh(mesh);
+        }
+        program = meshes.front().shader;
+        for (const Mesh& mesh : meshes) {
+            EXPECT_EQ(mesh.shader, program);
+            EXPECT_EQ(mesh.fallbackTexture, FallbackTexture::Get());
+        }
+    }
+    EXPECT_FALSE(released.AnyAlive()) << "every mesh released its vertex array and buffers";
+
+    const SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    GlNames played;
+    {
+        const std::shared_ptr<Scene> scene = sample.MainScene();
+        ASSERT_FALSE(scene->GetEntities().empty());
+        for (const auto& root : scene->GetEntities()) {
+            setUpMeshes(*root);
+            played.AddEntity(*root);
+        }
+        // A material with its own texture on the first entity.
+        auto material = std::make_shared<Corvantis::Material::Material>(sample / "assets/m.crvmat", "", "");
+        material->SetTexture(0, "");
+        played.textures.push_back(static_cast<GLuint>(material->albedo.id));
+        scene->GetEntities().front()->mesh.material = std::move(material);
+    }
+    Corvantis::GUI::TopBar::Play();
+    ASSERT_EQ(Application::Get().playState, Playing);
+    Corvantis::GUI::TopBar::Stop();
+    const auto restored = Application::Get().sceneManager.GetActiveScene();
+    ASSERT_TRUE(restored);
+    EXPECT_FALSE(sample.MainScene()) << "the played scene is gone";
+    EXPECT_FALSE(played.AnyAlive()) << "with its meshes' vertex arrays, buffers and material textures";
+
+    for (const auto& root : restored->GetEntities())
+        setUpMeshes(*root);
+    EXPECT_EQ(ShaderCache::ProgramsBuilt(), 1u) << "default_lit was compiled once for all of it";
+    EXPECT_EQ(FallbackTexture::TimesLoaded(), 1u);
+    EXPECT_TRUE(glIsProgram(program->GetProgram())) << "the shared program stays for the process";
+    EXPECT_EQ(restored->GetEntities().front()->mesh.shader, program);
+    Application::Get().sceneManager.RemoveScene(restored);
+    ShaderCache::Clear();
+    FallbackTexture::Clear();
 }

@@ -21,8 +21,6 @@ using Corvantis::ECS::Tilemap;
 using Corvantis::ECS::Transform;
 
 namespace {
-constexpr int Error = 4;
-constexpr int Warning = 3;
 
 // A component that needs a light on its entity.
 class NeedsLight : public Component {
@@ -79,7 +77,7 @@ TEST(Entity, RefusesSecondComponentOfATypeUnlessItAllowsSeveral)
     LogCapture log;
     Entity entity("Player", true);
     entity.AddComponent(std::make_shared<Transform>());
-    EXPECT_EQ(log.Count("Can not add Transform, component already exists", Error), 1u);
+    EXPECT_EQ(log.Count("Can not add Transform, component already exists", LogCapture::Error), 1u);
     EXPECT_EQ(entity.components.size(), 2u);
 
     entity.AddComponent(std::make_shared<Tilemap>());
@@ -99,7 +97,7 @@ TEST(Entity, AddsMissingDependenciesFirstAndSkipsUnregisteredOnes)
     EXPECT_EQ(componentNames(entity),
               (std::vector<std::string>{"Transform", "Material Renderer", "Light2D", "Needs Light"}));
     EXPECT_TRUE(Utils::IsUUID(entity.components[2]->id));
-    EXPECT_EQ(log.Count("Automatically add Light2D component as Needs Light depends on it", Warning), 1u);
+    EXPECT_EQ(log.Count("Automatically add Light2D component as Needs Light depends on it", LogCapture::Warning), 1u);
     EXPECT_EQ(log.Lines().size(), 1u);
 
     // A dependency present under its name is not added again.
@@ -119,7 +117,7 @@ TEST(Entity, RemovalIsRefusedWhileAnotherComponentDependsOnIt)
     LogCapture log;
     Component* light = entity.GetComponent<Light2D>();
     entity.RemoveComponent(light);
-    EXPECT_EQ(log.Count("Could not remove Light2D because its a dependency of Needs Light", Error), 1u);
+    EXPECT_EQ(log.Count("Could not remove Light2D because its a dependency of Needs Light", LogCapture::Error), 1u);
     EXPECT_EQ(entity.components.size(), 4u);
 
     // The dependent goes first; then the light may go, and the order of the rest stays.
@@ -132,7 +130,7 @@ TEST(Entity, RemovalIsRefusedWhileAnotherComponentDependsOnIt)
     entity.AddComponent(std::make_shared<NeedsLight>());
     log.Clear();
     entity.RemoveComponent(&stranger);
-    EXPECT_EQ(log.Count("Could not remove Light2D because its a dependency of Needs Light", Error), 1u);
+    EXPECT_EQ(log.Count("Could not remove Light2D because its a dependency of Needs Light", LogCapture::Error), 1u);
     Tilemap unrelated;
     entity.RemoveComponent(&unrelated);
     EXPECT_EQ(entity.components.size(), 4u);

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using Corvantis::ECS::Component;
 using Corvantis::ECS::Light2D;
@@ -30,8 +32,6 @@ using Corvantis::ECS::Transform;
 using nlohmann::json;
 
 namespace {
-constexpr int Error = 4;
-constexpr int Warning = 3;
 
 // Records what loading did to it: the data it was given, and how many siblings
 // it saw each time OnLoad was called.
@@ -144,7 +144,7 @@ TEST(SceneSerializerPaths, ScenePathIsBuiltOnlyFromUuidText)
     LogCapture log;
     for (const std::string uuid : {"", "../settings", "5d6f4a0e-1b2c-4d3e-8f90-0123456789a/", "Main"})
         EXPECT_EQ(SceneSerializer::GetScenePath(uuid), "") << uuid;
-    EXPECT_EQ(log.Count("is not a UUID", Error), 4u);
+    EXPECT_EQ(log.Count("is not a UUID", LogCapture::Error), 4u);
 }
 
 TEST_F(SceneSerializerTest, EmptySceneCreatesTheFoldersAndListsNothing)
@@ -295,7 +295,7 @@ TEST_F(SceneSerializerTest, UnregisteredComponentIsSkippedWithAWarningAndTheRest
     const auto& entity = scene->GetEntities().at(0);
     ASSERT_EQ(entity->components.size(), 1u);
     EXPECT_EQ(entity->components[0]->name, "Probe");
-    EXPECT_TRUE(log.Contains("Skipped the component 'Jetpack' of entity 'Mixed'", Warning));
+    EXPECT_TRUE(log.Contains("Skipped the component 'Jetpack' of entity 'Mixed'", LogCapture::Warning));
     EXPECT_FALSE(Corvantis::ECS::ComponentRegistry::Get().Find("Jetpack"));
 }
 
@@ -312,7 +312,7 @@ TEST_F(SceneSerializerTest, SecondTransformIsRefusedByTheEntityRules)
     ASSERT_NE(entity, nullptr);
     ASSERT_EQ(entity->components.size(), 1u);
     EXPECT_EQ(entity->components[0]->id, IdB);
-    EXPECT_TRUE(log.Contains("Can not add Transform, component already exists", Error));
+    EXPECT_TRUE(log.Contains("Can not add Transform, component already exists", LogCapture::Error));
 }
 
 TEST_F(SceneSerializerTest, UnsafeEntityNamesAreSkippedAndNothingOutsideIsReadOrWritten)
@@ -332,8 +332,8 @@ TEST_F(SceneSerializerTest, UnsafeEntityNamesAreSkippedAndNothingOutsideIsReadOr
     ASSERT_TRUE(scene.has_value());
     ASSERT_EQ(scene->GetEntities().size(), 1u);
     EXPECT_EQ(scene->GetEntities()[0]->name, "Kept");
-    EXPECT_EQ(log.Count("not a plain file name ending in \".json\"", Error), 5u);
-    EXPECT_EQ(log.Count("links outside the project folder", Error), 1u);
+    EXPECT_EQ(log.Count("not a plain file name ending in \".json\"", LogCapture::Error), 5u);
+    EXPECT_EQ(log.Count("links outside the project folder", LogCapture::Error), 1u);
 
     // Entities whose UUIDs would name files elsewhere are not written; a link in
     // an entity file's place is replaced, not followed.
@@ -349,7 +349,7 @@ TEST_F(SceneSerializerTest, UnsafeEntityNamesAreSkippedAndNothingOutsideIsReadOr
     EXPECT_FALSE(fs::exists(temp / "absolute.json"));
     EXPECT_EQ(TempDir::ReadFile(temp / "linked.json"), linkedBefore);
     EXPECT_FALSE(fs::is_symlink(entityFile(IdB + ".json")));
-    EXPECT_EQ(log.Count("is not a UUID", Error), 2u);
+    EXPECT_EQ(log.Count("is not a UUID", LogCapture::Error), 2u);
 
     // Nor can the scene path itself lead out.
     Scene plain("Plain", SceneId);
@@ -386,15 +386,15 @@ TEST_F(SceneSerializerTest, FilesListingThemselvesOrAnAncestorAreReportedNotFoll
     auto scene = serializer.LoadScene("data/level.json");
     ASSERT_TRUE(scene.has_value());
     EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"A", "A>B", "A>B>C"}));
-    EXPECT_EQ(log.Count("lists itself or one of its ancestors", Error), 2u);
-    EXPECT_EQ(log.Count("is already part of the scene", Error), 2u);
+    EXPECT_EQ(log.Count("lists itself or one of its ancestors", LogCapture::Error), 2u);
+    EXPECT_EQ(log.Count("is already part of the scene", LogCapture::Error), 2u);
 
     // A document handed in directly stands for its own file.
     auto entity = serializer.LoadEntity(json::parse(TempDir::ReadFile(entityFile(IdA + ".json"))));
     ASSERT_NE(entity, nullptr);
     ASSERT_EQ(entity->children.size(), 1u);
     EXPECT_EQ(entity->children[0]->children.size(), 1u);
-    EXPECT_EQ(log.Count("lists itself or one of its ancestors", Error), 4u);
+    EXPECT_EQ(log.Count("lists itself or one of its ancestors", LogCapture::Error), 4u);
 }
 
 TEST_F(SceneSerializerTest, HierarchyDeeperThanTheLimitIsCutWithAnError)
@@ -415,7 +415,7 @@ TEST_F(SceneSerializerTest, HierarchyDeeperThanTheLimitIsCutWithAnError)
          entity = entity->children.empty() ? nullptr : entity->children[0])
         ++depth;
     EXPECT_EQ(depth, 256);
-    EXPECT_TRUE(log.Contains("the hierarchy is too deep", Error));
+    EXPECT_TRUE(log.Contains("the hierarchy is too deep", LogCapture::Error));
 }
 
 TEST_F(SceneSerializerTest, MissingEntityFileIsSkippedAndTheOthersKeepTheirOrder)
@@ -428,7 +428,32 @@ TEST_F(SceneSerializerTest, MissingEntityFileIsSkippedAndTheOthersKeepTheirOrder
     ASSERT_TRUE(scene.has_value());
     EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"First", "Third"}));
     EXPECT_TRUE(log.Contains("Skipped the entity file '" + IdB + ".json' listed in 'level.json': it cannot be opened",
-                             Warning));
+                             LogCapture::Warning));
+}
+
+TEST_F(SceneSerializerTest, FilesThatAreNotRegularAreRefusedWithoutWaitingOnThem)
+{
+    // A FIFO would block a plain read until some writer came along.
+    writeEntity(IdA, "First", json::array());
+    fs::create_directories(root / "data/entities");
+    ASSERT_EQ(::mkfifo(entityFile(IdB + ".json").c_str(), 0600), 0);
+    fs::create_directory(entityFile(IdC + ".json"));
+    writeScene({IdA + ".json", IdB + ".json", IdC + ".json"});
+    LogCapture log;
+    auto scene = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(scene.has_value());
+    EXPECT_EQ(treeOf(*scene), (std::vector<std::string>{"First"}));
+    for (const std::string& id : {IdB, IdC})
+        EXPECT_TRUE(log.Contains("Skipped the entity file '" + id +
+                                     ".json' listed in 'level.json': it is not a "
+                                     "regular file",
+                                 LogCapture::Error));
+
+    fs::remove(root / "data/level.json");
+    ASSERT_EQ(::mkfifo((root / "data/level.json").c_str(), 0600), 0);
+    EXPECT_FALSE(serializer.LoadScene("data/level.json").has_value());
+    EXPECT_TRUE(
+        log.Contains("Failed to load the scene 'data/level.json': it is not a regular file", LogCapture::Error));
 }
 
 TEST_F(SceneSerializerTest, UnreadableScenesFailInsteadOfLoadingEmpty)
@@ -466,8 +491,8 @@ TEST_F(SceneSerializerTest, UnreadableScenesFailInsteadOfLoadingEmpty)
             TempDir::WriteFile(entityFile(IdA + ".json"), test.entityText);
         LogCapture log;
         EXPECT_FALSE(serializer.LoadScene("data/level.json").has_value());
-        EXPECT_TRUE(log.Contains("Failed to load the scene 'data/level.json'", Error));
-        EXPECT_TRUE(log.Contains(test.logged, Error));
+        EXPECT_TRUE(log.Contains("Failed to load the scene 'data/level.json'", LogCapture::Error));
+        EXPECT_TRUE(log.Contains(test.logged, LogCapture::Error));
     }
 }
 
@@ -494,7 +519,7 @@ TEST_F(SceneSerializerTest, FailedWriteIsReportedWhileTheOtherFilesAreWritten)
 
     LogCapture log;
     EXPECT_FALSE(serializer.SaveScene("data/level.json", scene));
-    EXPECT_TRUE(log.Contains("Failed to write", Error));
+    EXPECT_TRUE(log.Contains("Failed to write", LogCapture::Error));
     EXPECT_TRUE(fs::is_regular_file(entityFile(IdB + ".json")));
     EXPECT_TRUE(fs::is_regular_file(root / "data/level.json"));
 }
@@ -531,7 +556,7 @@ TEST(SceneSerializerSceneList, EachPathOnceInTheProjectFileAndHeadersInListOrder
         EXPECT_TRUE(header.GetEntities().empty());
     }
     EXPECT_EQ(headers, (std::vector<std::pair<std::string, std::string>>{{"One", IdA}, {"", ""}, {"Two", IdC}}));
-    EXPECT_TRUE(log.Contains("Failed to load the scene '" + missing + "'", Error));
+    EXPECT_TRUE(log.Contains("Failed to load the scene '" + missing + "'", LogCapture::Error));
 
     scenes.push_back(first);
     serializer.RemoveScenePath(first);

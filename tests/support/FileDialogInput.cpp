@@ -8,7 +8,7 @@
 
 void TypeFileName(ImGuiHeadless& gui, const char* name, const std::function<void()>& body)
 {
-    if (!gui.ClickItem(Corvantis::GUI::FileDialog::Instance().WindowName(), "##FileName", body))
+    if (!gui.ClickItem(Corvantis::GUI::FileDialog::Get().WindowName(), "##FileName", body))
         throw std::runtime_error("no file dialog is shown");
     gui.Frame(body);
     gui.TypeText(name);

@@ -27,7 +27,7 @@ void GitWorkingCopy::Git(const std::vector<std::string>& arguments) const
                                      "-c",
                                      "core.autocrlf=false"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const std::optional<int> status = HelperProgram::Run(command);
+    const std::optional<int> status = Corvantis::Platform::HelperProgram::Run(command);
     std::string text;
     for (const std::string& argument : arguments)
         text += " " + argument;

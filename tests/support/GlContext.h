@@ -26,6 +26,12 @@ public:
     static std::array<std::uint8_t, 4> ReadPixel(int x, int y);
     static std::vector<std::uint8_t> ReadPixels(int x, int y, int width, int height);
 
+    // A new 2D texture of RGBA bytes (rows bottom first), sampled nearest with
+    // clamped edges, left bound; the caller deletes it.
+    static GLuint MakeTexture(int width, int height, const std::vector<std::uint8_t>& rgba);
+    // RGBA bytes of level 0 of a 2D texture, rows bottom first.
+    static std::vector<std::uint8_t> TexturePixels(GLuint texture, int width, int height);
+
 private:
     GLFWwindow* window = nullptr;
     std::string error;

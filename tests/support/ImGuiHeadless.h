@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/HeadlessContext.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -8,17 +10,16 @@
 #include <string>
 #include <vector>
 
-// A GUI context without any GL: font atlas built on the CPU, a display size,
-// simulated mouse and keys through the io fields (key codes are GLFW's, as the
-// GLFW backend maps them), and frames run on demand.
+// A headless GUI context (see HeadlessContext) with simulated mouse and keys
+// through the io fields (key codes are GLFW's), frames run on demand, and the
+// items of the last frame found by their labels.
 class ImGuiHeadless {
 public:
     explicit ImGuiHeadless(float width = 1280.0f, float height = 800.0f);
-    ~ImGuiHeadless();
     ImGuiHeadless(const ImGuiHeadless&) = delete;
     ImGuiHeadless& operator=(const ImGuiHeadless&) = delete;
 
-    ImGuiContext* Context() const { return context; }
+    ImGuiContext* Context() const { return context.Get(); }
 
     // One whole frame: NewFrame, body, Render.
     void Frame(const std::function<void()>& body);
@@ -58,6 +59,5 @@ public:
     std::vector<std::string> LeftToRight(const std::string& windowName, std::vector<std::string> labels) const;
 
 private:
-    ImGuiContext* context = nullptr;
-    ImGuiContext* previous = nullptr;
+    HeadlessContext context;
 };

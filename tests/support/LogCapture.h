@@ -12,6 +12,14 @@
 // puts the previous default logger back afterwards.
 class LogCapture {
 public:
+    // spdlog's levels, as Lines, Contains and Count take them.
+    static constexpr int Trace = 0;
+    static constexpr int Debug = 1;
+    static constexpr int Info = 2;
+    static constexpr int Warning = 3;
+    static constexpr int Error = 4;
+    static constexpr int Critical = 5;
+
     struct Line {
         int level;
         std::string message;

@@ -1,6 +1,7 @@
 #include "app/gui/ConfigErrorDialog.h"
 
 #include "app/Application.h"
+#include "app/gui/Icons.h"
 
 #include <GLFW/glfw3.h>
 
@@ -22,7 +23,7 @@ void ConfigErrorDialog::Draw()
         return;
 
     // Both texts come from files and parsers: shown as they are, never as a format.
-    const std::string firstLine = "\uEA87Failed to load config file: " + fileName;
+    const std::string firstLine = ICON_CI_ERROR "Failed to load config file: " + fileName;
     ImGui::TextUnformatted(firstLine.c_str());
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.0f, 0.0f, 1.0f));
     ImGui::TextUnformatted(error.c_str());

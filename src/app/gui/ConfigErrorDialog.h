@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace Corvantis::GUI {
 // recreates the file with its defaults.
 class ConfigErrorDialog : public Window {
 public:
-    static constexpr const char* Title = "\uEA87 Config Error";
+    static constexpr const char* Title = ICON_CI_ERROR " Config Error";
 
     ConfigErrorDialog() : Window(false) {}
 

@@ -45,7 +45,7 @@ fs::path startFolder(const std::string& requested)
 
 } // namespace
 
-FileDialog& FileDialog::Instance()
+FileDialog& FileDialog::Get()
 {
     static FileDialog instance;
     return instance;

@@ -2,6 +2,7 @@
 
 #include "app/gui/FileFilter.h"
 #include "app/gui/FolderListing.h"
+#include "app/gui/Icons.h"
 
 #include <imgui.h>
 
@@ -24,8 +25,8 @@ public:
     // Flag bit of Config::flags: the dialog is a modal popup, else a window.
     static constexpr int FlagModal = 512;
 
-    static constexpr const char* FolderIcon = "\uEA83";
-    static constexpr const char* FileIcon = "\uEA7B";
+    static constexpr const char* FolderIcon = ICON_CI_FOLDER;
+    static constexpr const char* FileIcon = ICON_CI_FILE;
 
     struct Config {
         // Start folder; empty starts in the working folder, a missing one in its
@@ -37,7 +38,7 @@ public:
         Mode mode = Mode::OpenFile;
     };
 
-    static FileDialog& Instance();
+    static FileDialog& Get();
 
     void Open(const std::string& key, const std::string& title, const std::string& filter, const Config& config);
 

@@ -118,7 +118,7 @@ void GuiManager::drawDialogs()
 
 void GuiManager::drawFileDialogs()
 {
-    FileDialog& fileDialog = FileDialog::Instance();
+    FileDialog& fileDialog = FileDialog::Get();
     const std::vector<DialogEntry> pass = fileDialogs;
     for (const DialogEntry& entry : pass) {
         if (!fileDialog.Display(entry.title, entry.flags, entry.minSize, ImVec2(FLT_MAX, FLT_MAX)))

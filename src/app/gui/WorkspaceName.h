@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/gui/Icons.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +13,8 @@ namespace Corvantis::GUI {
 class WorkspaceName {
 public:
     static constexpr std::size_t MaxBytes = 127;
-    // The icon (U+EB4B) that starts the titles of the workspace dialogs.
-    static constexpr const char* TitleGlyph = "\xEE\xAD\x8B";
+    // The save icon that starts the titles of the workspace dialogs.
+    static constexpr const char* TitleGlyph = ICON_CI_SAVE;
 
     // Why the name cannot be used (translated, for the user), or nothing when it can.
     // Refused: empty names, names longer than MaxBytes, path separators, control

@@ -5,6 +5,8 @@
 
 namespace fs = std::filesystem;
 
+namespace Corvantis::Platform {
+
 fs::path ExecutablePath::Resolve(const fs::path& link)
 {
     std::error_code error;
@@ -14,10 +16,10 @@ fs::path ExecutablePath::Resolve(const fs::path& link)
 
     // A rebuild while the editor runs replaces the binary; the link then names the old,
     // unlinked file. The new file under the same name is the one to refer to.
-    constexpr std::string_view deletedMark = " (deleted)";
+    constexpr std::string_view DeletedMark = " (deleted)";
     const std::string text = target.string();
-    if (text.size() > deletedMark.size() && text.ends_with(deletedMark) && !fs::exists(target, error)) {
-        fs::path current = text.substr(0, text.size() - deletedMark.size());
+    if (text.size() > DeletedMark.size() && text.ends_with(DeletedMark) && !fs::exists(target, error)) {
+        fs::path current = text.substr(0, text.size() - DeletedMark.size());
         if (fs::exists(current, error))
             return current;
     }
@@ -31,3 +33,5 @@ fs::path ExecutablePath::GetFolder()
     const fs::path executable = Get();
     return executable.empty() ? fs::path() : executable.parent_path();
 }
+
+} // namespace Corvantis::Platform

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace Corvantis::Platform {
+
 // Where the running editor binary lies. Start-up makes its folder the working
 // folder, so that "res/..." and "locale/..." resolve beside the binary.
 class ExecutablePath {
@@ -17,3 +19,5 @@ public:
     // is given without that mark when the file exists again under its name.
     static std::filesystem::path Resolve(const std::filesystem::path& link);
 };
+
+} // namespace Corvantis::Platform

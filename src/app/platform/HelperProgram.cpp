@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+namespace Corvantis::Platform {
+
 std::vector<char*> HelperProgram::ArgumentVector(std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -60,3 +62,5 @@ std::optional<int> HelperProgram::Run(const std::vector<std::string>& arguments)
         spdlog::error("{} failed with exit status {}", arguments.front(), WEXITSTATUS(status));
     return WEXITSTATUS(status);
 }
+
+} // namespace Corvantis::Platform

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace Corvantis::Platform {
+
 // Runs a desktop helper program (update-mime-database, update-desktop-database, ...)
 // from an argument vector, never through a shell, and waits for it.
 class HelperProgram {
@@ -16,3 +18,5 @@ public:
     // valid while the arguments live unchanged.
     static std::vector<char*> ArgumentVector(std::vector<std::string>& arguments);
 };
+
+} // namespace Corvantis::Platform

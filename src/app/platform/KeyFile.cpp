@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+namespace Corvantis::Platform {
+
 KeyFile::KeyFile() : file(g_key_file_new()) {}
 
 KeyFile::~KeyFile() { g_key_file_free(file); }
@@ -54,3 +56,5 @@ std::string KeyFile::ToText() const
     g_free(data);
     return text;
 }
+
+} // namespace Corvantis::Platform

@@ -6,6 +6,8 @@
 
 struct _GKeyFile;
 
+namespace Corvantis::Platform {
+
 // A freedesktop key file (desktop entries, mimeapps.list): groups of key=value lines.
 // Values are escaped on writing the way the format asks (backslashes, line breaks, list
 // separators); comments and keys the editor does not know survive a load and save.
@@ -30,3 +32,5 @@ public:
 private:
     _GKeyFile* file;
 };
+
+} // namespace Corvantis::Platform

@@ -13,17 +13,19 @@
 #include <cstdio>
 #include <utility>
 
+namespace Corvantis::Platform {
+
 namespace {
-constexpr float padding = 16.0f;
-constexpr float iconSize = 32.0f;
-constexpr float iconGap = 14.0f;
-constexpr float maxTextWidth = 420.0f;
-constexpr float minWindowWidth = 280.0f;
-constexpr float buttonWidth = 88.0f;
-constexpr float buttonHeight = 26.0f;
-constexpr float buttonGap = 8.0f;
-constexpr float stripPadding = 11.0f;
-constexpr float stripHeight = buttonHeight + 2.0f * stripPadding;
+constexpr float Padding = 16.0f;
+constexpr float IconSize = 32.0f;
+constexpr float IconGap = 14.0f;
+constexpr float MaxTextWidth = 420.0f;
+constexpr float MinWindowWidth = 280.0f;
+constexpr float ButtonWidth = 88.0f;
+constexpr float ButtonHeight = 26.0f;
+constexpr float ButtonGap = 8.0f;
+constexpr float StripPadding = 11.0f;
+constexpr float StripHeight = ButtonHeight + 2.0f * StripPadding;
 
 bool hasIcon(MessageBoxIcon icon)
 {
@@ -117,7 +119,7 @@ MessageBoxResult NativeMessageBox::CancelAnswer(MessageBoxButtons buttons) { ret
 MessageBoxResult NativeMessageBox::Run(const NativeWindow* owner)
 {
     answer.reset();
-    NativeWindow window(caption, static_cast<int>(minWindowWidth), 120);
+    NativeWindow window(caption, static_cast<int>(MinWindowWidth), 120);
     window.acceptsInput = true;
     window.onCreate = [this, &window, owner] { fitWindow(window, owner); };
     window.onPaint = [this] { draw(); };
@@ -151,16 +153,16 @@ void NativeMessageBox::fitWindow(NativeWindow& window, const NativeWindow* owner
 {
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     const float natural = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.c_str()).x;
-    textWidth = std::ceil(std::min(natural, maxTextWidth));
+    textWidth = std::ceil(std::min(natural, MaxTextWidth));
     const float textHeight = font->CalcTextSizeA(font->FontSize, FLT_MAX, textWidth, text.c_str()).y;
 
-    const float iconWidth = hasIcon(icon) ? iconSize + iconGap : 0.0f;
+    const float iconWidth = hasIcon(icon) ? IconSize + IconGap : 0.0f;
     const auto count = static_cast<float>(Answers(buttons).size());
-    const float buttonsWidth = count * buttonWidth + (count - 1.0f) * buttonGap;
-    const float contentHeight = std::max(hasIcon(icon) ? iconSize : 0.0f, textHeight);
+    const float buttonsWidth = count * ButtonWidth + (count - 1.0f) * ButtonGap;
+    const float contentHeight = std::max(hasIcon(icon) ? IconSize : 0.0f, textHeight);
     const float boxWidth =
-        std::max({iconWidth + textWidth, buttonsWidth, minWindowWidth - 2.0f * padding}) + 2.0f * padding;
-    const float boxHeight = 2.0f * padding + contentHeight + stripHeight;
+        std::max({iconWidth + textWidth, buttonsWidth, MinWindowWidth - 2.0f * Padding}) + 2.0f * Padding;
+    const float boxHeight = 2.0f * Padding + contentHeight + StripHeight;
 
     window.SetOwner(owner);
     window.SetSize(static_cast<int>(std::ceil(boxWidth)), static_cast<int>(std::ceil(boxHeight)));
@@ -181,32 +183,32 @@ void NativeMessageBox::draw()
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     ImFont* font = ImGui::GetFont();
     const float textHeight = font->CalcTextSizeA(font->FontSize, FLT_MAX, textWidth, text.c_str()).y;
-    float textX = padding;
-    float textY = padding;
+    float textX = Padding;
+    float textY = Padding;
     if (hasIcon(icon)) {
-        drawIcon(padding, padding);
-        textX += iconSize + iconGap;
-        textY += std::max(0.0f, (iconSize - textHeight) * 0.5f);
+        drawIcon(Padding, Padding);
+        textX += IconSize + IconGap;
+        textY += std::max(0.0f, (IconSize - textHeight) * 0.5f);
     }
     drawList->AddText(font, font->FontSize, ImVec2(textX, textY), IM_COL32(0, 0, 0, 255), text.c_str(), nullptr,
                       textWidth);
 
-    const float stripTop = io.DisplaySize.y - stripHeight;
+    const float stripTop = io.DisplaySize.y - StripHeight;
     drawList->AddRectFilled(ImVec2(0.0f, stripTop), io.DisplaySize, IM_COL32(240, 240, 240, 255));
 
     const std::vector<MessageBoxResult> answers = Answers(buttons);
     const auto count = static_cast<float>(answers.size());
     ImGui::SetCursorPos(
-        ImVec2(io.DisplaySize.x - padding - count * buttonWidth - (count - 1.0f) * buttonGap, stripTop + stripPadding));
+        ImVec2(io.DisplaySize.x - Padding - count * ButtonWidth - (count - 1.0f) * ButtonGap, stripTop + StripPadding));
     for (std::size_t i = 0; i < answers.size(); ++i) {
         if (i > 0)
-            ImGui::SameLine(0.0f, buttonGap);
+            ImGui::SameLine(0.0f, ButtonGap);
         const bool isDefault = i == 0;
         if (isDefault) {
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
             ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(0, 120, 215, 255));
         }
-        if (ImGui::Button(buttonLabel(answers[i]), ImVec2(buttonWidth, buttonHeight)) && !answer)
+        if (ImGui::Button(buttonLabel(answers[i]), ImVec2(ButtonWidth, ButtonHeight)) && !answer)
             answer = answers[i];
         if (isDefault) {
             ImGui::PopStyleColor();
@@ -222,7 +224,7 @@ void NativeMessageBox::draw()
 void NativeMessageBox::drawIcon(float x, float y) const
 {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    const float radius = iconSize * 0.5f;
+    const float radius = IconSize * 0.5f;
     const ImVec2 centre(x + radius, y + radius);
     const ImU32 white = IM_COL32(255, 255, 255, 255);
 
@@ -234,8 +236,8 @@ void NativeMessageBox::drawIcon(float x, float y) const
                                 white);
         break;
     case MessageBoxIcon::Warning:
-        drawList->AddTriangleFilled(ImVec2(centre.x, y + 1.0f), ImVec2(x + iconSize, y + iconSize - 2.0f),
-                                    ImVec2(x, y + iconSize - 2.0f), IM_COL32(252, 200, 0, 255));
+        drawList->AddTriangleFilled(ImVec2(centre.x, y + 1.0f), ImVec2(x + IconSize, y + IconSize - 2.0f),
+                                    ImVec2(x, y + IconSize - 2.0f), IM_COL32(252, 200, 0, 255));
         drawList->AddRectFilled(ImVec2(centre.x - 2.0f, centre.y - 6.0f), ImVec2(centre.x + 2.0f, centre.y + 5.0f),
                                 IM_COL32(0, 0, 0, 255));
         drawList->AddCircleFilled(ImVec2(centre.x, centre.y + 9.5f), 2.2f, IM_COL32(0, 0, 0, 255));
@@ -250,7 +252,7 @@ void NativeMessageBox::drawIcon(float x, float y) const
     case MessageBoxIcon::Question: {
         drawList->AddCircleFilled(centre, radius, IM_COL32(0, 120, 215, 255), 32);
         ImFont* font = ImGui::GetFont();
-        const float size = iconSize * 0.75f;
+        const float size = IconSize * 0.75f;
         const ImVec2 mark = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "?");
         drawList->AddText(font, size, ImVec2(centre.x - mark.x * 0.5f, centre.y - mark.y * 0.5f), white, "?");
         break;
@@ -268,3 +270,5 @@ void NativeMessageBox::onKey(int key)
     else if (key == GLFW_KEY_ESCAPE)
         answer = CancelAnswer(buttons);
 }
+
+} // namespace Corvantis::Platform

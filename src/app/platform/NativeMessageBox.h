@@ -6,6 +6,8 @@
 
 class NativeWindow;
 
+namespace Corvantis::Platform {
+
 // The icon beside the text. Values outside the list show no icon.
 enum class MessageBoxIcon : int { Information = 0, Warning = 1, Error = 2, Question = 3, None = 4 };
 
@@ -44,3 +46,5 @@ private:
     float textWidth = 0.0f;
     std::optional<MessageBoxResult> answer;
 };
+
+} // namespace Corvantis::Platform

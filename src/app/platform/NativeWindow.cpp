@@ -16,17 +16,22 @@
 #include <GLFW/glfw3native.h>
 #include <X11/Xatom.h>
 
+using Corvantis::Platform::MessageBoxButtons;
+using Corvantis::Platform::MessageBoxIcon;
+using Corvantis::Platform::MessageBoxResult;
+using Corvantis::Platform::NativeMessageBox;
+
 namespace {
 // The system's button-face grey: the background of native windows and of the status label.
-constexpr float buttonFace = 240.0f / 255.0f;
-constexpr const char* interfaceFont = "res/fonts/Cabin/static/Cabin-Regular.ttf";
-constexpr float interfaceFontSize = 16.0f;
+constexpr float ButtonFace = 240.0f / 255.0f;
+constexpr const char* InterfaceFont = "res/fonts/Cabin/static/Cabin-Regular.ttf";
+constexpr float InterfaceFontSize = 16.0f;
 
 void loadFont(ImGuiIO& io)
 {
     std::error_code error;
-    if (std::filesystem::is_regular_file(interfaceFont, error) &&
-        io.Fonts->AddFontFromFileTTF(interfaceFont, interfaceFontSize) != nullptr)
+    if (std::filesystem::is_regular_file(InterfaceFont, error) &&
+        io.Fonts->AddFontFromFileTTF(InterfaceFont, InterfaceFontSize) != nullptr)
         return;
     io.Fonts->AddFontDefault();
 }
@@ -194,7 +199,7 @@ void NativeWindow::Paint()
     int framebufferHeight = 0;
     glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
     glViewport(0, 0, framebufferWidth, framebufferHeight);
-    glClearColor(buttonFace, buttonFace, buttonFace, 1.0f);
+    glClearColor(ButtonFace, ButtonFace, ButtonFace, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glfwSwapBuffers(window);

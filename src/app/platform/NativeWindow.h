@@ -58,8 +58,10 @@ public:
     // The message box of the given kind, owned by owner when there is one; blocks until
     // it is answered. Without a display the text goes to standard error and the default
     // answer is returned.
-    static MessageBoxResult ShowMessageBox(const NativeWindow* owner, const std::string& text,
-                                           const std::string& caption, MessageBoxIcon icon, MessageBoxButtons buttons);
+    static Corvantis::Platform::MessageBoxResult ShowMessageBox(const NativeWindow* owner, const std::string& text,
+                                                                const std::string& caption,
+                                                                Corvantis::Platform::MessageBoxIcon icon,
+                                                                Corvantis::Platform::MessageBoxButtons buttons);
 
     std::string title;
     int width = 0;

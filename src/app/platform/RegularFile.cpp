@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace Corvantis {
+namespace Corvantis::Platform {
 
 RegularFile::~RegularFile() { close(); }
 
@@ -72,6 +72,24 @@ std::size_t RegularFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t 
     return done;
 }
 
+RegularFile::Stream RegularFile::OpenStream(const std::filesystem::path& path, std::string& error)
+{
+    RegularFile file;
+    if (!file.Open(path)) {
+        error = file.Error();
+        return Stream(nullptr, &std::fclose);
+    }
+    // Reads of a regular file never block; the flag only mattered for the open.
+    ::fcntl(file.descriptor, F_SETFL, ::fcntl(file.descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = ::fdopen(file.descriptor, "rb");
+    if (stream == nullptr) {
+        error = std::strerror(errno);
+        return Stream(nullptr, &std::fclose);
+    }
+    file.descriptor = -1; // the stream owns it now
+    return Stream(stream, &std::fclose);
+}
+
 void RegularFile::close()
 {
     if (descriptor >= 0)
@@ -80,4 +98,4 @@ void RegularFile::close()
     size = 0;
 }
 
-} // namespace Corvantis
+} // namespace Corvantis::Platform

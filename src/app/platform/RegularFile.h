@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-namespace Corvantis {
+namespace Corvantis::Platform {
 
 // A user's file opened for reading, only when it is a regular file: a FIFO,
 // device or folder in its place is refused at once, never waited on (the file is
@@ -36,6 +38,11 @@ public:
     // error (Error then says which).
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
 
+    // The file as a C stream (binary, read only) for libraries that read from one,
+    // with the same checks as Open; null with the reason in `error` otherwise.
+    using Stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+    static Stream OpenStream(const std::filesystem::path& path, std::string& error);
+
 private:
     void close();
 
@@ -44,4 +51,4 @@ private:
     std::string error;
 };
 
-} // namespace Corvantis
+} // namespace Corvantis::Platform

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+namespace Corvantis::Platform {
+
 namespace {
 bool isDown(Display* display, const char (&keys)[32], KeySym symbol)
 {
@@ -24,4 +26,6 @@ bool SafeModeKeys::AreHeld()
     return held;
 }
 
-bool IsSafeModeKeyHeld() { return SafeModeKeys::AreHeld(); }
+} // namespace Corvantis::Platform
+
+bool IsSafeModeKeyHeld() { return Corvantis::Platform::SafeModeKeys::AreHeld(); }

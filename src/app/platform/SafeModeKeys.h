@@ -1,5 +1,7 @@
 #pragma once
 
+namespace Corvantis::Platform {
+
 // The keys that offer safe mode at start-up: left Ctrl and left Shift held together.
 class SafeModeKeys {
 public:
@@ -7,6 +9,8 @@ public:
     // key map; false when there is no display.
     static bool AreHeld();
 };
+
+} // namespace Corvantis::Platform
 
 // Start-up's test for the safe-mode keys (SafeModeKeys::AreHeld).
 bool IsSafeModeKeyHeld();

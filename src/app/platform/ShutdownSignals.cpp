@@ -6,6 +6,8 @@
 #include <atomic>
 #include <csignal>
 
+namespace Corvantis::Platform {
+
 namespace {
 std::atomic<int> receivedSignal{0};
 std::atomic<bool> stopLogged{false};
@@ -46,3 +48,5 @@ bool ShutdownSignals::CloseWindowIfRequested(GLFWwindow* window)
         glfwSetWindowShouldClose(window, GLFW_TRUE);
     return true;
 }
+
+} // namespace Corvantis::Platform

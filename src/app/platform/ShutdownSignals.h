@@ -2,6 +2,8 @@
 
 struct GLFWwindow;
 
+namespace Corvantis::Platform {
+
 // SIGINT and SIGTERM ask the editor to stop the normal way (settings saved, plugins
 // unloaded). The handler only records the signal: nothing of the windowing library may
 // run inside a signal handler, so the frame loop polls CloseWindowIfRequested instead.
@@ -21,3 +23,5 @@ public:
     // (its loop then runs the stop sequence) and returns true.
     static bool CloseWindowIfRequested(GLFWwindow* window);
 };
+
+} // namespace Corvantis::Platform

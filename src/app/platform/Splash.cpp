@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+using Corvantis::Platform::MessageBoxButtons;
+using Corvantis::Platform::MessageBoxIcon;
+
 namespace {
 struct SplashState {
     std::string statusText;

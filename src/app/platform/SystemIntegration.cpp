@@ -14,14 +14,19 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+using Corvantis::DocumentWriter;
+using Corvantis::Platform::ExecutablePath;
+using Corvantis::Platform::HelperProgram;
+using Corvantis::Platform::KeyFile;
+using Corvantis::Platform::XdgDirectories;
 
 namespace {
-constexpr const char* applicationName = "Corvantis Engine";
-constexpr const char* entryGroup = "Desktop Entry";
-constexpr const char* iconFile = "res/icons/logo/logo192.png";
+constexpr const char* ApplicationName = "Corvantis Engine";
+constexpr const char* EntryGroup = "Desktop Entry";
+constexpr const char* IconFile = "res/icons/logo/logo192.png";
 
 // The project file is JSON: desktops may offer text editors for it as well.
-constexpr const char* mimePackageText = R"(<?xml version="1.0" encoding="UTF-8"?>
+constexpr const char* MimePackageText = R"(<?xml version="1.0" encoding="UTF-8"?>
 <mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
   <mime-type type="application/x-corvantis-project">
     <comment>Corvantis Project</comment>
@@ -120,7 +125,7 @@ void SystemIntegration::registerFileType(const fs::path& executable, const fs::p
 {
     // Each step goes on when an earlier one failed: what can be registered, is.
     const fs::path packages = dataHome / "mime" / "packages";
-    const bool typeWritten = makeFolder(packages) && DocumentWriter::WriteText(packages / MimePackage, mimePackageText);
+    const bool typeWritten = makeFolder(packages) && DocumentWriter::WriteText(packages / MimePackage, MimePackageText);
     if (typeWritten)
         HelperProgram::Run({"update-mime-database", (dataHome / "mime").string()});
 
@@ -149,23 +154,23 @@ bool SystemIntegration::writeDesktopEntry(const fs::path& file, const fs::path& 
 {
     const fs::path folder = executable.parent_path();
     KeyFile entry;
-    entry.SetString(entryGroup, "Type", "Application");
-    entry.SetString(entryGroup, "Version", "1.4");
-    entry.SetString(entryGroup, "Name", applicationName);
-    entry.SetString(entryGroup, "GenericName", "Game Engine Editor");
-    entry.SetString(entryGroup, "Comment", "A lightweight 2D game engine");
+    entry.SetString(EntryGroup, "Type", "Application");
+    entry.SetString(EntryGroup, "Version", "1.4");
+    entry.SetString(EntryGroup, "Name", ApplicationName);
+    entry.SetString(EntryGroup, "GenericName", "Game Engine Editor");
+    entry.SetString(EntryGroup, "Comment", "A lightweight 2D game engine");
     std::string command = QuoteExecArgument(executable.string());
     if (opensProjects)
         command += " --project %f";
-    entry.SetString(entryGroup, "Exec", command);
-    entry.SetString(entryGroup, "Path", folder.string());
-    entry.SetString(entryGroup, "Icon", (folder / iconFile).string());
-    entry.SetBoolean(entryGroup, "Terminal", false);
-    entry.SetList(entryGroup, "Categories", {"Development", "IDE"});
+    entry.SetString(EntryGroup, "Exec", command);
+    entry.SetString(EntryGroup, "Path", folder.string());
+    entry.SetString(EntryGroup, "Icon", (folder / IconFile).string());
+    entry.SetBoolean(EntryGroup, "Terminal", false);
+    entry.SetList(EntryGroup, "Categories", {"Development", "IDE"});
     if (opensProjects) {
-        entry.SetList(entryGroup, "MimeType", {ProjectMimeType});
+        entry.SetList(EntryGroup, "MimeType", {ProjectMimeType});
         // Only for opening project files: the launcher is the menu's entry.
-        entry.SetBoolean(entryGroup, "NoDisplay", true);
+        entry.SetBoolean(EntryGroup, "NoDisplay", true);
     }
     return DocumentWriter::WriteText(file, entry.ToText());
 }
@@ -213,7 +218,7 @@ void SystemIntegration::AddToRecentDocuments(const fs::path& file)
         return;
     }
     g_bookmark_file_set_mime_type(bookmarks.get(), uri.text, ProjectMimeType);
-    g_bookmark_file_add_application(bookmarks.get(), uri.text, applicationName,
+    g_bookmark_file_add_application(bookmarks.get(), uri.text, ApplicationName,
                                     recentDocumentsCommand(ExecutablePath::Get()).c_str());
 
     gsize length = 0;

@@ -4,6 +4,8 @@
 
 namespace fs = std::filesystem;
 
+namespace Corvantis::Platform {
+
 fs::path XdgDirectories::Resolve(const char* value, const char* home, const fs::path& fallback)
 {
     if (value != nullptr && value[0] == '/')
@@ -22,3 +24,5 @@ fs::path XdgDirectories::ConfigHome()
 {
     return Resolve(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config");
 }
+
+} // namespace Corvantis::Platform

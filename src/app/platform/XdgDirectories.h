@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace Corvantis::Platform {
+
 // The per-user base folders of the freedesktop base-directory rules.
 class XdgDirectories {
 public:
@@ -15,3 +17,5 @@ public:
     // A relative value is invalid under the rules and ignored. Empty when neither helps.
     static std::filesystem::path Resolve(const char* value, const char* home, const std::filesystem::path& fallback);
 };
+
+} // namespace Corvantis::Platform

@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+namespace Corvantis::PluginHost {
+
 namespace {
 std::string lastLoaderError()
 {
@@ -71,3 +73,5 @@ std::shared_ptr<spdlog::logger> NativePlugin::createLogger(const std::string& na
     }
     return logger;
 }
+
+} // namespace Corvantis::PluginHost

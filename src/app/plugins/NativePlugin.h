@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace Corvantis::PluginHost {
+
 // A shared object plugin: loaded with dlopen, given its own logger and the host
 // tables, and its "PluginMain" called once. It stays loaded until Unload.
 class NativePlugin {
@@ -22,3 +24,5 @@ private:
     // A logger named after the plugin file, on the editor logger's sinks and at its level.
     static std::shared_ptr<spdlog::logger> createLogger(const std::string& name);
 };
+
+} // namespace Corvantis::PluginHost

@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace Corvantis::PluginHost {
+
 namespace {
 constexpr std::size_t LogBufferSize = 1024;
 
@@ -125,3 +127,5 @@ PluginUiApi* PluginHostFunctions::UiApi()
 }
 
 void PluginHostFunctions::RetireHooks() { ++hookGeneration(); }
+
+} // namespace Corvantis::PluginHost

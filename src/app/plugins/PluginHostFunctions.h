@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace Corvantis::PluginHost {
+
 // The host side of the tables native plugins receive (see PluginApi.h).
 class PluginHostFunctions {
 public:
@@ -25,3 +27,5 @@ public:
     // is about to be unloaded.
     static void RetireHooks();
 };
+
+} // namespace Corvantis::PluginHost

@@ -11,6 +11,10 @@
 #include <exception>
 #include <system_error>
 
+using Corvantis::PluginHost::NativePlugin;
+using Corvantis::PluginHost::PluginHostFunctions;
+using Corvantis::PluginHost::WasmPlugin;
+
 PluginManager& PluginManager::Get()
 {
     static PluginManager instance;

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <functional>
 
+namespace Corvantis::PluginHost {
+
 namespace {
 namespace wi = wabt::interp;
 using wabt::Type;
@@ -248,3 +250,5 @@ wi::Ref WasmImports::makeFunction(const wi::ImportType& import, const wi::FuncTy
     }
     return keep(wi::HostFunc::New(store, type, toCallback(trapping(std::move(problem)))));
 }
+
+} // namespace Corvantis::PluginHost

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace Corvantis::PluginHost {
+
 // Everything a WebAssembly plugin may import, built before the module is
 // instantiated: the host module "engine" ("Log", "GetVersion"), a small C library
 // under "env" (memset, memcpy, memmove, abort, exit, clock, puts), and for any
@@ -35,3 +37,5 @@ private:
     wabt::interp::Ref makeFunction(const wabt::interp::ImportType& import, const wabt::interp::FuncType& type);
     wabt::interp::Ref keep(wabt::interp::Object::Ptr object);
 };
+
+} // namespace Corvantis::PluginHost

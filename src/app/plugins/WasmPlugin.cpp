@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace Corvantis::PluginHost {
+
 namespace {
 namespace wi = wabt::interp;
 
@@ -111,3 +113,5 @@ bool WasmPlugin::Run(const std::filesystem::path& file)
     }
     return true;
 }
+
+} // namespace Corvantis::PluginHost

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace Corvantis::PluginHost {
+
 // Runs a WebAssembly plugin: its exported "PluginMain" is called once through the
 // interpreter and nothing calls into the module afterwards, so the module, its
 // memory and the interpreter state are released when Run returns.
@@ -11,3 +13,5 @@ public:
     // failure is logged at error level.
     static bool Run(const std::filesystem::path& file);
 };
+
+} // namespace Corvantis::PluginHost

@@ -25,7 +25,7 @@ namespace Corvantis::Project::Assets {
 
 namespace {
 
-constexpr const char* registryFileName = ".assetreg";
+constexpr const char* RegistryFileName = ".assetreg";
 
 // One JSON value from the start of the text; whatever follows it is ignored.
 nlohmann::json parseLeadingValue(std::istream& stream)
@@ -130,7 +130,7 @@ Registry& Registry::Get()
 {
     static Registry instance([] {
         const auto project = Application::Get().GetProject();
-        return project ? project->root / registryFileName : fs::path();
+        return project ? project->root / RegistryFileName : fs::path();
     }());
     return instance;
 }
@@ -224,7 +224,7 @@ bool Registry::Refresh()
     if (*scanned == assets)
         return true;
     assets = std::move(*scanned);
-    return Save(project->root / registryFileName);
+    return Save(project->root / RegistryFileName);
 }
 
 bool Registry::RegisterAsset(const Asset& asset)
@@ -247,7 +247,7 @@ bool Registry::RegisterAsset(const Asset& asset)
     if (stored != assets.end() && stored->second == record)
         return true;
     assets.insert_or_assign(asset.uuid, std::move(record));
-    return Save(project->root / registryFileName);
+    return Save(project->root / RegistryFileName);
 }
 
 void Registry::UnregisterAsset(const std::string& uuid)
@@ -255,7 +255,7 @@ void Registry::UnregisterAsset(const std::string& uuid)
     if (assets.erase(uuid) == 0)
         return;
     if (const auto project = Application::Get().GetProject())
-        Save(project->root / registryFileName);
+        Save(project->root / RegistryFileName);
 }
 
 const AssetRecord* Registry::FindByName(const std::string& name)

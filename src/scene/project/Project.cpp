@@ -23,7 +23,7 @@ namespace Corvantis::Project {
 
 namespace {
 
-constexpr std::string_view projectFileSuffix = "project.corvantis";
+constexpr std::string_view ProjectFileSuffix = "project.corvantis";
 
 // Parses the whole file into a fresh record, so a failure leaves the target as
 // it was. False when the file cannot be opened.
@@ -59,7 +59,7 @@ void createEmptyFile(const fs::path& file)
 
 Project::Project(fs::path path) : projectFilePath(path), projectFile(std::make_shared<ProjectFile>(std::move(path)))
 {
-    if (!projectFilePath.filename().string().ends_with(projectFileSuffix))
+    if (!projectFilePath.filename().string().ends_with(ProjectFileSuffix))
         throw std::runtime_error("File path must be path to project.corvantis");
     root = projectFilePath.parent_path();
     serializer = SceneSerializer(root, projectFile);

@@ -40,9 +40,9 @@ bool WavReader::Read(const std::filesystem::path& path)
     data = WavData{};
     error.clear();
 
-    RegularFile file;
+    Platform::RegularFile file;
     if (!file.Open(path))
-        return fail(file.Error() == std::string(RegularFile::NotRegular)
+        return fail(file.Error() == std::string(Platform::RegularFile::NotRegular)
                         ? fmt::format("Not a regular file: {}", pathText)
                         : fmt::format("Failed to open audio file: {}", pathText));
     std::array<unsigned char, 12> header{};
@@ -66,7 +66,7 @@ bool WavReader::Read(const std::filesystem::path& path)
     return true;
 }
 
-bool WavReader::walkChunks(RegularFile& file)
+bool WavReader::walkChunks(Platform::RegularFile& file)
 {
     const std::uint64_t end = file.Size();
     std::uint64_t offset = 12;
@@ -93,7 +93,7 @@ bool WavReader::walkChunks(RegularFile& file)
     return true;
 }
 
-WavReader::ChunkResult WavReader::readFormat(RegularFile& file, std::uint64_t offset, std::uint32_t size,
+WavReader::ChunkResult WavReader::readFormat(Platform::RegularFile& file, std::uint64_t offset, std::uint32_t size,
                                              std::uint64_t available)
 {
     if (size < BasicFormatSize) {
@@ -117,7 +117,8 @@ WavReader::ChunkResult WavReader::readFormat(RegularFile& file, std::uint64_t of
     return ChunkResult::Next;
 }
 
-void WavReader::readSamples(RegularFile& file, std::uint64_t offset, std::uint32_t size, std::uint64_t available)
+void WavReader::readSamples(Platform::RegularFile& file, std::uint64_t offset, std::uint32_t size,
+                            std::uint64_t available)
 {
     const std::uint64_t present = std::min<std::uint64_t>(size, available);
     if (present < size)

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace Corvantis {
+namespace Corvantis::Platform {
 class RegularFile;
 }
 
@@ -38,9 +38,10 @@ private:
     enum class ChunkResult { Next, Stop, Refuse };
 
     // False when a chunk makes the file unreadable (Error says which).
-    bool walkChunks(RegularFile& file);
-    ChunkResult readFormat(RegularFile& file, std::uint64_t offset, std::uint32_t size, std::uint64_t available);
-    void readSamples(RegularFile& file, std::uint64_t offset, std::uint32_t size, std::uint64_t available);
+    bool walkChunks(Platform::RegularFile& file);
+    ChunkResult readFormat(Platform::RegularFile& file, std::uint64_t offset, std::uint32_t size,
+                           std::uint64_t available);
+    void readSamples(Platform::RegularFile& file, std::uint64_t offset, std::uint32_t size, std::uint64_t available);
     bool checkFormat();
     void keepWholeFrames();
     void convert24To16();

@@ -19,13 +19,13 @@ using GUI::FileDialog;
 
 namespace {
 
-const ImVec4 problemColour(1.0f, 0.0f, 0.0f, 1.0f);
+const ImVec4 ProblemColour(1.0f, 0.0f, 0.0f, 1.0f);
 
 // The chosen path once the dialog of the key was answered (empty when
 // cancelled); nothing while it is still open. Closes it when answered.
 std::optional<std::string> answerOf(const char* key)
 {
-    FileDialog& dialog = FileDialog::Instance();
+    FileDialog& dialog = FileDialog::Get();
     if (!dialog.Display(key))
         return std::nullopt;
     std::string chosen = dialog.IsOk() ? dialog.GetFilePathName() : std::string();
@@ -39,7 +39,7 @@ void openFileDialog(const char* key, const char* title, FileDialog::Mode mode)
 {
     FileDialog::Config config = GuiManager::Get().MakeFileDialogConfig("", FileDialog::FlagModal);
     config.mode = mode;
-    FileDialog::Instance().Open(key, title, ".animdvr", config);
+    FileDialog::Get().Open(key, title, ".animdvr", config);
 }
 
 } // namespace
@@ -126,7 +126,7 @@ void AnimationPlayer::drawDriverChoice()
     if (const auto chosen = answerOf(LoadDialogKey); chosen && !chosen->empty())
         LoadDriver(*chosen);
     if (!problem.empty() && !createDriverPopupOpen)
-        ImGui::TextColored(problemColour, "%s", problem.c_str());
+        ImGui::TextColored(ProblemColour, "%s", problem.c_str());
 }
 
 void AnimationPlayer::drawCreateDriverPopup()
@@ -170,7 +170,7 @@ void AnimationPlayer::drawCreateDriverPopup()
         close();
     }
     if (!problem.empty())
-        ImGui::TextColored(problemColour, "%s", problem.c_str());
+        ImGui::TextColored(ProblemColour, "%s", problem.c_str());
     ImGui::EndPopup();
 }
 

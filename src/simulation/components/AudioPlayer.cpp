@@ -33,8 +33,8 @@ AudioPlayer::~AudioPlayer()
     ReleaseAudioObjects();
     if (listening)
         Audio::AudioDevice::Get().RemoveListener(this);
-    if (dialogOpenedHere && GUI::FileDialog::Instance().IsOpened(DialogKey))
-        GUI::FileDialog::Instance().Close();
+    if (dialogOpenedHere && GUI::FileDialog::Get().IsOpened(DialogKey))
+        GUI::FileDialog::Get().Close();
 }
 
 void AudioPlayer::Update(Entity*) {}
@@ -206,13 +206,13 @@ void AudioPlayer::openFileDialog()
     const auto project = Application::Get().GetProject();
     const std::string start = project != nullptr ? project->root.string() : EngineConfig::GetData().defaultProjectPath;
     const GUI::FileDialog::Config config = GuiManager::Get().MakeFileDialogConfig(start, GUI::FileDialog::FlagModal);
-    GUI::FileDialog::Instance().Open(DialogKey, "Load Audio File", ".wav", config);
+    GUI::FileDialog::Get().Open(DialogKey, "Load Audio File", ".wav", config);
     dialogOpenedHere = true;
 }
 
 void AudioPlayer::drawFileDialog()
 {
-    GUI::FileDialog& dialog = GUI::FileDialog::Instance();
+    GUI::FileDialog& dialog = GUI::FileDialog::Get();
     // Another player, or another part of the editor, may have taken the dialog over.
     if (!dialogOpenedHere || !dialog.IsOpened(DialogKey)) {
         dialogOpenedHere = false;

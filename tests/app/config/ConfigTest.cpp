@@ -61,7 +61,7 @@ protected:
     void OnAfterRecreate() override { hooks.push_back("after"); }
 };
 
-const char* const kDefaultText = "{\n  \"count\": 0,\n  \"name\": \"sample\",\n  \"version\": 3\n}";
+const char* const DefaultText = "{\n  \"count\": 0,\n  \"name\": \"sample\",\n  \"version\": 3\n}";
 
 } // namespace
 
@@ -248,7 +248,7 @@ TEST(Config, RecreateKeepsTheBrokenFileAsBackup)
     EXPECT_EQ(document.hooks, (std::vector<std::string>{"before", "after"}));
     EXPECT_TRUE(log.Contains("Recreate config", spdlog::level::info));
     EXPECT_EQ(document.data, Sample{});
-    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), kDefaultText);
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), DefaultText);
     EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak"), "{ broken");
 }
 
@@ -280,7 +280,7 @@ TEST(Config, ErrorDialogIsFilledOnlyForDocumentsThatShowIt)
     shown.reset();
     ASSERT_FALSE(weak.expired());
     dialog.recreate();
-    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), kDefaultText);
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), DefaultText);
     EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak"), "{\"version\": 3}");
 }
 

@@ -14,36 +14,36 @@ using Json = nlohmann::json;
 
 namespace {
 
-const std::string kDefaultSettings = std::string("{\n"
-                                                 "  \"appearance\": {\n"
-                                                 "    \"alternativeButtonOrder\": false,\n"
-                                                 "    \"automaticWorkspaceSwitching\": true,\n"
-                                                 "    \"backgroundColor\": 8589934591,\n"
-                                                 "    \"language\": \"en\",\n"
-                                                 "    \"scaleFactor\": 1.0,\n"
-                                                 "    \"showWelcomeScreen\": true,\n"
-                                                 "    \"themeFile\": \"editorstyle.txt\",\n"
-                                                 "    \"useNativeMenubar\": true,\n"
-                                                 "    \"useSystemScaleFactor\": true,\n"
-                                                 "    \"viewports\": true\n"
-                                                 "  },\n"
-                                                 "  \"audioOutputDevice\": \"\",\n"
-                                                 "  \"defaultProjectPath\": \".\",\n"
-                                                 "  \"favouriteComponents\": [],\n"
-                                                 "  \"interface\": {\n"
-                                                 "    \"graphicsSystem\": \"opengl\",\n"
-                                                 "    \"graphicsVersion\": \"4.3\"\n"
-                                                 "  },\n"
-                                                 "  \"logLevel\": 2,\n"
-                                                 "  \"projectBrowser\": {\n"
-                                                 "    \"colorAssets\": 4279242858,\n"
-                                                 "    \"colorData\": 4281109100,\n"
-                                                 "    \"colorSrc\": 4284895275\n"
-                                                 "  },\n"
-                                                 "  \"repos\": [\n"
-                                                 "    {\n"
-                                                 "      \"depth\": 1,\n"
-                                                 "      \"gitUrl\": \"") +
+const std::string DefaultSettings = std::string("{\n"
+                                                "  \"appearance\": {\n"
+                                                "    \"alternativeButtonOrder\": false,\n"
+                                                "    \"automaticWorkspaceSwitching\": true,\n"
+                                                "    \"backgroundColor\": 8589934591,\n"
+                                                "    \"language\": \"en\",\n"
+                                                "    \"scaleFactor\": 1.0,\n"
+                                                "    \"showWelcomeScreen\": true,\n"
+                                                "    \"themeFile\": \"editorstyle.txt\",\n"
+                                                "    \"useNativeMenubar\": true,\n"
+                                                "    \"useSystemScaleFactor\": true,\n"
+                                                "    \"viewports\": true\n"
+                                                "  },\n"
+                                                "  \"audioOutputDevice\": \"\",\n"
+                                                "  \"defaultProjectPath\": \".\",\n"
+                                                "  \"favouriteComponents\": [],\n"
+                                                "  \"interface\": {\n"
+                                                "    \"graphicsSystem\": \"opengl\",\n"
+                                                "    \"graphicsVersion\": \"4.3\"\n"
+                                                "  },\n"
+                                                "  \"logLevel\": 2,\n"
+                                                "  \"projectBrowser\": {\n"
+                                                "    \"colorAssets\": 4279242858,\n"
+                                                "    \"colorData\": 4281109100,\n"
+                                                "    \"colorSrc\": 4284895275\n"
+                                                "  },\n"
+                                                "  \"repos\": [\n"
+                                                "    {\n"
+                                                "      \"depth\": 1,\n"
+                                                "      \"gitUrl\": \"") +
     CORVANTIS_DEFAULT_PACKAGE_REPO +
     "\",\n"
     "      \"name\": \"default\"\n"
@@ -81,7 +81,7 @@ TEST(EngineConfig, FirstRunWritesTheDefaultSettings)
 {
     SettingsFolder settings;
     ASSERT_TRUE(EngineConfig::Get().Load(nullptr));
-    EXPECT_EQ(TempDir::ReadFile(settings / "settings.json"), kDefaultSettings);
+    EXPECT_EQ(TempDir::ReadFile(settings / "settings.json"), DefaultSettings);
 
     EngineConfigStruct expected;
     expected.repos.push_back({"default", CORVANTIS_DEFAULT_PACKAGE_REPO, 1});
@@ -97,7 +97,7 @@ TEST(EngineConfig, EveryKeyIsRequired)
 {
     SettingsFolder settings;
     ASSERT_TRUE(EngineConfig::Get().Load(nullptr));
-    const Json defaults = Json::parse(kDefaultSettings);
+    const Json defaults = Json::parse(DefaultSettings);
     std::vector<Json::json_pointer> keys;
     collectKeys(defaults, Json::json_pointer(), keys);
     ASSERT_EQ(keys.size(), 34u);
@@ -152,5 +152,5 @@ TEST(EngineConfig, RecreateDoesNotAddTheDefaultRepository)
     ASSERT_TRUE(EngineConfig::Get().Recreate());
     EXPECT_TRUE(EngineConfig::GetData().repos.empty());
     EXPECT_TRUE(Json::parse(TempDir::ReadFile(settings / "settings.json"))["repos"].empty());
-    EXPECT_EQ(TempDir::ReadFile(settings / "settings.json.bak"), kDefaultSettings);
+    EXPECT_EQ(TempDir::ReadFile(settings / "settings.json.bak"), DefaultSettings);
 }

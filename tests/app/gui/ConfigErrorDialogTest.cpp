@@ -1,5 +1,6 @@
 #include "app/gui/ConfigErrorDialog.h"
 #include "app/Application.h"
+#include "app/gui/Icons.h"
 #include "support/DrawnText.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
@@ -36,7 +37,7 @@ protected:
 TEST_F(ConfigErrorDialogTest, ShowsFileAndErrorAsWrittenWithTheErrorInRed)
 {
     gui.Frame(draw);
-    EXPECT_TRUE(drawn.Contains("\uEA87Failed to load config file: 100%d.json")) << drawn.Text();
+    EXPECT_TRUE(drawn.Contains(ICON_CI_ERROR "Failed to load config file: 100%d.json")) << drawn.Text();
     EXPECT_TRUE(drawn.Contains("parse error at 5%s: unexpected '}'")) << drawn.Text();
 
     const ImGuiWindow* window = gui.FindWindow(title);

@@ -68,18 +68,18 @@ protected:
         manager.OpenFileDialog(
             key,
             [this](bool ok, void* result) {
-                const FileDialog& dialog = FileDialog::Instance();
+                const FileDialog& dialog = FileDialog::Get();
                 answers.push_back(
                     {ok, *static_cast<std::string*>(result), dialog.GetCurrentPath(), dialog.GetCurrentFileName()});
             },
             ImGuiWindowFlags_NoCollapse, ImVec2(800.0f, 500.0f));
         FileDialog::Config config = manager.MakeFileDialogConfig(folder.temp.Path().string(), flags);
         config.mode = mode;
-        FileDialog::Instance().Open(key, "Pick", filter, config);
+        FileDialog::Get().Open(key, "Pick", filter, config);
         gui.Frames(3, draw);
     }
 
-    std::string window() const { return FileDialog::Instance().WindowName(); }
+    std::string window() const { return FileDialog::Get().WindowName(); }
     static std::string folderRow(const std::string& name) { return std::string(FileDialog::FolderIcon) + " " + name; }
     static std::string fileRow(const std::string& name) { return std::string(FileDialog::FileIcon) + " " + name; }
 
@@ -155,13 +155,13 @@ TEST_F(FileDialogTest, OpenFileNavigatesAndChoosesAnExistingFile)
     EXPECT_FALSE(gui.FindItem(window(), fileRow(".hidden.json"))) << "hidden";
 
     doubleClick(folderRow("sub"));
-    EXPECT_EQ(FileDialog::Instance().GetCurrentPath(), (folder / "sub").string());
+    EXPECT_EQ(FileDialog::Get().GetCurrentPath(), (folder / "sub").string());
     doubleClick(folderRow(".."));
-    EXPECT_EQ(FileDialog::Instance().GetCurrentPath(), folder.temp.Path().string());
+    EXPECT_EQ(FileDialog::Get().GetCurrentPath(), folder.temp.Path().string());
     doubleClick(folderRow("sub"));
 
     typeName("missing.json");
-    EXPECT_NE(FileDialog::Instance().GetError().find("does not exist"), std::string::npos);
+    EXPECT_NE(FileDialog::Get().GetError().find("does not exist"), std::string::npos);
     EXPECT_TRUE(answers.empty());
 
     click(fileRow("inner.json"));
@@ -170,7 +170,7 @@ TEST_F(FileDialogTest, OpenFileNavigatesAndChoosesAnExistingFile)
     EXPECT_TRUE(answers[0].ok);
     EXPECT_EQ(answers[0].path, (folder / "sub/inner.json").string());
     EXPECT_EQ(std::filesystem::path(answers[0].currentPath) / answers[0].fileName, folder / "sub/inner.json");
-    EXPECT_FALSE(FileDialog::Instance().IsOpened()) << "the pass closes the dialog after the callback";
+    EXPECT_FALSE(FileDialog::Get().IsOpened()) << "the pass closes the dialog after the callback";
 }
 
 TEST_F(FileDialogTest, SaveFileAddsTheExtensionAndAsksBeforeOverwriting)
@@ -187,7 +187,7 @@ TEST_F(FileDialogTest, SaveFileAddsTheExtensionAndAsksBeforeOverwriting)
     ASSERT_TRUE(gui.FindItem(question, "No"));
     click("No", question);
     EXPECT_EQ(answers.size(), 1u);
-    EXPECT_TRUE(FileDialog::Instance().IsOpened("SaveJson"));
+    EXPECT_TRUE(FileDialog::Get().IsOpened("SaveJson"));
     EXPECT_FALSE(gui.FindItem(question, "Yes"));
 
     click("Save");
@@ -217,14 +217,14 @@ TEST_F(FileDialogTest, ChooseFolderListsFoldersAndCancelAnswersNo)
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_FALSE(answers[1].ok);
     EXPECT_TRUE(answers[1].path.empty());
-    EXPECT_FALSE(FileDialog::Instance().IsOpened());
+    EXPECT_FALSE(FileDialog::Get().IsOpened());
 }
 
 TEST_F(FileDialogTest, MissingStartFolderFallsBackToItsNearestParent)
 {
     FileDialog::Config config;
     config.path = (folder / "sub/gone/deeper").string();
-    FileDialog::Instance().Open("Start", "Pick", "", config);
-    EXPECT_EQ(FileDialog::Instance().GetCurrentPath(), (folder / "sub").string());
-    EXPECT_EQ(names(FileDialog::Instance().GetEntries()), std::vector<std::string>{"inner.json"});
+    FileDialog::Get().Open("Start", "Pick", "", config);
+    EXPECT_EQ(FileDialog::Get().GetCurrentPath(), (folder / "sub").string());
+    EXPECT_EQ(names(FileDialog::Get().GetEntries()), std::vector<std::string>{"inner.json"});
 }

@@ -1,5 +1,6 @@
 #include "app/config/EngineConfig.h"
 #include "app/gui/GuiManager.h"
+#include "app/gui/Icons.h"
 #include "app/gui/SaveWorkspaceAsDialog.h"
 #include "app/gui/SaveWorkspaceDialog.h"
 #include "support/DrawnText.h"
@@ -19,7 +20,7 @@ using Corvantis::GUI::SaveWorkspaceDialog;
 
 namespace {
 
-const std::string Glyph = "\xEE\xAD\x8B ";
+const std::string Glyph = ICON_CI_SAVE " ";
 const std::string SaveChangesTitle = Glyph + "Save Changes to Workspace";
 const std::string SaveAsTitle = Glyph + "Save to New Workspace";
 const std::string DuplicateTitle = Glyph + "Duplicate Workspace";

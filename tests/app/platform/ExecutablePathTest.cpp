@@ -7,6 +7,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using Corvantis::Platform::ExecutablePath;
 
 TEST(ExecutablePath, NamesTheRunningBinaryAndItsFolder)
 {

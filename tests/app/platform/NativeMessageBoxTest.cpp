@@ -1,7 +1,7 @@
-#include "BoxAnswerer.h"
-#include "PrivateDisplay.h"
 #include "app/platform/NativeWindow.h"
+#include "support/BoxAnswerer.h"
 #include "support/GlContext.h"
+#include "support/PrivateDisplay.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -13,6 +13,11 @@
 
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+
+using Corvantis::Platform::MessageBoxButtons;
+using Corvantis::Platform::MessageBoxIcon;
+using Corvantis::Platform::MessageBoxResult;
+using Corvantis::Platform::NativeMessageBox;
 
 namespace {
 MessageBoxResult ask(const std::string& caption, MessageBoxButtons buttons, const NativeWindow* owner = nullptr)

@@ -1,5 +1,5 @@
 #include "app/platform/SafeModeKeys.h"
-#include "PrivateDisplay.h"
+#include "support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using Corvantis::Platform::SafeModeKeys;
 
 TEST(SafeModeKeys, OnlyLeftCtrlWithLeftShiftCounts)
 {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using Corvantis::Platform::ShutdownSignals;
+
 TEST(ShutdownSignals, TerminationAsksTheWindowToClose)
 {
     GlContext gl;

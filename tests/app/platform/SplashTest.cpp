@@ -1,8 +1,8 @@
 #include "app/platform/Splash.h"
-#include "BoxAnswerer.h"
-#include "PrivateDisplay.h"
 #include "app/platform/NativeWindow.h"
+#include "support/BoxAnswerer.h"
 #include "support/LogCapture.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 using Rgb = std::array<std::uint8_t, 3>;
-constexpr Rgb red{255, 0, 0};
-constexpr Rgb green{0, 255, 0};
-constexpr Rgb blue{0, 0, 255};
-constexpr Rgb yellow{255, 255, 0};
-constexpr Rgb buttonFace{240, 240, 240};
+constexpr Rgb Red{255, 0, 0};
+constexpr Rgb Green{0, 255, 0};
+constexpr Rgb Blue{0, 0, 255};
+constexpr Rgb Yellow{255, 255, 0};
+constexpr Rgb ButtonFace{240, 240, 240};
 
 // Start-up reads the picture relative to the working folder.
 class WorkingFolder {
@@ -36,7 +36,7 @@ private:
     fs::path previous;
 };
 
-// A 2 x 2 picture: red, green on top; blue, yellow below.
+// A 2 x 2 picture: Red, Green on top; Blue, Yellow below.
 void writeQuadrantPicture(const fs::path& file)
 {
     fs::create_directories(file.parent_path());
@@ -104,18 +104,18 @@ TEST(Splash, ShowsTheStretchedPictureAndTheStatusCentredOnThePrimaryMonitor)
     EXPECT_EQ(display.ClassName(shown->id), "Corvantis_Engine_Startup");
 
     const SplashScreen first(display, *shown);
-    expectColour(first.At(200, 125), red);
-    expectColour(first.At(600, 125), green);
-    expectColour(first.At(200, 375), blue);
-    expectColour(first.At(600, 375), yellow);
-    expectColour(first.At(Splash::LabelX + Splash::LabelWidth - 3, Splash::LabelY + 2), buttonFace);
+    expectColour(first.At(200, 125), Red);
+    expectColour(first.At(600, 125), Green);
+    expectColour(first.At(200, 375), Blue);
+    expectColour(first.At(600, 375), Yellow);
+    expectColour(first.At(Splash::LabelX + Splash::LabelWidth - 3, Splash::LabelY + 2), ButtonFace);
     EXPECT_GT(first.LabelTextPixels(), 30);
 
     // Each new status shows at once, without any event handling in between.
     Splash::SetStatus("");
     const SplashScreen empty(display, *shown);
     EXPECT_EQ(empty.LabelTextPixels(), 0);
-    expectColour(empty.At(Splash::LabelX + 5, Splash::LabelY + 11), buttonFace);
+    expectColour(empty.At(Splash::LabelX + 5, Splash::LabelY + 11), ButtonFace);
 
     Splash::SetStatus("Opening project...");
     const SplashScreen opening(display, *shown);
@@ -145,7 +145,7 @@ TEST(Splash, MissingPictureIsReportedAndTheSplashShowsWithoutIt)
     EXPECT_TRUE(log.Contains("Failed to load texture", spdlog::level::err));
     const auto splash = display.WaitForWindow("Corvantis Engine Startup");
     ASSERT_TRUE(splash);
-    expectColour(SplashScreen(display, *splash).At(200, 125), buttonFace);
+    expectColour(SplashScreen(display, *splash).At(200, 125), ButtonFace);
 }
 
 TEST(Splash, WithoutDisplayStartUpGoesOnWithoutIt)

@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using Corvantis::Platform::HelperProgram;
+using Corvantis::Platform::KeyFile;
 
 namespace {
 struct Outcome {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 namespace fs = std::filesystem;
+using Corvantis::Platform::XdgDirectories;
 
 TEST(XdgDirectories, VariableWinsWhenAbsoluteElseHomeFallback)
 {

@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using Corvantis::Logging;
+using Corvantis::PluginHost::PluginHostFunctions;
 
 namespace {
 const fs::path FixtureDir = fs::path(CORVANTIS_TEST_DATA_DIR) / "plugins";

@@ -17,10 +17,10 @@ using Corvantis::Project::Assets::Registry;
 
 namespace {
 
-const std::string idA = "aaaaaaaa-0000-4000-8000-000000000001";
-const std::string idB = "bbbbbbbb-0000-4000-8000-000000000002";
-const std::string idC = "cccccccc-0000-4000-8000-000000000003";
-const std::string idD = "dddddddd-0000-4000-8000-000000000004";
+const std::string IdA = "aaaaaaaa-0000-4000-8000-000000000001";
+const std::string IdB = "bbbbbbbb-0000-4000-8000-000000000002";
+const std::string IdC = "cccccccc-0000-4000-8000-000000000003";
+const std::string IdD = "dddddddd-0000-4000-8000-000000000004";
 
 // An open project with an empty "assets" folder.
 class AssetRegistry : public ::testing::Test {
@@ -45,11 +45,11 @@ protected:
 
 TEST_F(AssetRegistry, RefreshFindsNewChangedAndRemovedAssetFiles)
 {
-    writeAsset("brick.crvmat", R"({"uuid": ")" + idA + R"(", "name": "Brick", "type": "Something::Else"})");
-    writeAsset("anim/walk.animseq", R"({"uuid": ")" + idB + R"("} trailing text)");
-    writeAsset("notes.txt", R"({"uuid": ")" + idD + R"("})");
-    writeAsset("CAPS.CRVMAT", R"({"uuid": ")" + idD + R"("})");
-    writeAsset(".crvmat", R"({"uuid": ")" + idD + R"("})");
+    writeAsset("brick.crvmat", R"({"uuid": ")" + IdA + R"(", "name": "Brick", "type": "Something::Else"})");
+    writeAsset("anim/walk.animseq", R"({"uuid": ")" + IdB + R"("} trailing text)");
+    writeAsset("notes.txt", R"({"uuid": ")" + IdD + R"("})");
+    writeAsset("CAPS.CRVMAT", R"({"uuid": ")" + IdD + R"("})");
+    writeAsset(".crvmat", R"({"uuid": ")" + IdD + R"("})");
     writeAsset("noid.animdvr", R"({"name": "No ID"})");
     writeAsset("broken.crvmat", "{\"uuid\": ");
     writeAsset("list.corv", "[1, 2]");
@@ -58,8 +58,8 @@ TEST_F(AssetRegistry, RefreshFindsNewChangedAndRemovedAssetFiles)
     ASSERT_TRUE(Registry::Get().Refresh());
     EXPECT_EQ(Registry::assets,
               (Registry::Table{
-                  {idA, {idA, "Brick", "assets/brick.crvmat", "Corvantis::Material", 1}},
-                  {idB, {idB, "walk", "assets/anim/walk.animseq", "Corvantis::Animation::Sequence", 1}},
+                  {IdA, {IdA, "Brick", "assets/brick.crvmat", "Corvantis::Material", 1}},
+                  {IdB, {IdB, "walk", "assets/anim/walk.animseq", "Corvantis::Animation::Sequence", 1}},
               }));
     EXPECT_TRUE(log.Contains("Skipping asset with missing ID: '" + (dir / "assets/noid.animdvr").string() + "'",
                              spdlog::level::warn));
@@ -72,7 +72,7 @@ TEST_F(AssetRegistry, RefreshFindsNewChangedAndRemovedAssetFiles)
               "        \"name\": \"Brick\",\n"
               "        \"type\": \"Corvantis::Material\",\n"
               "        \"uuid\": \"" +
-                  idA +
+                  IdA +
                   "\",\n"
                   "        \"version\": 1\n"
                   "    },\n"
@@ -81,20 +81,20 @@ TEST_F(AssetRegistry, RefreshFindsNewChangedAndRemovedAssetFiles)
                   "        \"name\": \"walk\",\n"
                   "        \"type\": \"Corvantis::Animation::Sequence\",\n"
                   "        \"uuid\": \"" +
-                  idB +
+                  IdB +
                   "\",\n"
                   "        \"version\": 1\n"
                   "    }\n"
                   "]");
 
     // One file added, one changed, one removed.
-    writeAsset("deep/er/run.animdvr", R"({"uuid": ")" + idC + R"(", "version": 3})");
-    writeAsset("brick.crvmat", R"({"uuid": ")" + idA + R"(", "name": "Red Brick"})");
+    writeAsset("deep/er/run.animdvr", R"({"uuid": ")" + IdC + R"(", "version": 3})");
+    writeAsset("brick.crvmat", R"({"uuid": ")" + IdA + R"(", "name": "Red Brick"})");
     fs::remove(dir / "assets/anim/walk.animseq");
     ASSERT_TRUE(Registry::Get().Refresh());
     const Registry::Table expected{
-        {idA, {idA, "Red Brick", "assets/brick.crvmat", "Corvantis::Material", 1}},
-        {idC, {idC, "run", "assets/deep/er/run.animdvr", "Corvantis::Animation::Driver", 3}},
+        {IdA, {IdA, "Red Brick", "assets/brick.crvmat", "Corvantis::Material", 1}},
+        {IdC, {IdC, "run", "assets/deep/er/run.animdvr", "Corvantis::Animation::Driver", 3}},
     };
     EXPECT_EQ(Registry::assets, expected);
 
@@ -106,7 +106,7 @@ TEST_F(AssetRegistry, RefreshFindsNewChangedAndRemovedAssetFiles)
 
 TEST_F(AssetRegistry, FailedScanChangesNeitherTableNorFile)
 {
-    writeAsset("brick.crvmat", R"({"uuid": ")" + idA + R"("})");
+    writeAsset("brick.crvmat", R"({"uuid": ")" + IdA + R"("})");
     ASSERT_TRUE(Registry::Get().Refresh());
     const Registry::Table before = Registry::assets;
     const std::string file = TempDir::ReadFile(registryFile());
@@ -121,7 +121,7 @@ TEST_F(AssetRegistry, FailedScanChangesNeitherTableNorFile)
 
 TEST_F(AssetRegistry, LoadReadsRegistryFiles)
 {
-    const AssetRecord kept{idD, "Kept", "assets/kept.crvmat", "Corvantis::Material", 1};
+    const AssetRecord kept{IdD, "Kept", "assets/kept.crvmat", "Corvantis::Material", 1};
     struct Case {
         const char* what;
         std::string content;
@@ -132,12 +132,12 @@ TEST_F(AssetRegistry, LoadReadsRegistryFiles)
         {"empty file", "", true, {}},
         {"null", "null", true, {}},
         {"same uuid twice: the later wins",
-         R"([{"uuid": ")" + idA + R"(", "name": "Old", "filePath": "a", "type": "t", "version": 1},
+         R"([{"uuid": ")" + IdA + R"(", "name": "Old", "filePath": "a", "type": "t", "version": 1},
              {"uuid": ")" +
-             idA + R"(", "name": "New", "filePath": "b", "type": "u", "version": 2}])",
+             IdA + R"(", "name": "New", "filePath": "b", "type": "u", "version": 2}])",
          true,
-         {{idA, {idA, "New", "b", "u", 2}}}},
-        {"missing keys", R"([{"uuid": ")" + idB + R"("}])", true, {{idB, {idB, "", "", "", 0}}}},
+         {{IdA, {IdA, "New", "b", "u", 2}}}},
+        {"missing keys", R"([{"uuid": ")" + IdB + R"("}])", true, {{IdB, {IdB, "", "", "", 0}}}},
         {"not JSON", "[{\"uuid\": ", false, {}},
         {"an object", R"({"uuid": "x"})", false, {}},
         {"a record that is no object", "[1]", false, {}},
@@ -165,13 +165,13 @@ TEST_F(AssetRegistry, LoadReadsRegistryFiles)
 
 TEST_F(AssetRegistry, AssetsRegisterThemselvesAndUnregisteringSaves)
 {
-    Asset walk(idA, "Walk", dir / "assets/walk.animseq", "Corvantis::Animation::Sequence", 1);
-    const AssetRecord* record = Registry::FindByUUID(idA);
+    Asset walk(IdA, "Walk", dir / "assets/walk.animseq", "Corvantis::Animation::Sequence", 1);
+    const AssetRecord* record = Registry::FindByUUID(IdA);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(*record, (AssetRecord{idA, "Walk", "assets/walk.animseq", "Corvantis::Animation::Sequence", 1}));
+    EXPECT_EQ(*record, (AssetRecord{IdA, "Walk", "assets/walk.animseq", "Corvantis::Animation::Sequence", 1}));
     EXPECT_EQ(Registry::FindByName("Walk"), record);
     EXPECT_EQ(Registry::FindByName("walk"), nullptr);
-    EXPECT_NE(TempDir::ReadFile(registryFile()).find(idA), std::string::npos);
+    EXPECT_NE(TempDir::ReadFile(registryFile()).find(IdA), std::string::npos);
 
     // A copy is a value: it registers nothing.
     Registry::assets.clear();
@@ -179,21 +179,21 @@ TEST_F(AssetRegistry, AssetsRegisterThemselvesAndUnregisteringSaves)
     EXPECT_TRUE(Registry::assets.empty());
 
     // The same UUID again replaces every field.
-    Asset run(idA, "Run", dir / "assets/sub/../run.animseq", "Corvantis::Animation::Sequence", 2);
-    EXPECT_EQ(*Registry::FindByUUID(idA),
-              (AssetRecord{idA, "Run", "assets/run.animseq", "Corvantis::Animation::Sequence", 2}));
+    Asset run(IdA, "Run", dir / "assets/sub/../run.animseq", "Corvantis::Animation::Sequence", 2);
+    EXPECT_EQ(*Registry::FindByUUID(IdA),
+              (AssetRecord{IdA, "Run", "assets/run.animseq", "Corvantis::Animation::Sequence", 2}));
 
     TempDir::WriteFile(registryFile(), "untouched");
-    Registry::Get().UnregisterAsset(idB);
+    Registry::Get().UnregisterAsset(IdB);
     EXPECT_EQ(TempDir::ReadFile(registryFile()), "untouched");
-    Registry::Get().UnregisterAsset(idA);
-    EXPECT_EQ(Registry::FindByUUID(idA), nullptr);
+    Registry::Get().UnregisterAsset(IdA);
+    EXPECT_EQ(Registry::FindByUUID(IdA), nullptr);
     EXPECT_EQ(TempDir::ReadFile(registryFile()), "null");
 }
 
 TEST_F(AssetRegistry, RegisteringAnUnchangedRecordWritesNothingAndAnAssetNeedsAUuid)
 {
-    Asset walk(idA, "Walk", dir / "assets/walk.animseq", "Corvantis::Animation::Sequence", 1);
+    Asset walk(IdA, "Walk", dir / "assets/walk.animseq", "Corvantis::Animation::Sequence", 1);
     TempDir::WriteFile(registryFile(), "untouched");
     EXPECT_TRUE(Registry::Get().RegisterAsset(walk));
     EXPECT_TRUE(walk.Register());

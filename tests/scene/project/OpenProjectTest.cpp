@@ -22,7 +22,7 @@ using Corvantis::Project::Assets::Registry;
 
 namespace {
 
-const std::string brickId = "0b1c2d3e-0000-4000-8000-00000000b41c";
+const std::string BrickId = "0b1c2d3e-0000-4000-8000-00000000b41c";
 
 // A project as the new-project wizard leaves it; returns its project file.
 fs::path newProject(const fs::path& folder, const std::string& name)
@@ -56,7 +56,7 @@ TEST_F(OpenProject, OpensRecordsAndBuildsTheRegistry)
 {
     TempDir dir;
     const fs::path file = newProject(dir.Path(), "Alpha");
-    TempDir::WriteFile(dir / "assets/brick.crvmat", R"({"uuid": ")" + brickId + R"(", "name": "Brick"})");
+    TempDir::WriteFile(dir / "assets/brick.crvmat", R"({"uuid": ")" + BrickId + R"(", "name": "Brick"})");
 
     // A new project's registry file is empty: no records, no scan.
     ASSERT_TRUE(app.OpenProject(file));
@@ -77,9 +77,9 @@ TEST_F(OpenProject, OpensRecordsAndBuildsTheRegistry)
     LogCapture log;
     ASSERT_TRUE(app.OpenProject(file));
     EXPECT_TRUE(log.Contains("Asset Registry missing, creating new one", spdlog::level::warn));
-    ASSERT_NE(Registry::FindByUUID(brickId), nullptr);
-    EXPECT_EQ(Registry::FindByUUID(brickId)->filePath, "assets/brick.crvmat");
-    EXPECT_NE(TempDir::ReadFile(dir / ".assetreg").find(brickId), std::string::npos);
+    ASSERT_NE(Registry::FindByUUID(BrickId), nullptr);
+    EXPECT_EQ(Registry::FindByUUID(BrickId)->filePath, "assets/brick.crvmat");
+    EXPECT_NE(TempDir::ReadFile(dir / ".assetreg").find(BrickId), std::string::npos);
     EXPECT_EQ(Recents::GetData().projects.size(), 1u);
 }
 
@@ -87,10 +87,10 @@ TEST_F(OpenProject, AnotherProjectLeavesNoRecordOfTheFirst)
 {
     TempDir first;
     const fs::path firstFile = newProject(first.Path(), "First");
-    TempDir::WriteFile(first / "assets/brick.crvmat", R"({"uuid": ")" + brickId + R"("})");
+    TempDir::WriteFile(first / "assets/brick.crvmat", R"({"uuid": ")" + BrickId + R"("})");
     fs::remove(first / ".assetreg");
     ASSERT_TRUE(app.OpenProject(firstFile));
-    ASSERT_NE(Registry::FindByUUID(brickId), nullptr);
+    ASSERT_NE(Registry::FindByUUID(BrickId), nullptr);
     const std::string firstRegistry = TempDir::ReadFile(first / ".assetreg");
     // A reader (the project browser's loader) keeps the first project alive.
     const auto held = app.GetProject();
@@ -110,7 +110,7 @@ TEST_F(OpenProject, AnotherProjectLeavesNoRecordOfTheFirst)
                                            "Corvantis::Animation::Sequence", 1);
     const std::string secondRegistry = TempDir::ReadFile(second / ".assetreg");
     EXPECT_NE(secondRegistry.find(walkId), std::string::npos);
-    EXPECT_EQ(secondRegistry.find(brickId), std::string::npos);
+    EXPECT_EQ(secondRegistry.find(BrickId), std::string::npos);
     EXPECT_EQ(TempDir::ReadFile(first / ".assetreg"), firstRegistry);
     EXPECT_EQ(held->projectFile->data.name, "First");
 

@@ -16,7 +16,7 @@ using nlohmann::json;
 
 namespace {
 
-const std::string driverId = "5b0f3a52-2e61-4d8e-a0c1-7d4f2b9e6a10";
+const std::string DriverId = "5b0f3a52-2e61-4d8e-a0c1-7d4f2b9e6a10";
 
 class AnimationDriverTest : public testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
     {
         return {{"type", "Corvantis::Animation::Driver"},
                 {"version", 1},
-                {"uuid", driverId},
+                {"uuid", DriverId},
                 {"name", "Player"},
                 {"sequences", std::move(sequences)},
                 {"currentSequence", current}};
@@ -201,7 +201,7 @@ TEST_F(AnimationDriverTest, SequencePathThatCannotBeCheckedIsReportedAndSkipped)
 TEST_F(AnimationDriverTest, NewDriverIsWrittenWithSortedKeysAndEmptyTables)
 {
     AnimationDriver driver(driverPath, "Hero");
-    driver.data.uuid = driverId;
+    driver.data.uuid = DriverId;
     ASSERT_TRUE(driver.Save());
     EXPECT_EQ(TempDir::ReadFile(driverPath),
               R"({
@@ -209,7 +209,7 @@ TEST_F(AnimationDriverTest, NewDriverIsWrittenWithSortedKeysAndEmptyTables)
   "name": "Hero",
   "sequences": {},
   "type": "Corvantis::Animation::Driver",
-  "uuid": ")" + driverId +
+  "uuid": ")" + DriverId +
                   R"(",
   "version": 1
 })");
@@ -222,14 +222,14 @@ TEST_F(AnimationDriverTest, NewDriverIsWrittenWithSortedKeysAndEmptyTables)
 TEST_F(AnimationDriverTest, AddedSequencesAreStoredRelativeToTheProjectAndKeepTheIdentity)
 {
     AnimationDriver driver(driverPath, "Hero");
-    driver.data.uuid = driverId;
+    driver.data.uuid = DriverId;
     auto walk = std::make_shared<AnimationSequence>(project / "assets/anim/walk.animseq", "walk.animseq");
     driver.AddSequence("walk", walk);
     TempDir outside;
     auto fly = std::make_shared<AnimationSequence>(outside / "fly.animseq", "fly.animseq");
     driver.AddSequence("fly", fly);
 
-    EXPECT_EQ(driver.data.uuid, driverId);
+    EXPECT_EQ(driver.data.uuid, DriverId);
     EXPECT_EQ(driver.data.name, "Hero");
     EXPECT_EQ(driver.data.sequences.at("walk"), "assets/anim/walk.animseq");
     EXPECT_EQ(driver.data.sequences.at("fly"), (outside / "fly.animseq").string());

@@ -17,10 +17,10 @@ using Corvantis::Project::Assets::Registry;
 
 namespace {
 
-const std::string walkId = "0e4c6d1a-7b1f-4c55-9a43-3f2d8e1b9c01";
+const std::string WalkId = "0e4c6d1a-7b1f-4c55-9a43-3f2d8e1b9c01";
 
 // A sequence file as the editor writes it, with one frame.
-const std::string walkFile = R"({
+const std::string WalkFile = R"({
   "duration": 2.5,
   "frames": [
     {
@@ -41,7 +41,7 @@ const std::string walkFile = R"({
   "sprite": "",
   "type": "Corvantis::Animation::Sequence",
   "uuid": ")" +
-    walkId + R"(",
+    WalkId + R"(",
   "version": 2
 })";
 
@@ -55,12 +55,12 @@ protected:
 
 TEST_F(AnimationSequenceTest, FileRoundTripsExactlyAndRegistersUnderItsOwnUuid)
 {
-    TempDir::WriteFile(walkPath, walkFile);
+    TempDir::WriteFile(walkPath, WalkFile);
     AnimationSequence walk(walkPath, "walk");
     EXPECT_TRUE(Registry::assets.empty()) << "constructing registers nothing";
 
     ASSERT_TRUE(walk.Load());
-    EXPECT_EQ(walk.uuid, walkId);
+    EXPECT_EQ(walk.uuid, WalkId);
     EXPECT_EQ(walk.name, "walk");
     EXPECT_FLOAT_EQ(walk.duration, 2.5f);
     EXPECT_TRUE(walk.loop);
@@ -68,12 +68,12 @@ TEST_F(AnimationSequenceTest, FileRoundTripsExactlyAndRegistersUnderItsOwnUuid)
     EXPECT_EQ(walk.frames[0].sprite, "assets/sprites/player.png");
     EXPECT_EQ(walk.frames[0].offset.y, -2.0f);
     EXPECT_EQ(Registry::assets,
-              (Registry::Table{{walkId, {walkId, "walk", "assets/walk.animseq", AnimationSequence::TypeTag, 2}}}));
+              (Registry::Table{{WalkId, {WalkId, "walk", "assets/walk.animseq", AnimationSequence::TypeTag, 2}}}));
 
     // Written back unchanged, byte for byte.
     fs::remove(walkPath);
     ASSERT_TRUE(walk.Save());
-    EXPECT_EQ(TempDir::ReadFile(walkPath), walkFile);
+    EXPECT_EQ(TempDir::ReadFile(walkPath), WalkFile);
 }
 
 TEST_F(AnimationSequenceTest, NewSequenceGetsItsUuidBeforeItIsRegistered)
@@ -110,7 +110,7 @@ TEST_F(AnimationSequenceTest, NewSequenceGetsItsUuidBeforeItIsRegistered)
 
 TEST_F(AnimationSequenceTest, RegisteringAgainAsItIsLeavesTheRegistryFileAlone)
 {
-    TempDir::WriteFile(walkPath, walkFile);
+    TempDir::WriteFile(walkPath, WalkFile);
     AnimationSequence walk(walkPath, "walk");
     ASSERT_TRUE(walk.Load());
     TempDir::WriteFile(project.RegistryFile(), "untouched");
@@ -131,14 +131,14 @@ TEST_F(AnimationSequenceTest, RegisteringAgainAsItIsLeavesTheRegistryFileAlone)
 TEST_F(AnimationSequenceTest, CopiesKeepEveryFieldWithoutTouchingRegistryOrFile)
 {
     AnimationSequence walk(walkPath, "walk.animseq");
-    walk.uuid = walkId;
+    walk.uuid = WalkId;
     walk.duration = 3.0f;
     walk.loop = true;
     walk.frames.push_back(Frame{});
     const AnimationSequence copy = walk;
     EXPECT_TRUE(Registry::assets.empty());
     EXPECT_FALSE(fs::exists(walkPath));
-    EXPECT_EQ(copy.uuid, walkId);
+    EXPECT_EQ(copy.uuid, WalkId);
     EXPECT_EQ(copy.name, "walk.animseq");
     EXPECT_EQ(copy.GetFilePath(), walkPath);
     EXPECT_EQ(copy.duration, 3.0f);

@@ -25,9 +25,9 @@ using nlohmann::json;
 
 namespace {
 
-const std::string inspector = "Inspector";
-const std::string createButton = ICON_CI_ADD " Create Animation Driver";
-const std::string loadButton = ICON_CI_FOLDER_OPENED " Load Driver";
+const std::string InspectorTitle = "Inspector";
+const std::string CreateButton = ICON_CI_ADD " Create Animation Driver";
+const std::string LoadButton = ICON_CI_FOLDER_OPENED " Load Driver";
 
 class AnimationPlayerTest : public testing::Test {
 protected:
@@ -51,13 +51,13 @@ protected:
     Entity entity{"Hero", Utils::GenerateUUID(), false};
     AnimationPlayer player;
     ImGuiHeadless gui;
-    DrawnText drawn{inspector};
+    DrawnText drawn{InspectorTitle};
     std::function<void()> draw = [this] {
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(600.0f, 400.0f));
-        if (Window::BeginWindow(inspector, nullptr))
+        if (Window::BeginWindow(InspectorTitle, nullptr))
             player.DrawInspector(&entity);
-        Window::EndWindow(inspector);
+        Window::EndWindow(InspectorTitle);
     };
 };
 
@@ -137,10 +137,10 @@ TEST_F(AnimationPlayerTest, InspectorCreatesADriverFileWithTheTypedNameAtTheChos
     gui.Frames(2, draw);
     EXPECT_TRUE(drawn.Contains("Animation Player"));
     EXPECT_TRUE(drawn.Contains("Using driver: "));
-    EXPECT_TRUE(gui.FindItem(inspector, loadButton));
+    EXPECT_TRUE(gui.FindItem(InspectorTitle, LoadButton));
 
     // In the frame the create button is pressed, the rest is not drawn.
-    const ImVec2 button = gui.FindItem(inspector, createButton)->GetCenter();
+    const ImVec2 button = gui.FindItem(InspectorTitle, CreateButton)->GetCenter();
     gui.MoveMouse(button.x, button.y);
     gui.Frame(draw);
     gui.MouseButton(0, true);
@@ -163,7 +163,7 @@ TEST_F(AnimationPlayerTest, InspectorCreatesADriverFileWithTheTypedNameAtTheChos
     gui.TypeText("Hero Moves");
     gui.Frame(draw);
     click(AnimationPlayer::CreatePopupId, ICON_CI_FOLDER_OPENED " Choose location");
-    ASSERT_TRUE(Corvantis::GUI::FileDialog::Instance().IsOpened(AnimationPlayer::LocationDialogKey));
+    ASSERT_TRUE(Corvantis::GUI::FileDialog::Get().IsOpened(AnimationPlayer::LocationDialogKey));
     TypeFileName(gui, "hero", draw);
     EXPECT_EQ(player.newDriverPath, project / "hero.animdvr");
 
@@ -178,9 +178,9 @@ TEST_F(AnimationPlayerTest, InspectorCreatesADriverFileWithTheTypedNameAtTheChos
     EXPECT_EQ(written["currentSequence"], "");
     EXPECT_EQ(AnimationPlayer::newDriverName, "") << "the next popup starts empty";
 
-    // While it holds a driver, the inspector shows only its name line.
+    // While it holds a driver, the InspectorTitle shows only its name line.
     gui.Frames(2, draw);
-    EXPECT_FALSE(gui.FindItem(inspector, createButton));
+    EXPECT_FALSE(gui.FindItem(InspectorTitle, CreateButton));
     EXPECT_FALSE(drawn.Contains("Using driver"));
 }
 
@@ -193,7 +193,7 @@ TEST_F(AnimationPlayerTest, CreateNeverWritesOverTheFileOfAHandedOverDriver)
 
     gui.Frames(2, draw);
     EXPECT_TRUE(drawn.Contains("Using driver: assets/hero.animdvr"));
-    click(inspector, createButton);
+    click(InspectorTitle, CreateButton);
     gui.Frame(draw);
     click(AnimationPlayer::CreatePopupId, "Create");
     EXPECT_EQ(player.problem, "Location is invalid");
@@ -210,13 +210,13 @@ TEST_F(AnimationPlayerTest, InspectorLoadsAChosenDriverAndReportsABrokenOne)
     writeDriver("hero");
     TempDir::WriteFile(project / "assets/broken.animdvr", "{}");
     gui.Frames(2, draw);
-    click(inspector, loadButton);
+    click(InspectorTitle, LoadButton);
     TypeFileName(gui, "assets/broken.animdvr", draw);
     EXPECT_EQ(player.driver, nullptr);
     gui.Frames(2, draw);
     EXPECT_TRUE(drawn.Contains("could not be loaded")) << drawn.Text();
 
-    click(inspector, loadButton);
+    click(InspectorTitle, LoadButton);
     TypeFileName(gui, "assets/hero.animdvr", draw);
     ASSERT_NE(player.driver, nullptr);
     EXPECT_EQ(player.driverPath, project / "assets/hero.animdvr");

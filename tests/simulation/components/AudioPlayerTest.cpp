@@ -224,7 +224,7 @@ TEST_F(AudioPlayerTest, InspectorSaysWhyPlayDoesNothingAndLoadsAChosenFile)
 
     ASSERT_TRUE(gui.ClickItem("Details", ICON_CI_FOLDER_OPENED " Load Audio File", draw));
     gui.Frames(2, draw);
-    FileDialog& dialog = FileDialog::Instance();
+    FileDialog& dialog = FileDialog::Get();
     ASSERT_TRUE(dialog.IsOpened(AudioPlayer::DialogKey));
     EXPECT_EQ(dialog.GetCurrentPath(), folder.Path().string());
     const auto rect = gui.FindItem(dialog.WindowName(), std::string(FileDialog::FolderIcon) + " sounds");

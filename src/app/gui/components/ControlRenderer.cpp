@@ -120,7 +120,7 @@ bool drawPathField(const std::string& id, std::string* value, const FormEntry& e
         FileDialog::Config config = manager.MakeFileDialogConfig("", FileDialog::FlagModal);
         if (entry.control == ControlKind::FolderPath)
             config.mode = FileDialog::Mode::ChooseFolder;
-        FileDialog::Instance().Open(key, entry.dialogTitle, entry.dialogFilter, config);
+        FileDialog::Get().Open(key, entry.dialogTitle, entry.dialogFilter, config);
     }
     return changed;
 }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace Corvantis::GUI {
+
 namespace {
 DockNode* rootNamed(ImGuiID nodeId, const char* operation)
 {
@@ -90,3 +92,5 @@ void DockBuilder::Finish(ImGuiID nodeId)
 }
 
 DockNode* DockBuilder::GetNode(ImGuiID nodeId) { return DockHost::Get().Layout().FindNode(nodeId); }
+
+} // namespace Corvantis::GUI

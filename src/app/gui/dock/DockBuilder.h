@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+namespace Corvantis::GUI {
+
 // Builds dock layouts from code, on the host of the current GUI context, e.g. a
 // floating node with two windows as tabs:
 //
@@ -36,3 +38,5 @@ public:
     static void Finish(ImGuiID nodeId);
     static DockNode* GetNode(ImGuiID nodeId);
 };
+
+} // namespace Corvantis::GUI

@@ -5,6 +5,8 @@
 
 #include "app/gui/dock/DockDropTarget.h"
 
+namespace Corvantis::GUI {
+
 float DockDropTarget::buttonSize(const ImRect& area)
 {
     const float preferred = ImFloor(GImGui->FontSize * 2.0f + 6.0f);
@@ -74,3 +76,5 @@ void DockDropTarget::Draw(ImDrawList* drawList, const ImRect& area, bool hasHove
             drawList->AddRectFilled(PreviewRect(mark, dir, 0.5f).Min, PreviewRect(mark, dir, 0.5f).Max, markColour);
     }
 }
+
+} // namespace Corvantis::GUI

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+namespace Corvantis::GUI {
+
 // The five drop buttons shown over a leaf (or a floating window) while a window
 // is dragged: left, right, top and bottom split it, the centre (ImGuiDir_None)
 // adds a tab. They sit in a cross at the middle of the area.
@@ -21,3 +23,5 @@ public:
 private:
     static float buttonSize(const ImRect& area);
 };
+
+} // namespace Corvantis::GUI

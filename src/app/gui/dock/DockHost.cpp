@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cfloat>
 
+namespace Corvantis::GUI {
+
 namespace {
 struct ContextBinding {
     ImGuiContext* context;
@@ -745,3 +747,5 @@ std::optional<ImRect> DockHost::NodeRect(ImGuiID nodeId) const
         return std::nullopt;
     return node->rect;
 }
+
+} // namespace Corvantis::GUI

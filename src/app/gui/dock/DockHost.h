@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Corvantis::GUI {
+
 class DockSettingsHandler;
 
 // Docking for the GUI library, which has none of its own: dock spaces and floating
@@ -136,3 +138,5 @@ private:
     ImVec2 dropPayloadSize;
     ImGuiID raisedTree = 0;
 };
+
+} // namespace Corvantis::GUI

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace Corvantis::GUI {
+
 DockNode* DockLayout::FindNode(ImGuiID id) const
 {
     const auto found = nodes.find(id);
@@ -277,3 +279,5 @@ ImGuiID DockLayout::newNodeId()
     }
     return id;
 }
+
+} // namespace Corvantis::GUI

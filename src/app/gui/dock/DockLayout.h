@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Corvantis::GUI {
+
 // The dock trees of one GUI context and which window sits in which leaf. Every
 // edit keeps the trees whole: splits always have two children, a leaf left empty
 // by an undock disappears (except a dock space's central node), and a root keeps
@@ -92,3 +94,5 @@ private:
     std::unordered_map<ImGuiID, WindowRecord> records;
     unsigned int nextIdSeed = 1;
 };
+
+} // namespace Corvantis::GUI

@@ -1,5 +1,7 @@
 #include "app/gui/dock/DockNode.h"
 
+namespace Corvantis::GUI {
+
 bool DockNode::IsPassthroughHole() const
 {
     const DockNode* root = this;
@@ -117,3 +119,5 @@ DockNode* DockNode::CentralLeaf()
         return central;
     return children[1]->CentralLeaf();
 }
+
+} // namespace Corvantis::GUI

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace Corvantis::GUI {
+
 enum DockNodeFlags_ : int {
     DockNodeFlags_None = 0,
     // Root of a dock space that its owner places every frame (DockHost::DockSpace).
@@ -110,3 +112,5 @@ public:
     ImGuiID treeId = 0;
     bool placeable = false;
 };
+
+} // namespace Corvantis::GUI

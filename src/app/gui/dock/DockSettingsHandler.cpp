@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+namespace Corvantis::GUI {
+
 namespace {
 constexpr int KnownFlags = DockNodeFlags_DockSpace | DockNodeFlags_CentralNode | DockNodeFlags_PassthruCentralNode;
 
@@ -261,3 +263,5 @@ void DockSettingsHandler::writeNode(const DockNode& node, std::string& text)
         text += fmt::format(" Selected=0x{:08X}", node.selectedWindow);
     text += "\n";
 }
+
+} // namespace Corvantis::GUI

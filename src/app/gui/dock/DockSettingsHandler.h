@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace Corvantis::GUI {
+
 class DockHost;
 class DockNode;
 
@@ -60,3 +62,5 @@ private:
     std::vector<NodeEntry> nodeEntries;
     std::vector<std::pair<ImGuiID, std::string>> windowEntries;
 };
+
+} // namespace Corvantis::GUI

@@ -5,6 +5,8 @@
 
 #include "app/gui/dock/DockTabBar.h"
 
+namespace Corvantis::GUI {
+
 DockTabBar::Palette::Palette()
     : strip(ImGui::GetColorU32(ImGuiCol_TitleBg)), stripFocused(ImGui::GetColorU32(ImGuiCol_TitleBgActive)),
       line(ImGui::GetColorU32(ImGuiCol_TabUnfocusedActive)), lineFocused(ImGui::GetColorU32(ImGuiCol_TabActive)),
@@ -135,3 +137,5 @@ void DockTabBar::followDrag(const ImRect& strip, const ImRect& tabRect, const Ta
         outcome.moveTo = index + 1;
     }
 }
+
+} // namespace Corvantis::GUI

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace Corvantis::GUI {
+
 // The tab strip of one leaf, drawn into the current window (the tree's host) with
 // the GUI library's tab look. It only reports what the mouse did; the host decides
 // what that changes.
@@ -50,3 +52,5 @@ private:
     static void followDrag(const ImRect& strip, const ImRect& tabRect, const Tab& tab, int index, int count,
                            Outcome& outcome);
 };
+
+} // namespace Corvantis::GUI

@@ -1,5 +1,7 @@
 #include "app/gui/dock/DockTabShape.h"
 
+namespace Corvantis::GUI {
+
 namespace {
 constexpr ImU32 Traced = IM_COL32_WHITE;
 constexpr ImU32 TracedFringe = IM_COL32(255, 255, 255, 0);
@@ -67,3 +69,5 @@ const DockTabShape::Shape& DockTabShape::shapeFor(const ImVec2& size, const ImDr
     shapes.push_back(std::move(shape));
     return shapes.back();
 }
+
+} // namespace Corvantis::GUI

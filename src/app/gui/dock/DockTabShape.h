@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace Corvantis::GUI {
+
 // Draws the GUI library's tab background by copying a shape traced once per size
 // instead of tracing and anti-aliasing the same rounded outline for every tab of
 // every frame, which would be the dearest part of the tab strips.
@@ -36,3 +38,5 @@ private:
 
     std::vector<Shape> shapes;
 };
+
+} // namespace Corvantis::GUI

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+namespace Corvantis::GUI {
+
 namespace {
 constexpr unsigned int ReplacementCharacter = 0xFFFD;
 
@@ -58,3 +60,5 @@ std::string DecodeMarkdownEntity(std::string_view entity)
     }
     return std::string(entity);
 }
+
+} // namespace Corvantis::GUI

@@ -7,6 +7,8 @@
 
 namespace fs = std::filesystem;
 
+namespace Corvantis::GUI {
+
 namespace {
 // "https://host/x.png", "file:x.png", "C:x.png": a scheme before the first slash.
 bool hasScheme(const std::string& text)
@@ -97,3 +99,5 @@ void MarkdownImageCache::load(Entry& entry)
     if (texture != 0 && width > 0 && height > 0)
         entry.image = {texture, width, height};
 }
+
+} // namespace Corvantis::GUI

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace Corvantis::GUI {
+
 // A loaded image of a markdown document: texture 0 when it could not be shown.
 struct MarkdownImage {
     unsigned int texture = 0;
@@ -49,3 +51,5 @@ private:
 
     std::unordered_map<std::string, Entry> entries;
 };
+
+} // namespace Corvantis::GUI

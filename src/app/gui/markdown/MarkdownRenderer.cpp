@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace Corvantis::GUI {
+
 namespace {
 // Tables, strikethrough, task lists and bare web addresses are what documents such
 // as package READMEs expect besides the common syntax.
@@ -25,8 +27,6 @@ float quoteIndent() { return ImGui::GetFontSize() * 1.2f; }
 
 MarkdownRenderer* renderer(void* self) { return static_cast<MarkdownRenderer*>(self); }
 } // namespace
-
-void RenderMarkdown(const MarkdownDocument& document) { MarkdownRenderer(document).Render(); }
 
 MarkdownRenderer::MarkdownRenderer(const MarkdownDocument& document) : document(document) {}
 
@@ -494,3 +494,7 @@ std::string MarkdownRenderer::attributeText(const MD_ATTRIBUTE& attribute)
     }
     return result;
 }
+
+} // namespace Corvantis::GUI
+
+void RenderMarkdown(const MarkdownDocument& document) { Corvantis::GUI::MarkdownRenderer(document).Render(); }

@@ -16,6 +16,8 @@ struct ImFont;
 // is kept once it returns.
 void RenderMarkdown(const MarkdownDocument& document);
 
+namespace Corvantis::GUI {
+
 // One drawing of a document: the parser's events become GUI drawing as they come.
 // Inline content is gathered per block and laid out when the block ends.
 class MarkdownRenderer {
@@ -119,3 +121,5 @@ private:
     std::vector<float> quotes;
     std::vector<Table> tables;
 };
+
+} // namespace Corvantis::GUI

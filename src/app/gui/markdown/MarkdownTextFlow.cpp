@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cfloat>
 
+namespace Corvantis::GUI {
+
 namespace {
 constexpr float CodePadding = 3.0f;
 // Emphasis has no font of its own: glyphs are slanted by this much of their height.
@@ -248,3 +250,5 @@ void MarkdownTextFlow::drawText(ImDrawList* drawList, ImFont* font, ImVec2 posit
         }
     }
 }
+
+} // namespace Corvantis::GUI

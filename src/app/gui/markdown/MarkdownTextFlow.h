@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Corvantis::GUI {
+
 // How a run of text inside a block is drawn.
 struct MarkdownTextStyle {
     bool strong = false;
@@ -87,3 +89,5 @@ private:
 
     std::vector<Atom> atoms;
 };
+
+} // namespace Corvantis::GUI

@@ -335,7 +335,7 @@ TEST_F(FormTableTest, PathRowsTakeTheChosenPathWhenTheDialogCloses)
     EXPECT_LT(field.Max.x, browse.Min.x);
 
     click("Browse...####Level1BrowseBtn");
-    FileDialog& dialog = FileDialog::Instance();
+    FileDialog& dialog = FileDialog::Get();
     ASSERT_TRUE(dialog.IsOpened("##Level1FileDialog"));
     // Start in the given folder, as a user would after navigating.
     dialog.Open("##Level1FileDialog", "Pick a level", ".json",
@@ -354,7 +354,7 @@ TEST_F(FormTableTest, FolderRowsPickFolders)
     std::string folderPath;
     show([&](FormTable& table) { table.Add(FormEntry("Output", &folderPath)).SetControl(ControlKind::FolderPath); });
     click("Browse...####Output1BrowseBtn");
-    FileDialog& dialog = FileDialog::Instance();
+    FileDialog& dialog = FileDialog::Get();
     ASSERT_TRUE(dialog.IsOpened("##Output1FileDialog"));
     // The dialog starts in the working folder, which holds files as well as folders.
     ASSERT_FALSE(dialog.GetEntries().empty());

@@ -1,11 +1,14 @@
 #include "app/gui/dock/DockBuilder.h"
 #include "DockScene.h"
+#include "app/gui/Icons.h"
 #include "app/gui/dock/DockHost.h"
 #include "support/ImGuiHeadless.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace Corvantis::GUI;
 
 namespace {
 // The share of a split after the splitter bar, rounded to whole pixels.
@@ -57,8 +60,8 @@ TEST(DockBuilderTest, SplitsPlaceWindowsInTheWorkAreaAndLeaveThePassthroughCentr
 // The default log dock as the editor's start-up builds it.
 TEST(DockBuilderTest, DefaultLogDockFloatsBothLogsAsTabsOfOneNode)
 {
-    const std::string engineLog = "\xEE\xB1\x9E Engine Log";
-    const std::string gameLog = "\xEE\xB1\x9E Game Log";
+    const std::string engineLog = ICON_CI_FILE_TEXT " Engine Log";
+    const std::string gameLog = ICON_CI_FILE_TEXT " Game Log";
     ImGuiHeadless gui(1920.0f, 1080.0f);
     DockScene scene({engineLog, gameLog});
     ImGuiID dock = 0;

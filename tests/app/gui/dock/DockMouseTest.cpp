@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Corvantis::GUI;
+
 // Hierarchy and Assets as tabs on the left, Inspector on the right, the empty
 // central node between them; Palette and Swatches float, and so does a node with
 // the two logs.

@@ -29,7 +29,8 @@ public:
             build();
             build = nullptr;
         }
-        DockHost::Get().DockSpaceOverViewport(mainId, DockNodeFlags_PassthruCentralNode);
+        Corvantis::GUI::DockHost::Get().DockSpaceOverViewport(mainId,
+                                                              Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
         for (const auto& title : titles) {
             if (!open[title]) {
                 drawn[title] = false;
@@ -39,10 +40,10 @@ public:
                 ImGui::SetNextWindowPos(placement->second.Min, ImGuiCond_FirstUseEver);
                 ImGui::SetNextWindowSize(placement->second.GetSize(), ImGuiCond_FirstUseEver);
             }
-            drawn[title] = DockHost::Begin(title.c_str(), &open[title]);
+            drawn[title] = Corvantis::GUI::DockHost::Begin(title.c_str(), &open[title]);
             if (drawn[title])
                 ImGui::TextUnformatted(title.c_str());
-            DockHost::End();
+            Corvantis::GUI::DockHost::End();
         }
     }
     std::function<void()> Body()

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+using namespace Corvantis::GUI;
+
 namespace {
 const std::vector<std::string> Titles = {"Hierarchy", "Assets", "Console", "Tools A", "Tools B", "Tools C"};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using Corvantis::GUI::DecodeMarkdownEntity;
+
 TEST(MarkdownEntities, DecodesNamedAndNumericReferences)
 {
     const std::pair<const char*, const char*> cases[] = {

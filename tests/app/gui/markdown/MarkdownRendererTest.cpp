@@ -5,13 +5,16 @@
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
+
+using Corvantis::GUI::MarkdownImage;
+using Corvantis::GUI::MarkdownImageCache;
 
 namespace fs = std::filesystem;
 
@@ -216,9 +219,8 @@ TEST_F(MarkdownView, WithoutAHandlerOnlyWebAndMailLinksOpen)
     draw(2);
     ASSERT_TRUE(click("local"));
     ASSERT_TRUE(click("web"));
-    for (int wait = 0; wait < 100 && !fs::exists(opened); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The opener runs as its own process; its line is complete once it ends in a line break.
+    WaitUntil([&] { return TempDir::ReadFile(opened).ends_with('\n'); }, std::chrono::seconds(5));
     EXPECT_EQ(TempDir::ReadFile(opened), "https://example.org/x\n");
     EXPECT_TRUE(log.Contains("Link not opened, only web and mail links are: file:///etc/passwd", spdlog::level::warn));
 }

@@ -1,6 +1,7 @@
-#include "PrivateDisplay.h"
+#include "support/PrivateDisplay.h"
 
 #include "app/platform/HelperProgram.h"
+#include "support/WaitUntil.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,9 +15,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 extern char** environ;
+
+using Corvantis::Platform::HelperProgram;
 
 namespace {
 // Each query opens a connection of its own, so that a helper thread may look while
@@ -124,24 +126,25 @@ std::optional<PrivateDisplay::WindowInfo> PrivateDisplay::WaitForWindow(const st
     Connection connection(name);
     if (connection.display == nullptr)
         return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::optional<Window> window =
-            findViewable(connection.display, DefaultRootWindow(connection.display), title);
-        XWindowAttributes attributes{};
-        if (window && XGetWindowAttributes(connection.display, *window, &attributes) != 0) {
+    std::optional<WindowInfo> info;
+    WaitUntil(
+        [&] {
+            const std::optional<Window> window =
+                findViewable(connection.display, DefaultRootWindow(connection.display), title);
+            XWindowAttributes attributes{};
+            if (!window || XGetWindowAttributes(connection.display, *window, &attributes) == 0)
+                return false;
             Window child = 0;
-            WindowInfo info;
-            info.id = *window;
-            info.width = attributes.width;
-            info.height = attributes.height;
-            XTranslateCoordinates(connection.display, *window, DefaultRootWindow(connection.display), 0, 0, &info.x,
-                                  &info.y, &child);
-            return info;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
+            info.emplace();
+            info->id = *window;
+            info->width = attributes.width;
+            info->height = attributes.height;
+            XTranslateCoordinates(connection.display, *window, DefaultRootWindow(connection.display), 0, 0, &info->x,
+                                  &info->y, &child);
+            return true;
+        },
+        std::chrono::seconds(20));
+    return info;
 }
 
 std::string PrivateDisplay::ClassName(unsigned long window) const
@@ -186,20 +189,17 @@ bool PrivateDisplay::WaitForKeysDown(const std::vector<std::string>& keys) const
     Connection connection(name);
     if (connection.display == nullptr)
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
+    const auto allDown = [&] {
         char map[32] = {};
         XQueryKeymap(connection.display, map);
-        bool allDown = true;
         for (const std::string& key : keys) {
             const KeyCode code = XKeysymToKeycode(connection.display, XStringToKeysym(key.c_str()));
-            allDown = allDown && code != 0 && (map[code / 8] & (1 << (code % 8))) != 0;
+            if (code == 0 || (map[code / 8] & (1 << (code % 8))) == 0)
+                return false;
         }
-        if (allDown)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+        return true;
+    };
+    return WaitUntil(allDown, std::chrono::seconds(5), std::chrono::milliseconds(10));
 }
 
 std::vector<std::array<std::uint8_t, 3>> PrivateDisplay::Capture(int x, int y, int width, int height) const

@@ -1,8 +1,10 @@
-#include "BoxAnswerer.h"
+#include "support/BoxAnswerer.h"
 
 #include "app/platform/ShutdownSignals.h"
 
 #include <csignal>
+
+using Corvantis::Platform::ShutdownSignals;
 
 BoxAnswerer::BoxAnswerer(const PrivateDisplay& display, std::string title, Action action)
 {

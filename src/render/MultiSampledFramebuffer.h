@@ -1,0 +1,60 @@
+#pragma once
+
+#include "render/GlObject.h"
+
+#include <glm/glm.hpp>
+
+// The scene image both views draw into: a colour texture and a depth-stencil
+// buffer, multisampled when the sample count is above 0, resolved into a
+// single-sample texture that the views show. Owns its GL objects (move-only).
+// Main thread, with the GL context current.
+class MultiSampledFramebuffer {
+public:
+    // 1920 x 1080 with 4 samples per pixel (or the GL's maximum when lower), built at once.
+    MultiSampledFramebuffer();
+
+    // Builds every GL object for the current size and sample count, replacing any
+    // built before. An incomplete framebuffer is reported on standard output
+    // ("ERROR: MultiSampledFramebuffer is not complete!") and kept.
+    void Create();
+
+    // Draw into the image, or back into the window.
+    void Bind() const;
+    void Unbind() const;
+
+    // Gives every attachment the new size (at least 1 x 1); the image is lost.
+    void Resize(int newWidth, int newHeight);
+
+    // Copies the multisampled image into the texture the views show; nothing
+    // without multisampling (the image is that texture). Call after Unbind.
+    void Resolve() const;
+
+    // The single-sample texture holding the finished image.
+    unsigned int GetTexture() const;
+    // The framebuffer drawn into.
+    unsigned int GetFramebuffer() const { return fbo; }
+
+    // Rebuilds everything with the open project's sample count ("msaaSampleCount",
+    // 0 with multisampling off), keeping the size. Without an open project it
+    // logs that and builds without multisampling.
+    void Recreate();
+
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    // The count in use: the one asked for, lowered to what the GL supports.
+    int GetSamples() const { return samples; }
+
+    // Screen position of the shown image's top-left corner, kept by the viewport.
+    glm::vec2 imageOrigin{0.0f, 0.0f};
+
+private:
+    int width = 1920;
+    int height = 1080;
+    int samples = 4;
+    Corvantis::Graphics::GlObject fbo;
+    // Both empty without multisampling: the image is then fbo's colour texture.
+    Corvantis::Graphics::GlObject resolveFbo;
+    Corvantis::Graphics::GlObject colorTexture;
+    Corvantis::Graphics::GlObject resolveTexture;
+    Corvantis::Graphics::GlObject rbo;
+};

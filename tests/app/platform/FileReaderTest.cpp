@@ -1,0 +1,68 @@
+#include "app/platform/FileReader.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using Corvantis::Platform::FileReader;
+using Outcome = FileReader::Outcome;
+using Links = FileReader::Links;
+
+TEST(FileReader, ReadsByNameInsideItsFolderAndTellsWhyNot)
+{
+    TempDir temp;
+    const std::string large(100000, 'x');
+    TempDir::WriteFile(temp / "large.json", large);
+    TempDir::WriteFile(temp / "small.json", "{}");
+    fs::create_symlink(temp / "small.json", temp / "link.json");
+    fs::create_directory(temp / "folder.json");
+    ASSERT_EQ(::mkfifo((temp / "pipe.json").c_str(), 0600), 0);
+
+    const FileReader folder(temp.Path());
+    ASSERT_TRUE(folder.IsOpen());
+    struct Case {
+        const char* name;
+        Links links;
+        Outcome outcome;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"large.json", Links::Refuse, Outcome::Read, large},
+        {"small.json", Links::Refuse, Outcome::Read, "{}"},
+        {"link.json", Links::Refuse, Outcome::Link, ""},
+        {"link.json", Links::Follow, Outcome::Read, "{}"},
+        // Neither waits for a writer nor reads a folder.
+        {"pipe.json", Links::Follow, Outcome::NotRegular, ""},
+        {"folder.json", Links::Follow, Outcome::NotRegular, ""},
+        {"missing.json", Links::Follow, Outcome::Failed, ""},
+    };
+    // One buffer for every read, as a scene load uses it.
+    std::string text = "left over from before";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.links == Links::Refuse ? " refusing links" : ""));
+        text.assign("stale");
+        EXPECT_EQ(folder.Read(c.name, c.links, text), c.outcome);
+        if (c.outcome == Outcome::Read)
+            EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST(FileReader, WithoutAFolderNamesArePaths)
+{
+    TempDir temp;
+    TempDir::WriteFile(temp / "scene.json", "scene");
+    const FileReader paths;
+    EXPECT_TRUE(paths.IsOpen());
+    std::string text;
+    EXPECT_EQ(paths.Read((temp / "scene.json").string(), Links::Follow, text), Outcome::Read);
+    EXPECT_EQ(text, "scene");
+
+    const FileReader missing(temp / "no-such-folder");
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_EQ(missing.Read("scene.json", Links::Follow, text), Outcome::Failed);
+}

@@ -1,0 +1,30 @@
+#include "support/SampleProject.h"
+
+#include "app/Application.h"
+#include "app/config/Recents.h"
+#include "scene/SceneManager.h"
+#include "scene/SceneSerializer.h"
+#include "scene/project/Project.h"
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+SampleProject::SampleProject()
+{
+    setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
+    if (!Corvantis::Recents::Get().Load(nullptr))
+        return;
+    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", copy.Path(), fs::copy_options::recursive);
+    Application& application = Application::Get();
+    if (!application.OpenProject(copy / "project.corvantis"))
+        return;
+    const std::string uuid = SceneManager::FindSceneIdByName(copy / "data", "Main");
+    auto main = application.GetProject()->serializer.LoadScene(SceneSerializer::GetScenePath(uuid));
+    if (!main)
+        return;
+    application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*main)));
+    application.sceneManager.SetActiveScene(uuid);
+    scene = application.sceneManager.GetActiveScene();
+    loaded = !scene.expired();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "support/SettingsFolder.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class Scene;
+
+// A copy of the bundled sample project opened as the editor's project, with its
+// scene "Main" loaded and active; settings and desktop files go to temporary
+// folders. Check Ok before use.
+class SampleProject {
+public:
+    SampleProject();
+
+    bool Ok() const { return loaded; }
+    // The scene "Main" as it was activated, while anything still holds it (the
+    // sample does not: a scene replaced by Stop goes).
+    std::shared_ptr<Scene> MainScene() const { return scene.lock(); }
+    std::filesystem::path operator/(const std::string& name) const { return copy / name; }
+
+private:
+    TempDir desktopData;
+    TempDir copy;
+    SettingsFolder settings;
+    std::weak_ptr<Scene> scene;
+    bool loaded = false;
+};
