@@ -9,6 +9,7 @@
 #endif
 
 #include "app/gui/nodes/Editor.h"
+#include "support/HeadlessContext.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -22,38 +23,18 @@ namespace {
 
 constexpr int NodeCount = 64;
 
-// A GUI context without any GL, its font atlas built on the CPU.
-class HeadlessGui {
-public:
-    HeadlessGui()
-    {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1600.0f, 1000.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.MousePos = ImVec2(400.0f, 300.0f);
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~HeadlessGui() { ImGui::DestroyContext(context); }
-
-    template <typename Body>
-    void Frame(Body body)
-    {
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-        ImGui::Begin("Bench", nullptr, ImGuiWindowFlags_NoDecoration);
-        body();
-        ImGui::End();
-        ImGui::Render();
-    }
-
-private:
-    ImGuiContext* context;
-};
+// One frame of the headless GUI, everything inside one full-size window.
+template <typename Body>
+void frame(Body body)
+{
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("Bench", nullptr, ImGuiWindowFlags_NoDecoration);
+    body();
+    ImGui::End();
+    ImGui::Render();
+}
 
 ImVec2 gridPosition(int node) { return ImVec2(40.0f + 180.0f * (node % 8), 40.0f + 120.0f * (node / 8)); }
 
@@ -123,7 +104,8 @@ void drawPlainly(const std::vector<std::string>& titles)
 
 static void EditorFrameAgainstPlainDrawing(benchmark::State& state)
 {
-    HeadlessGui gui;
+    const HeadlessContext gui(1600.0f, 1000.0f);
+    ImGui::GetIO().MousePos = ImVec2(400.0f, 300.0f);
     const Corvantis::GUI::Nodes::Style style = Corvantis::GUI::Nodes::Style::Dark();
     Corvantis::GUI::Nodes::Editor editor(style);
     std::vector<std::string> titles;
@@ -133,8 +115,8 @@ static void EditorFrameAgainstPlainDrawing(benchmark::State& state)
     }
     // Settle both (first-use allocations) before measuring.
     for (int frame = 0; frame < 3; ++frame) {
-        gui.Frame([&] { drawWithEditor(editor, titles); });
-        gui.Frame([&] { drawPlainly(titles); });
+        frame([&] { drawWithEditor(editor, titles); });
+        frame([&] { drawPlainly(titles); });
     }
 
     using Clock = std::chrono::steady_clock;
@@ -142,9 +124,9 @@ static void EditorFrameAgainstPlainDrawing(benchmark::State& state)
     Clock::duration floorTime{};
     for (auto _ : state) {
         const auto start = Clock::now();
-        gui.Frame([&] { drawWithEditor(editor, titles); });
+        frame([&] { drawWithEditor(editor, titles); });
         const auto middle = Clock::now();
-        gui.Frame([&] { drawPlainly(titles); });
+        frame([&] { drawPlainly(titles); });
         floorTime += Clock::now() - middle;
         editorTime += middle - start;
     }
