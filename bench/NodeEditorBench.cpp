@@ -114,7 +114,7 @@ static void EditorFrameAgainstPlainDrawing(benchmark::State& state)
         editor.SetNodePosition(node + 1, gridPosition(node));
     }
     // Settle both (first-use allocations) before measuring.
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int settle = 0; settle < 3; ++settle) {
         frame([&] { drawWithEditor(editor, titles); });
         frame([&] { drawPlainly(titles); });
     }
