@@ -528,13 +528,17 @@ TEST(SampleScene, SavedStoppedAndReloadedDrawsTheSameImage)
     };
     const auto before = drawLit();
 
-    // The player's sprite (blue, with eyes), crates and grass, lit by the sun.
+    // The player's sprite (blue, with eyes), the walker (pink), crates and grass,
+    // lit by the sun.
     const Pixel player = frame.At({-3.0f, -2.3f});
     EXPECT_GT(player[2], player[0] + 60) << describe(player);
     const Pixel crate = frame.At({3.0f, -2.0f});
     EXPECT_GT(crate[0], crate[2] + 30) << describe(crate);
     const Pixel grass = frame.At({0.0f, -3.2f});
     EXPECT_GT(grass[1], grass[0] + 30) << describe(grass);
+    const Pixel walker = frame.At({0.0f, 1.7f});
+    EXPECT_GT(walker[0], walker[1] + 60) << describe(walker);
+    EXPECT_GT(walker[2], walker[1] + 60) << describe(walker);
     const Pixel sky = frame.At({-6.0f, 3.0f});
     EXPECT_EQ(sky, Black);
 
