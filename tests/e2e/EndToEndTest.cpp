@@ -180,6 +180,9 @@ TEST_F(EndToEnd, HiddenToolsPaneAddsTheInternalDebugMenu)
 TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
 {
     writeSettings(home.Path(), 1600, 900);
+    // A later start: the workspaces folder is there, without "Default.ini" (a first
+    // start would have copied the shipped layout into it).
+    fs::create_directories(settingsFolder / "workspaces");
     // The dock's tab strip lies along the top of its node: 1600 x 320 at the bottom.
     // Dark tab strip with the two titles in light text, or the white background.
     const auto tabStrip = [&] {

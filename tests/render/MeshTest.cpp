@@ -1,6 +1,6 @@
 #include "render/Mesh.h"
 #include "app/Application.h"
-#include "editor/TopBar.h"
+#include "editor/PlayControls.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
 #include "render/material/Material.h"
@@ -181,9 +181,9 @@ TEST(Mesh, ThousandsOfMeshesAndAPlayedSceneShareOneProgramAndLeaveNothingBehind)
         played.textures.push_back(static_cast<GLuint>(material->albedo.id));
         scene->GetEntities().front()->mesh.material = std::move(material);
     }
-    Corvantis::GUI::TopBar::Play();
+    Corvantis::GUI::PlayControls::Play();
     ASSERT_EQ(Application::Get().playState, Playing);
-    Corvantis::GUI::TopBar::Stop();
+    Corvantis::GUI::PlayControls::Stop();
     const auto restored = Application::Get().sceneManager.GetActiveScene();
     ASSERT_TRUE(restored);
     EXPECT_FALSE(sample.MainScene()) << "the played scene is gone";
