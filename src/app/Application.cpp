@@ -451,10 +451,6 @@ void Application::DrawFrame()
     timing.Update(glfwGetTime(), playState == Playing);
     physics.Step();
 
-    const auto clear = DecodeBackgroundColor(Corvantis::EngineConfig::GetData().appearance.backgroundColor);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
@@ -466,6 +462,11 @@ void Application::DrawFrame()
     SettleSingleStep(playState, stepLatch);
 
     ImGui::Render();
+    // Cleared only now, after the views have drawn into their framebuffer: a clear
+    // still pending would have to be carried out when they switch targets.
+    const auto clear = DecodeBackgroundColor(Corvantis::EngineConfig::GetData().appearance.backgroundColor);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glfwPollEvents();
     ShutdownSignals::CloseWindowIfRequested(window);
