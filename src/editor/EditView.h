@@ -36,8 +36,9 @@ public:
 
     // The combo items, indexed by RenderMode.
     const std::array<const char*, 3> renderModeNames{"Lit", "Unlit", "Wireframe"};
-    // The selected entity; written by the hierarchy's selection. Weak, so that an
-    // entity deleted or replaced by Stop is never reached through it.
+    // The selected entity, which the gizmo and the collider outlines act on.
+    // Written only by the hierarchy's selection; weak, so that an entity deleted
+    // or replaced by Stop is never reached through it.
     std::weak_ptr<Entity> target;
     MultiSampledFramebuffer framebuffer;
     // The viewport's input rectangle in screen pixels, as the last Draw left it:

@@ -6,6 +6,11 @@ void EditorUI::Draw()
 {
     if (showViews)
         DrawEditorViews();
+    if (showHierarchy)
+        hierarchy.Draw();
+    // The inspector draws its Add Component dialog itself.
+    if (showDetails && details.open)
+        details.Draw();
     Corvantis::GUI::TopBar::Show();
     // Every frame: the notice knows when it is due.
     autoSave.Draw();

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "editor/EditView.h"
+#include "editor/EditorUI.h"
 #include "scene/SceneSerializer.h"
 #include "scene/project/Project.h"
 
@@ -14,33 +15,13 @@ namespace {
 
 bool running(PlayState state) { return state == Playing || state == Paused; }
 
-// The root entity of the active scene with that UUID, or null.
-std::shared_ptr<Entity> findRoot(const std::string& uuid)
-{
-    const auto scene = Application::Get().sceneManager.GetActiveScene();
-    if (!scene || uuid.empty())
-        return nullptr;
-    for (const auto& entity : scene->GetEntities())
-        if (entity->uuid == uuid)
-            return entity;
-    return nullptr;
-}
-
+// The UUID of the entity the views have selected, now unselected; empty without one.
 std::string takeSelection()
 {
     Application& application = Application::Get();
-    if (!application.editView)
-        return {};
-    const auto selected = application.editView->target.lock();
-    application.editView->target.reset();
+    const auto selected = application.editView ? application.editView->target.lock() : nullptr;
+    application.editorUI->hierarchy.ClearSelection();
     return selected ? selected->uuid : std::string();
-}
-
-void restoreSelection(const std::string& uuid)
-{
-    Application& application = Application::Get();
-    if (const auto entity = findRoot(uuid); entity && application.editView)
-        application.editView->target = entity;
 }
 
 } // namespace
@@ -106,7 +87,9 @@ void PlayControls::Stop()
     const std::string selected = takeSelection();
     restorePlayedScene();
     application.editorMode = 0;
-    restoreSelection(selected);
+    // A root entity is selected again; one that was a child is not.
+    if (!selected.empty())
+        application.editorUI->hierarchy.SelectByUUID(selected);
 }
 
 void PlayControls::restorePlayedScene()

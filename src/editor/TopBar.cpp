@@ -8,7 +8,7 @@
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
-#include "editor/EditView.h"
+#include "editor/EditorUI.h"
 #include "editor/PlayControls.h"
 #include "editor/SceneDialogs.h"
 #include "editor/Workspaces.h"
@@ -58,11 +58,7 @@ void chooseProject()
 }
 
 // The entity the Entity menu acts on: the one the inspector shows.
-std::shared_ptr<Entity> entityMenuTarget()
-{
-    const Application& application = Application::Get();
-    return application.editView ? application.editView->target.lock() : nullptr;
-}
+std::shared_ptr<Entity> entityMenuTarget() { return Application::Get().editorUI->details.GetTarget(); }
 
 // One item per component type; choosing one adds a new component of it to the
 // entity, which refuses a second one of a single-instance type (and logs why).
@@ -145,6 +141,8 @@ void TopBar::drawEntityMenu()
             }
         }
         ImGui::Separator();
+        if (ImGui::MenuItem(Corvantis::pgettext(Context, "Add Component...")))
+            Application::Get().editorUI->details.addComponentDialog.open = true;
         ImGui::EndMenu();
     }
     ImGui::EndMenu();

@@ -71,18 +71,24 @@ void ImGuiHeadless::Click(float x, float y, const std::function<void()>& body, i
     Frame(body);
 }
 
-void ImGuiHeadless::Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps)
+void ImGuiHeadless::Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps, int button)
 {
     MoveMouse(from.x, from.y);
     Frame(body);
-    MouseButton(0, true);
+    MouseButton(button, true);
     Frame(body);
     for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
         MoveMouse(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
         Frame(body);
     }
-    MouseButton(0, false);
+    MouseButton(button, false);
+    Frame(body);
+}
+
+void ImGuiHeadless::Scroll(float amount, const std::function<void()>& body)
+{
+    ImGui::GetIO().MouseWheel = amount;
     Frame(body);
 }
 
@@ -106,20 +112,36 @@ void ImGuiHeadless::PressKey(int glfwKey, const std::function<void()>& body)
 
 void ImGuiHeadless::TypeText(const char* utf8) { ImGui::GetIO().AddInputCharactersUTF8(utf8); }
 
-std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, const std::string& label) const
+void ImGuiHeadless::ReplaceText(const char* utf8, const std::function<void()>& body)
 {
-    const std::vector<ImRect> found = FindItems(windowName, label);
+    Key(GLFW_KEY_LEFT_CONTROL, true);
+    PressKey(GLFW_KEY_A, body);
+    Key(GLFW_KEY_LEFT_CONTROL, false);
+    TypeText(utf8);
+    Frame(body);
+    PressKey(GLFW_KEY_ENTER, body);
+    Frame(body);
+}
+
+std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, const std::string& label,
+                                              bool inChildWindows) const
+{
+    const std::vector<ImRect> found = FindItems(windowName, label, inChildWindows);
     if (found.empty())
         return std::nullopt;
     return found.front();
 }
 
 namespace {
+// Items of the window (and of its child windows when asked) drawn with that label.
+// A menu's title counts as well: it is an item without a label inside an ID scope
+// named by the label.
 template <typename Visit>
-void forEachMatch(const std::string& windowName, const std::string& label, Visit&& visit)
+void forEachMatch(const std::string& windowName, const std::string& label, bool inChildWindows, Visit&& visit)
 {
     for (const auto& item : recordedItems()) {
-        if (item.window != windowName && item.window.rfind(windowName + "/", 0) != 0)
+        const bool inChild = inChildWindows && item.window.rfind(windowName + "/", 0) == 0;
+        if (item.window != windowName && !inChild)
             continue;
         const bool labelled = ImHashStr(label.c_str(), 0, item.seed) == item.id;
         const bool menuTitle =
@@ -130,17 +152,18 @@ void forEachMatch(const std::string& windowName, const std::string& label, Visit
 }
 } // namespace
 
-std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label) const
+std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label,
+                                             bool inChildWindows) const
 {
     std::vector<ImRect> found;
-    forEachMatch(windowName, label, [&](const RecordedItem& item) { found.push_back(item.rect); });
+    forEachMatch(windowName, label, inChildWindows, [&](const RecordedItem& item) { found.push_back(item.rect); });
     return found;
 }
 
 std::optional<bool> ImGuiHeadless::ItemEnabled(const std::string& windowName, const std::string& label) const
 {
     std::optional<bool> enabled;
-    forEachMatch(windowName, label, [&](const RecordedItem& item) {
+    forEachMatch(windowName, label, true, [&](const RecordedItem& item) {
         if (!enabled)
             enabled = !item.disabled;
     });
