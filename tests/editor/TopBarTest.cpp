@@ -1,11 +1,16 @@
 #include "editor/TopBar.h"
 #include "app/Application.h"
+#include "app/Utils.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
+#include "editor/EditorUI.h"
 #include "editor/PlayControls.h"
 #include "editor/SceneDialogs.h"
+#include "scene/Entity.h"
 #include "scene/SceneManager.h"
+#include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
+#include "simulation/components/Rigidbody2D.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/SampleProject.h"
@@ -54,7 +59,8 @@ protected:
         gui.Frames(1, bar);
         return gui.ClickItem("##MainMenuBar", menu, bar);
     }
-    void close() { gui.PressKey(GLFW_KEY_ESCAPE, bar); }
+    // A click where no window is closes every open menu.
+    void close() { gui.Click(640.0f, 700.0f, bar); }
 
     SettingsFolder settings;
     ImGuiHeadless gui{1280.0f, 720.0f};
@@ -178,4 +184,44 @@ TEST_F(TopBarMenus, EntityMenuWithoutASelectionHoldsOnlyTheDisabledNotice)
     ASSERT_TRUE(notice);
     EXPECT_FALSE(*notice);
     EXPECT_FALSE(gui.FindItem("##Menu_00", "Add Component"));
+}
+
+TEST_F(TopBarMenus, EntityMenuAddsComponentsToTheInspectedEntity)
+{
+    auto& registry = Corvantis::ECS::ComponentRegistry::Get();
+    registry.BuildCategoryIndex();
+    const auto entity = std::make_shared<Entity>("Crate", true);
+    Application::Get().editorUI->details.SetTarget(entity);
+    const std::size_t before = entity->components.size();
+
+    ASSERT_TRUE(open("Entity"));
+    EXPECT_FALSE(gui.FindItem("##Menu_00", "No entity selected"));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", "Add Component", bar));
+    for (const char* entry : {"Favourites", "All", "Physics", "General", "Add Component..."})
+        EXPECT_TRUE(gui.ItemEnabled("##Menu_01", entry).value_or(false)) << entry;
+    ASSERT_TRUE(gui.ClickItem("##Menu_01", "All", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_02", "Rigidbody 2D", bar));
+    ASSERT_EQ(entity->components.size(), before + 1);
+    EXPECT_NE(entity->GetComponent<Corvantis::ECS::Rigidbody2D>(), nullptr);
+    EXPECT_TRUE(Utils::IsUUID(entity->components.back()->id));
+
+    // A second one of a single-instance type is refused by the entity, with its reason.
+    LogCapture log;
+    ASSERT_TRUE(open("Entity"));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", "Add Component", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_01", "Physics", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_02", "Rigidbody 2D", bar));
+    EXPECT_EQ(entity->components.size(), before + 1);
+    EXPECT_TRUE(log.Contains("Can not add Rigidbody 2D, component already exists", spdlog::level::err));
+
+    // No favourites yet: an empty sub-menu. The last entry opens the dialog.
+    ASSERT_TRUE(open("Entity"));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", "Add Component", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_01", "Favourites", bar));
+    EXPECT_FALSE(gui.FindItem("##Menu_02", "Transform"));
+    close();
+    ASSERT_TRUE(open("Entity"));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", "Add Component", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_01", "Add Component...", bar));
+    EXPECT_TRUE(Application::Get().editorUI->details.addComponentDialog.open);
 }
