@@ -17,7 +17,6 @@
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
