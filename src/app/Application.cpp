@@ -366,7 +366,9 @@ void Application::DestroyMainWindow()
         return;
     editView.reset();
     gameView.reset();
-    // The shared GL objects go while their context is still there.
+    // The scenes' meshes, materials and textures, then the shared GL objects, go
+    // while their context is still there; nothing draws a scene after this.
+    sceneManager = SceneManager();
     Corvantis::Graphics::LightIcon::Clear();
     Corvantis::Graphics::ShaderCache::Clear();
     Corvantis::Graphics::FallbackTexture::Clear();

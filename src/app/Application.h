@@ -93,8 +93,8 @@ public:
     // The main window with its OpenGL context and the views. False, with the reason
     // on standard error, when no window or context could be made.
     bool CreateMainWindow();
-    // Releases the views while their context exists, then the window and the
-    // windowing library.
+    // Releases the views and the scenes (with every GL object they hold) while
+    // their context exists, then the window and the windowing library.
     void DestroyMainWindow();
     // glMajor and glMinor from the setting "graphicsVersion".
     void parseGraphicsVersion();

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "editor/EditorViews.h"
 #include "editor/SceneImage.h"
+#include "render/components/Light2D.h"
 #include "simulation/components/Rigidbody2D.h"
 #include "simulation/physics/ShapeData2D.h"
 
@@ -14,6 +15,13 @@ int selectedCameraMode = static_cast<int>(CameraMode::Orthographic);
 constexpr float TopBarHeight = 30.0f;
 constexpr ImU32 TopBarBackground = 0x64000000;
 constexpr const char* CameraModeNames[] = {"Orthographic", "Perspective", "Top", "Bottom", "Left", "Right"};
+
+// Where the overlays of root entities draw a world point.
+ImVec2 toScreen(const glm::vec3& world)
+{
+    const glm::vec2 screen = worldToScreen(world);
+    return ImVec2(screen.x, screen.y);
+}
 } // namespace
 
 EditView::EditView() { Application::Get().sceneFramebuffer = &framebuffer; }
@@ -28,14 +36,23 @@ EditView::~EditView()
 void EditView::Draw()
 {
     const SceneImage::Placement image = SceneImage::Draw();
-    // The tilemap overlays and light gizmos of the root entities come here.
-    drawTopBar(image.origin, image.size);
-
+    // Recorded before any overlay maps a point, so they follow the image in the
+    // frame it moves.
     const ImVec2 corner = ImGui::GetWindowPos();
     viewRectMin = glm::vec2(corner.x, corner.y);
     viewRectMax = viewRectMin + glm::vec2(image.size.x, image.size.y);
     framebuffer.imageOrigin = glm::vec2(image.origin.x, image.origin.y);
+
+    // Overlays stay on the image: a light's circle never crosses the tabs or the
+    // status line.
+    const ImVec2 end(image.origin.x + image.size.x, image.origin.y + image.size.y);
+    ImGui::PushClipRect(image.origin, end, true);
+    drawLightGizmos();
+    ImGui::PopClipRect();
+    drawTopBar(image.origin, image.size);
+    ImGui::PushClipRect(image.origin, end, true);
     drawOverlays();
+    ImGui::PopClipRect();
 }
 
 void EditView::drawTopBar(const ImVec2& origin, const ImVec2& size)
@@ -75,8 +92,10 @@ void EditView::drawRenderModeCombo()
         return;
     // Only the roots: children and entities made later keep their own mode.
     if (const auto scene = Application::Get().sceneManager.GetActiveScene()) {
-        for (const auto& entity : scene->GetEntities())
+        for (const auto& entity : scene->GetEntities()) {
             entity->mesh.mode = selectedRenderMode;
+            entity->mesh.ApplyRenderMode();
+        }
     }
 }
 
@@ -89,6 +108,16 @@ void EditView::drawCameraCombo()
     ImGui::SetNextItemWidth(110.0f);
     if (ImGui::Combo("Camera", &selectedCameraMode, CameraModeNames, IM_ARRAYSIZE(CameraModeNames)))
         camera.SetMode(selectedCameraMode);
+}
+
+void EditView::drawLightGizmos()
+{
+    const auto scene = Application::Get().sceneManager.GetActiveScene();
+    if (!scene)
+        return;
+    for (const auto& entity : scene->GetEntities())
+        if (const auto* light = entity->GetComponent<Corvantis::ECS::Light2D>())
+            light->DrawGizmo(entity.get(), toScreen);
 }
 
 void EditView::drawOverlays()

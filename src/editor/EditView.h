@@ -53,6 +53,8 @@ private:
     void drawGizmoSpace();
     void drawRenderModeCombo();
     void drawCameraCombo();
+    // The radius circles of the first 2D light of every root entity.
+    void drawLightGizmos();
     // Outlines and gizmo of the selection; nothing without one.
     void drawOverlays();
     // Collider outlines of every root entity with a body and a shape.

@@ -5,6 +5,8 @@
 #include "editor/SceneImage.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
+#include "render/components/MaterialRenderer.h"
+#include "scene/Entity.h"
 #include "support/DrawnText.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -112,6 +115,44 @@ TEST_F(EditorViewsTest, EditTabShowsTheSceneImageOverTheWholeTab)
     for (const char* label : {"World", "Local", "Render Mode", "Camera"})
         EXPECT_TRUE(gui.FindItem(EditorViewsTitle, label)) << label;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(EditorViewsTest, EditTabImageHoldsTheSampleEntitiesOnTheBackground)
+{
+    gui.Frames(3, frame);
+    const std::vector<std::uint8_t> pixels = imagePixels();
+    const int width = framebuffer().GetWidth();
+    const int height = framebuffer().GetHeight();
+    // The image pixel under a world point, rows counted from the bottom as GL has them.
+    const auto pixelAt = [&](const glm::vec3& world) -> const std::uint8_t* {
+        const glm::vec2 screen = worldToScreen(world) - framebuffer().imageOrigin;
+        const int x = static_cast<int>(screen.x);
+        const int y = height - 1 - static_cast<int>(screen.y);
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return nullptr;
+        return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    };
+
+    // Every entity with a material renderer whose centre is in view covers it.
+    int shown = 0;
+    std::function<void(const Entity&)> visit = [&](const Entity& entity) {
+        const auto* transform = entity.GetComponent<Corvantis::ECS::Transform>();
+        if (transform != nullptr && entity.GetComponent<Corvantis::ECS::MaterialRenderer>() != nullptr) {
+            if (const std::uint8_t* pixel = pixelAt(glm::vec3(transform->model[3]))) {
+                EXPECT_FALSE(isClearColour(pixel)) << entity.name;
+                ++shown;
+            }
+        }
+        for (const auto& child : entity.children)
+            visit(*child);
+    };
+    for (const auto& root : app.sceneManager.GetActiveScene()->GetEntities())
+        visit(*root);
+    EXPECT_GE(shown, 3);
+    // In the top-left corner, where no entity is, the background shows.
+    const std::uint8_t* empty = pixelAt(glm::vec3(screenToWorld(framebuffer().imageOrigin + glm::vec2(3.0f)), 0.0f));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(isClearColour(empty));
 }
 
 TEST_F(EditorViewsTest, TheImageKeepsItsSizeWhileTheTabHasNoRoom)
