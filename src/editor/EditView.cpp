@@ -140,9 +140,6 @@ void EditView::drawColliderOverlay()
         const auto* transform = entity->GetComponent<Corvantis::ECS::Transform>();
         if (transform == nullptr)
             continue;
-        body->collider.shape->DebugDraw(glm::vec2(position), *transform, [](const glm::vec3& point) {
-            const glm::vec2 screen = worldToScreen(point);
-            return ImVec2(screen.x, screen.y);
-        });
+        body->collider.shape->DebugDraw(glm::vec2(position), *transform, toScreen);
     }
 }
