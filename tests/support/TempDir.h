@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with its contents.
@@ -16,6 +17,9 @@ public:
 
     static std::string ReadFile(const std::filesystem::path& file);
     static void WriteFile(const std::filesystem::path& file, const std::string& content);
+    // Everything below the folder by relative path: files with their bytes,
+    // folders as "<folder>", so that a comparison sees any change.
+    static std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path path;
