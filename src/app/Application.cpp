@@ -139,11 +139,13 @@ void Application::Init()
         registry.SetFavourite(name, true);
 
     const fs::path workspaces = Workspaces::GetDirectory();
-    if (!fs::exists(workspaces))
-        fs::create_directories(workspaces);
+    std::error_code error;
+    fs::create_directories(workspaces, error);
+    if (error)
+        spdlog::error("Cannot create the workspaces folder {}: {}", workspaces.string(), error.message());
     const fs::path defaultLayout = workspaces / "Default.ini";
     defaultLayoutMissing = !std::ifstream(defaultLayout).is_open();
-    Workspaces::requestedLayoutPath = defaultLayout.string();
+    Workspaces::requestedWorkspacePath = defaultLayout.string();
 }
 
 void Application::CreateDefaultScene()
@@ -374,13 +376,13 @@ void Application::seedStyleFile()
 
 void Application::loadLayout()
 {
-    Workspaces::currentLayoutPath = Workspaces::requestedLayoutPath;
+    Workspaces::currentWorkspacePath = Workspaces::requestedWorkspacePath;
     ImGuiIO& io = ImGui::GetIO();
     // Layouts are written only by the workspace commands, never by the library itself.
     io.IniFilename = nullptr;
     io.ConfigWindowsMoveFromTitleBarOnly = true;
-    if (!Workspaces::currentLayoutPath.empty())
-        ImGui::LoadIniSettingsFromDisk(Workspaces::currentLayoutPath.c_str());
+    if (!Workspaces::currentWorkspacePath.empty())
+        ImGui::LoadIniSettingsFromDisk(Workspaces::currentWorkspacePath.c_str());
     ImGui::GetCurrentContext()->SettingsLoaded = true;
 }
 
