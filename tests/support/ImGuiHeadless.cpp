@@ -128,12 +128,26 @@ std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, con
 std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label,
                                              bool inChildWindows) const
 {
+    const auto inWindow = [&](const RecordedItem& item) {
+        return item.window == windowName || (inChildWindows && item.window.rfind(windowName + "/", 0) == 0);
+    };
+    // The scopes an item's own label scope can be pushed under: the window's, its
+    // menu bar's, and every scope an item of the window was drawn under.
+    std::vector<ImGuiID> parents;
+    if (const ImGuiWindow* window = FindWindow(windowName))
+        parents = {window->ID, ImHashStr("##menubar", 0, window->ID)};
+    for (const auto& item : recordedItems()) {
+        if (inWindow(item))
+            parents.push_back(item.seed);
+    }
+    const auto underOwnScope = [&](const RecordedItem& item) {
+        return item.id == ImHashStr("", 0, item.seed) &&
+            std::any_of(parents.begin(), parents.end(),
+                        [&](ImGuiID parent) { return item.seed == ImHashStr(label.c_str(), 0, parent); });
+    };
     std::vector<ImRect> found;
     for (const auto& item : recordedItems()) {
-        const bool inChild = inChildWindows && item.window.rfind(windowName + "/", 0) == 0;
-        if (item.window != windowName && !inChild)
-            continue;
-        if (ImHashStr(label.c_str(), 0, item.seed) == item.id)
+        if (inWindow(item) && (ImHashStr(label.c_str(), 0, item.seed) == item.id || underOwnScope(item)))
             found.push_back(item.rect);
     }
     return found;
@@ -148,6 +162,28 @@ bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& 
     const ImVec2 centre = rect->GetCenter();
     Click(centre.x, centre.y, body);
     return true;
+}
+
+void ImGuiHeadless::MenuHost(const char* menu, const std::function<void()>& items)
+{
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(400.0f, 100.0f));
+    ImGui::Begin("Host", nullptr, ImGuiWindowFlags_MenuBar);
+    if (ImGui::BeginMenuBar()) {
+        if (ImGui::BeginMenu(menu)) {
+            items();
+            ImGui::EndMenu();
+        }
+        ImGui::EndMenuBar();
+    }
+    ImGui::End();
+}
+
+std::string ImGuiHeadless::MenuWindowName(int depth)
+{
+    char name[20];
+    ImFormatString(name, sizeof name, "##Menu_%02d", depth);
+    return name;
 }
 
 bool ImGuiHeadless::TypeIntoItem(const std::string& windowName, const std::string& label, const char* text,
