@@ -1,0 +1,73 @@
+#include "editor/SceneDialogs.h"
+
+#include "app/Application.h"
+#include "app/Gettext.h"
+#include "app/gui/Icons.h"
+
+#include <algorithm>
+
+namespace Corvantis::GUI {
+
+namespace {
+
+std::string fileMenuLabel(const char* icon, const char* text)
+{
+    return std::string(icon) + " " + Corvantis::pgettext("Menu|File|", text);
+}
+
+} // namespace
+
+NewSceneDialog& SceneDialogs::NewScene()
+{
+    static NewSceneDialog dialog;
+    return dialog;
+}
+
+OpenSceneDialog& SceneDialogs::OpenScene()
+{
+    static OpenSceneDialog dialog;
+    return dialog;
+}
+
+void SceneDialogs::DrawMenuItems()
+{
+    const bool changeable = ScenesChangeable();
+    if (ImGui::MenuItem(fileMenuLabel(ICON_CI_SCREEN_FULL, "New Scene").c_str(), nullptr, false, changeable))
+        NewScene().Open();
+    if (ImGui::MenuItem(fileMenuLabel(ICON_CI_OPEN_PREVIEW, "Open Scene").c_str(), nullptr, false, changeable))
+        OpenScene().Open();
+}
+
+void SceneDialogs::Draw()
+{
+    NewScene().Draw();
+    OpenScene().Draw();
+}
+
+bool SceneDialogs::BeginDialog(const char* title, bool* open)
+{
+    if (!Window::BeginModal(title, open, ImGuiWindowFlags_AlwaysAutoResize))
+        return false;
+    if (ScenesChangeable())
+        return true;
+    Window::CloseModal(open);
+    Window::EndModal(title);
+    return false;
+}
+
+bool SceneDialogs::ScenesChangeable() { return Application::Get().editorMode == 0; }
+
+void SceneDialogs::Activate(const std::string& uuid) { Application::Get().sceneManager.SetActiveScene(uuid); }
+
+bool SceneDialogs::NameTaken(const std::string& name)
+{
+    const auto& loaded = Application::Get().sceneManager.GetScenes();
+    const bool isLoaded = std::any_of(loaded.begin(), loaded.end(),
+                                      [&name](const auto& scene) { return scene.second->GetName() == name; });
+    if (isLoaded)
+        return true;
+    const auto listed = OpenSceneDialog::ReadList();
+    return std::any_of(listed.begin(), listed.end(), [&name](const auto& scene) { return scene.name == name; });
+}
+
+} // namespace Corvantis::GUI
