@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Gettext.h"
 #include "app/gui/Icons.h"
+#include "editor/EditorUI.h"
 
 #include <algorithm>
 
@@ -57,7 +58,13 @@ bool SceneDialogs::BeginDialog(const char* title, bool* open)
 
 bool SceneDialogs::ScenesChangeable() { return Application::Get().editorMode == 0; }
 
-void SceneDialogs::Activate(const std::string& uuid) { Application::Get().sceneManager.SetActiveScene(uuid); }
+void SceneDialogs::Activate(const std::string& uuid)
+{
+    Application& application = Application::Get();
+    // The selection belongs to the scene that is left.
+    application.editorUI->hierarchy.ClearSelection();
+    application.sceneManager.SetActiveScene(uuid);
+}
 
 bool SceneDialogs::NameTaken(const std::string& name)
 {

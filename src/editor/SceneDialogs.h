@@ -29,7 +29,8 @@ public:
     // Scenes may be created and opened: not from Play until Stop, when the
     // active scene is the one being played.
     static bool ScenesChangeable();
-    // Makes the loaded scene of that UUID the active scene.
+    // Makes the loaded scene of that UUID the active scene; the selection, which
+    // belongs to the scene left, is cleared first.
     static void Activate(const std::string& uuid);
     // A loaded scene, or a scene of the open project, has that name.
     static bool NameTaken(const std::string& name);

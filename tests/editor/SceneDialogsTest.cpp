@@ -1,6 +1,7 @@
 #include "editor/SceneDialogs.h"
 #include "app/Application.h"
 #include "app/gui/Icons.h"
+#include "editor/EditorUI.h"
 #include "scene/SceneSerializer.h"
 #include "scene/project/Project.h"
 #include "support/DrawnText.h"
@@ -77,6 +78,8 @@ TEST_F(SceneDialogsTest, NewSceneMakesAnEmptyActiveSceneAndWritesNothing)
 {
     const auto main = sample.MainScene();
     const std::size_t files = dataFiles();
+    Hierarchy& hierarchy = application.editorUI->hierarchy;
+    hierarchy.selection.push_back(main->GetEntities().front());
     ASSERT_TRUE(choose(newScene));
     typeName("Level 2");
     ASSERT_TRUE(gui.ClickItem(NewSceneDialog::Title, "Create", draw));
@@ -89,6 +92,8 @@ TEST_F(SceneDialogsTest, NewSceneMakesAnEmptyActiveSceneAndWritesNothing)
     // The scene that was active stays loaded.
     EXPECT_EQ(application.sceneManager.GetScenes().at(main->GetUUID()), main);
     EXPECT_EQ(dataFiles(), files);
+    // Nothing of the scene left stays selected.
+    EXPECT_TRUE(hierarchy.selection.empty());
     gui.Frames(2, draw);
     EXPECT_FALSE(SceneDialogs::NewScene().open);
     EXPECT_STREQ(SceneDialogs::NewScene().name, "");
