@@ -1,5 +1,7 @@
 #include "support/TempDir.h"
 
+#include <stb_image_write.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -51,4 +53,11 @@ std::map<std::string, std::string> TempDir::Snapshot(const std::filesystem::path
         found[name] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
     }
     return found;
+}
+
+bool TempDir::WritePng(const std::filesystem::path& file, int width, int height, int channels,
+                       const std::vector<unsigned char>& pixels)
+{
+    std::filesystem::create_directories(file.parent_path());
+    return stbi_write_png(file.c_str(), width, height, channels, pixels.data(), width * channels) != 0;
 }

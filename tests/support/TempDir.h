@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
@@ -20,6 +21,10 @@ public:
     // Everything below the folder by relative path: files with their bytes,
     // folders as "<folder>", so that a comparison sees any change.
     static std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder);
+    // A PNG of `channels` bytes per pixel (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA),
+    // rows top first, with its folders; false when it could not be written.
+    static bool WritePng(const std::filesystem::path& file, int width, int height, int channels,
+                         const std::vector<unsigned char>& pixels);
 
 private:
     std::filesystem::path path;
