@@ -7,16 +7,15 @@
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
-#include "editor/Workspaces.h"
+#include "editor/SceneDialogs.h"
+#include "editor/StatusStrip.h"
+#include "editor/WorkspacesMenu.h"
 #include "scene/SceneSerializer.h"
 #include "scene/project/Project.h"
 
 #include <GLFW/glfw3.h>
-#include <fmt/format.h>
 #include <imgui.h>
 #include <spdlog/spdlog.h>
-
-#include <cmath>
 
 namespace Corvantis::GUI {
 
@@ -70,6 +69,7 @@ void TopBar::Show()
         ImGui::EndMainMenuBar();
     }
     GuiManager::Get().Draw();
+    SceneDialogs::Draw();
 }
 
 void TopBar::drawFileMenu()
@@ -81,6 +81,7 @@ void TopBar::drawFileMenu()
         manager.projectWizard.open = !manager.projectWizard.open;
     if (ImGui::MenuItem(itemLabel(ICON_CI_FOLDER_OPENED, "Menu|File|", "Open Project").c_str()))
         chooseProject();
+    SceneDialogs::DrawMenuItems();
     if (ImGui::MenuItem(itemLabel(ICON_CI_STAR_EMPTY, "Menu|File|", "Welcome Screen").c_str()))
         manager.welcomeScreen.open = !manager.welcomeScreen.open;
     if (ImGui::MenuItem(itemLabel(ICON_CI_CLOSE_ALL, "Menu|File|", "Quit").c_str()))
@@ -118,8 +119,7 @@ void TopBar::drawWindowMenu()
         ImGui::EndPopup();
     }
     if (ImGui::BeginMenu(itemLabel(ICON_CI_BLANK, "Menu|Window|", "Workspaces").c_str())) {
-        if (ImGui::MenuItem(Corvantis::pgettext("Menu|Window|Workspaces|", "Save Current Workspace")))
-            Workspaces::Save();
+        WorkspacesMenu::DrawItems();
         ImGui::EndMenu();
     }
     ImGui::EndMenu();
@@ -142,39 +142,10 @@ void TopBar::drawDebugMenu()
     ImGui::EndMenu();
 }
 
-std::string TopBar::FormatCountdown(float remainingSeconds)
-{
-    const float minutes = std::floor(remainingSeconds / 60.0f);
-    const int seconds = static_cast<int>(remainingSeconds) % 60;
-    return fmt::format("Autosaving in: {:.0f}:{:02d}", minutes, seconds);
-}
-
 void TopBar::drawStatusStrip()
 {
-    Application& application = Application::Get();
-    const std::string frameRate =
-        fmt::format("FPS: {} | ({:.2f} ms)", application.timing.GetFPS(), application.timing.GetFrameTimeMs());
-    const std::string workspace = Workspaces::GetCurrentName() + (Workspaces::IsTopologyOverride() ? "*" : "");
-    const ImGuiStyle& style = ImGui::GetStyle();
-
-    // Right-aligned: workspace, autosave icon, the three play buttons, frame rate.
-    const float width = ImGui::CalcTextSize(workspace.c_str()).x + ImGui::CalcTextSize(ICON_CI_SAVE).x +
-        3.0f * PlayButtonWidth + ImGui::CalcTextSize(frameRate.c_str()).x + 6.0f * style.ItemSpacing.x +
-        style.WindowPadding.x;
-    const float right = ImGui::GetWindowContentRegionMax().x;
-    if (right - width > ImGui::GetCursorPosX())
-        ImGui::SetCursorPosX(right - width);
-
-    ImGui::TextUnformatted(workspace.c_str());
-    ImGui::TextColored(ImVec4(0.7f, 0.9f, 1.0f, 1.0f), ICON_CI_SAVE);
-    if (ImGui::IsItemHovered()) {
-        ImGui::BeginTooltip();
-        ImGui::Text("Autosaved: %s", application.lastAutosave.text.c_str());
-        ImGui::TextUnformatted(FormatCountdown(application.timing.autosaveRemaining).c_str());
-        ImGui::EndTooltip();
-    }
-    drawPlayControls();
-    ImGui::TextUnformatted(frameRate.c_str());
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    StatusStrip::Draw(&TopBar::drawPlayControls, 3.0f * PlayButtonWidth + 2.0f * spacing);
 }
 
 void TopBar::drawPlayControls()
@@ -225,13 +196,10 @@ bool TopBar::saveSceneForPlay()
     }
     // Play runs on the live scene; Stop reads back what is written here. If it
     // cannot be written, playing would lose the edits, so play does not start.
-    const std::string path = SceneSerializer::GetScenePath(scene->GetUUID());
-    if (!project->serializer.AddScenePath(path) || !project->serializer.SaveScene(path, *scene)) {
+    if (project->StoreScene(*scene) == Corvantis::Project::Project::StoreOutcome::SceneNotWritten) {
         spdlog::error("Could not save scene {} before playing; staying in edit mode", scene->GetName());
         return false;
     }
-    if (!project->projectFile->Save())
-        spdlog::error("Could not save the project file after adding scene {}", scene->GetName());
     return true;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace Corvantis::GUI {
 
 // The main menu bar with the status strip and the play controls. After the bar it
@@ -18,9 +16,6 @@ public:
     static void Pause();
     static void Resume();
     static void Step();
-
-    // "Autosaving in: M:SS" for the seconds left until the next autosave notice.
-    static std::string FormatCountdown(float remainingSeconds);
 
 private:
     static void drawFileMenu();
