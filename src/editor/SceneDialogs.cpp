@@ -6,6 +6,7 @@
 #include "editor/EditorUI.h"
 
 #include <algorithm>
+#include <cfloat>
 
 namespace Corvantis::GUI {
 
@@ -45,8 +46,19 @@ void SceneDialogs::Draw()
     OpenScene().Draw();
 }
 
+float SceneDialogs::MinimumWidth(const char* title)
+{
+    // The title, the close button beside it and the frame around both: a popup
+    // that sizes itself to a short list would otherwise cut its own title.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float titleBar =
+        ImGui::CalcTextSize(title).x + style.ItemInnerSpacing.x + ImGui::GetFontSize() + 2.0f * style.FramePadding.x;
+    return std::max(titleBar + 2.0f * style.WindowPadding.x, MinimumDialogWidth);
+}
+
 bool SceneDialogs::BeginDialog(const char* title, bool* open)
 {
+    ImGui::SetNextWindowSizeConstraints(ImVec2(MinimumWidth(title), 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     if (!Window::BeginModal(title, open, ImGuiWindowFlags_AlwaysAutoResize))
         return false;
     if (ScenesChangeable())

@@ -25,6 +25,10 @@ public:
     // does; a dialog left open when a scene starts playing is closed instead.
     // True while it is shown; then call Window::EndModal.
     static bool BeginDialog(const char* title, bool* open);
+    // The narrowest a scene dialog is drawn: its whole title bar, and never
+    // narrower than MinimumDialogWidth.
+    static float MinimumWidth(const char* title);
+    static constexpr float MinimumDialogWidth = 240.0f;
 
     // Scenes may be created and opened: not from Play until Stop, when the
     // active scene is the one being played.

@@ -87,9 +87,13 @@ void WorkspacesMenu::Choose(const std::string& name) { Workspaces::Choose(fileOf
 
 void WorkspacesMenu::SaveCurrent()
 {
-    if (!Workspaces::Save())
+    if (!Workspaces::Save()) {
         Workspaces::ReportFailure("The workspace \"" + Workspaces::GetCurrentName() +
                                   "\" could not be saved. See the log.");
+        return;
+    }
+    // The first save of a workspace (Default on a fresh settings folder) makes its file.
+    Rescan();
 }
 
 void WorkspacesMenu::AskForName(SaveWorkspaceAsDialog::Mode mode)

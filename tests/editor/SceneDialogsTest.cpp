@@ -159,6 +159,10 @@ TEST_F(SceneDialogsTest, OpenSceneListsTheProjectsScenesAndOpensOne)
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].name, "Main");
     EXPECT_EQ(listed[1].name, "Second");
+    // A short list still leaves room for the whole title and the close button.
+    const ImGuiWindow* dialog = gui.FindWindow(OpenSceneDialog::Title);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(dialog->Size.x, ImGui::CalcTextSize(OpenSceneDialog::Title).x + 2.0f * ImGui::GetFontSize());
 
     ASSERT_TRUE(gui.ClickItem(OpenSceneDialog::Title, "Second", draw));
     const auto second = application.sceneManager.GetActiveScene();

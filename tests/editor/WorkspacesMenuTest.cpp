@@ -124,6 +124,21 @@ TEST_F(WorkspacesMenuTest, ChoosingAListedWorkspaceSwitchesToIt)
     EXPECT_EQ(Workspaces::requestedWorkspacePath, file("Level.ini").string());
 }
 
+TEST_F(WorkspacesMenuTest, SavingAWorkspaceNeverSavedBeforeListsIt)
+{
+    // The first start with a fresh settings folder: the current file is not there yet.
+    fs::remove(file("Default.ini"));
+    WorkspacesMenu::Rescan();
+    const std::string listed = std::string("Default") + WorkspacesMenu::NameSuffix;
+    ASSERT_TRUE(gui.ClickItem("Host", "Workspaces", draw));
+    EXPECT_FALSE(gui.FindItem(ImGuiHeadless::MenuWindowName(), listed));
+    ASSERT_TRUE(gui.ClickItem(ImGuiHeadless::MenuWindowName(), "Save Current Workspace", draw));
+    EXPECT_NE(TempDir::ReadFile(file("Default.ini")).find("[Window][Host]"), std::string::npos);
+
+    ASSERT_TRUE(gui.ClickItem("Host", "Workspaces", draw));
+    EXPECT_TRUE(gui.FindItem(ImGuiHeadless::MenuWindowName(), listed));
+}
+
 TEST_F(WorkspacesMenuTest, TopologyVariantsAreSavedAndReverted)
 {
     ASSERT_EQ(glfwInit(), GLFW_TRUE);
