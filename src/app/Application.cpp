@@ -159,7 +159,7 @@ void Application::Init()
     if (!fs::exists(workspaces))
         createWorkspacesFolder(workspaces, defaultLayout);
     defaultLayoutMissing = !std::ifstream(defaultLayout).is_open();
-    Workspaces::requestedLayoutPath = defaultLayout.string();
+    Workspaces::requestedWorkspacePath = defaultLayout.string();
 }
 
 void Application::CreateDefaultScene()
@@ -414,13 +414,13 @@ void Application::seedStyleFile()
 
 void Application::loadLayout()
 {
-    Workspaces::currentLayoutPath = Workspaces::requestedLayoutPath;
+    Workspaces::currentWorkspacePath = Workspaces::requestedWorkspacePath;
     ImGuiIO& io = ImGui::GetIO();
     // Layouts are written only by the workspace commands, never by the library itself.
     io.IniFilename = nullptr;
     io.ConfigWindowsMoveFromTitleBarOnly = true;
-    if (!Workspaces::currentLayoutPath.empty())
-        ImGui::LoadIniSettingsFromDisk(Workspaces::currentLayoutPath.c_str());
+    if (!Workspaces::currentWorkspacePath.empty())
+        ImGui::LoadIniSettingsFromDisk(Workspaces::currentWorkspacePath.c_str());
     ImGui::GetCurrentContext()->SettingsLoaded = true;
 }
 

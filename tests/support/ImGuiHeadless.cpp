@@ -198,6 +198,28 @@ bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& 
     return true;
 }
 
+void ImGuiHeadless::MenuHost(const char* menu, const std::function<void()>& items)
+{
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(400.0f, 100.0f));
+    ImGui::Begin("Host", nullptr, ImGuiWindowFlags_MenuBar);
+    if (ImGui::BeginMenuBar()) {
+        if (ImGui::BeginMenu(menu)) {
+            items();
+            ImGui::EndMenu();
+        }
+        ImGui::EndMenuBar();
+    }
+    ImGui::End();
+}
+
+std::string ImGuiHeadless::MenuWindowName(int depth)
+{
+    char name[20];
+    ImFormatString(name, sizeof name, "##Menu_%02d", depth);
+    return name;
+}
+
 bool ImGuiHeadless::TypeIntoItem(const std::string& windowName, const std::string& label, const char* text,
                                  const std::function<void()>& body)
 {

@@ -51,7 +51,8 @@ public:
     // The rectangle of an item whose label (as given to the widget, "##" parts
     // included) was drawn in the last frame inside the named window (or, unless
     // told otherwise, one of its child windows); searched by ID under every ID
-    // scope the window used.
+    // scope the window used. Items the library draws without a label of their own
+    // under an ID scope named by the label (menus and menu items) are found too.
     std::optional<ImRect> FindItem(const std::string& windowName, const std::string& label,
                                    bool inChildWindows = true) const;
     // Every such item, in the order drawn (rows of a list that repeat a label
@@ -63,6 +64,14 @@ public:
     std::optional<bool> ItemEnabled(const std::string& windowName, const std::string& label) const;
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
+    // Draws the window "Host" at the top left, whose menu bar holds one menu with
+    // the items: menus drawn apart from the main menu bar, to be clicked.
+    static void MenuHost(const char* menu, const std::function<void()>& items);
+    // The name of the popup window of the menu opened at that depth (0 for a
+    // menu of a menu bar, 1 for a menu inside it, ...). Menu titles and items
+    // are found by their labels like any item.
+    static std::string MenuWindowName(int depth = 0);
+
     // Ctrl+clicks a numeric field (drag or slider) so that it takes typed text,
     // types the text and presses Enter; false when the item was not drawn.
     bool TypeIntoItem(const std::string& windowName, const std::string& label, const char* text,
