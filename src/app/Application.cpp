@@ -18,6 +18,8 @@
 #include "editor/EditorUI.h"
 #include "editor/GameView.h"
 #include "editor/Log.h"
+#include "editor/ProjectBrowser.h"
+#include "editor/ThumbnailLoader.h"
 #include "editor/Workspaces.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
@@ -329,6 +331,8 @@ void Application::DestroyMainWindow()
         return;
     editView.reset();
     gameView.reset();
+    // The thumbnail loader's threads stop before the context they share goes.
+    Corvantis::GUI::ThumbnailLoader::ShutdownAll();
     // The shared GL objects go while their context is still there.
     Corvantis::Graphics::ShaderCache::Clear();
     Corvantis::Graphics::FallbackTexture::Clear();
@@ -459,5 +463,6 @@ void Application::BuildDefaultLogDock()
     DockBuilder::SetNodePos(dock, pos);
     DockBuilder::DockWindow(Corvantis::GUI::Log::EngineLogTitle, dock);
     DockBuilder::DockWindow(Corvantis::GUI::Log::GameLogTitle, dock);
+    DockBuilder::DockWindow(Corvantis::GUI::ProjectBrowser::Title, dock);
     DockBuilder::Finish(dock);
 }

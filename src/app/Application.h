@@ -106,7 +106,7 @@ public:
     // One frame of the editor.
     void RunFrame();
     // In the very first frame, when no default layout existed: the two log windows
-    // docked together.
+    // and the project browser docked together at the bottom.
     void BuildDefaultLogDock();
 
     void RequestUIRestart() { restartRequested = true; }

@@ -11,6 +11,8 @@ namespace {
 struct RecordedItem {
     ImGuiID id;
     ImGuiID seed;
+    // The ID scope around the item's own one (0 at the window's top).
+    ImGuiID parentSeed;
     ImRect rect;
     std::string window;
 };
@@ -27,8 +29,10 @@ extern "C" bool __wrap__ZN5ImGui7ItemAddERK6ImRectjPS1_i(const ImRect& bb, ImGui
                                                          ImGuiItemFlags flags)
 {
     ImGuiWindow* window = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr;
-    if (window != nullptr && id != 0)
-        recordedItems().push_back({id, window->IDStack.back(), bb, window->Name});
+    if (window != nullptr && id != 0) {
+        const ImVector<ImGuiID>& stack = window->IDStack;
+        recordedItems().push_back({id, stack.back(), stack.Size >= 2 ? stack[stack.Size - 2] : 0, bb, window->Name});
+    }
     return __real__ZN5ImGui7ItemAddERK6ImRectjPS1_i(bb, id, navBb, flags);
 }
 
@@ -61,6 +65,21 @@ void ImGuiHeadless::Click(float x, float y, const std::function<void()>& body, i
     MouseButton(button, true);
     Frame(body);
     MouseButton(button, false);
+    Frame(body);
+}
+
+void ImGuiHeadless::WaitOutDoubleClick(const std::function<void()>& body)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    Frames(static_cast<int>(io.MouseDoubleClickTime / io.DeltaTime) + 1, body);
+}
+
+void ImGuiHeadless::DoubleClick(float x, float y, const std::function<void()>& body)
+{
+    Click(x, y, body);
+    MouseButton(ImGuiMouseButton_Left, true);
+    Frame(body);
+    MouseButton(ImGuiMouseButton_Left, false);
     Frame(body);
 }
 
@@ -137,6 +156,27 @@ std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, cons
             found.push_back(item.rect);
     }
     return found;
+}
+
+std::optional<ImRect> ImGuiHeadless::FindMenuItem(const std::string& windowName, const std::string& label) const
+{
+    for (const auto& item : recordedItems()) {
+        if (item.window == windowName && item.id == ImHashStr("", 0, item.seed) &&
+            item.seed == ImHashStr(label.c_str(), 0, item.parentSeed))
+            return item.rect;
+    }
+    return std::nullopt;
+}
+
+bool ImGuiHeadless::ClickMenuItem(const std::string& windowName, const std::string& label,
+                                  const std::function<void()>& body)
+{
+    const auto rect = FindMenuItem(windowName, label);
+    if (!rect)
+        return false;
+    const ImVec2 centre = rect->GetCenter();
+    Click(centre.x, centre.y, body);
+    return true;
 }
 
 bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& label,

@@ -30,6 +30,11 @@ public:
     void MouseButton(int button, bool down);
     // Moves to (x, y), presses and releases over frames of body.
     void Click(float x, float y, const std::function<void()>& body, int button = 0);
+    // Two clicks at (x, y) quickly enough to count as a double click.
+    void DoubleClick(float x, float y, const std::function<void()>& body);
+    // Frames until an earlier click no longer pairs with the next one: a click
+    // soon after a double click starts no new double click.
+    void WaitOutDoubleClick(const std::function<void()>& body);
     // Presses at from, moves to to over steps frames, releases.
     void Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps = 6, int button = 0);
     // Turns the mouse wheel by amount (positive: away from the user) in one frame of body.
@@ -53,6 +58,11 @@ public:
     // under their own ID scopes).
     std::vector<ImRect> FindItems(const std::string& windowName, const std::string& label,
                                   bool inChildWindows = true) const;
+    // A menu or menu item drawn in the last frame in the named window (a popup's
+    // or menu's window): the GUI library draws it as an unlabelled selectable in
+    // an ID scope of its label, which FindItem does not see.
+    std::optional<ImRect> FindMenuItem(const std::string& windowName, const std::string& label) const;
+    bool ClickMenuItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
     // Ctrl+clicks a numeric field (drag or slider) so that it takes typed text,
