@@ -23,6 +23,7 @@
 #include "editor/Workspaces.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
+#include "render/components/LightIcon.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
@@ -334,6 +335,7 @@ void Application::DestroyMainWindow()
     // The thumbnail loader's threads stop before the context they share goes.
     Corvantis::GUI::ThumbnailLoader::ShutdownAll();
     // The shared GL objects go while their context is still there.
+    Corvantis::Graphics::LightIcon::Clear();
     Corvantis::Graphics::ShaderCache::Clear();
     Corvantis::Graphics::FallbackTexture::Clear();
     glfwDestroyWindow(window);
