@@ -6,7 +6,6 @@
 // upload never slows the decoding down). Needs a display (Xvfb).
 #include "editor/ThumbnailLoader.h"
 #include "support/GlContext.h"
-#include "support/PngFile.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -26,11 +25,11 @@ constexpr int Edge = 256;
 std::vector<std::string> makeImages(const std::filesystem::path& folder)
 {
     std::vector<std::string> paths;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(Edge) * Edge * 4);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(Edge) * Edge * 4);
     for (int i = 0; i < ImageCount; ++i) {
         for (int y = 0; y < Edge; ++y) {
             for (int x = 0; x < Edge; ++x) {
-                std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * Edge + x) * 4];
+                unsigned char* pixel = &rgba[(static_cast<std::size_t>(y) * Edge + x) * 4];
                 const bool inside = (x - 128) * (x - 128) + (y - 128) * (y - 128) < (60 + i % 40) * (60 + i % 40);
                 pixel[0] = static_cast<std::uint8_t>(x ^ (y + i));
                 pixel[1] = static_cast<std::uint8_t>((x * i + y) >> 1);
@@ -39,7 +38,7 @@ std::vector<std::string> makeImages(const std::filesystem::path& folder)
             }
         }
         const std::filesystem::path file = folder / ("sprite" + std::to_string(i) + ".png");
-        WritePng(file, Edge, Edge, rgba);
+        TempDir::WritePng(file, Edge, Edge, 4, rgba);
         paths.push_back(file.string());
     }
     return paths;

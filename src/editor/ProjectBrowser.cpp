@@ -8,6 +8,7 @@
 #include "app/gui/ProjectBrowserFilePayload.h"
 #include "app/gui/components/ColumnSpec.h"
 #include "app/gui/components/IndeterminateProgressBar.h"
+#include "editor/EditorUI.h"
 #include "scene/SceneSerializer.h"
 #include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
@@ -479,6 +480,7 @@ void ProjectBrowser::openScene(const std::string& uuid)
     const std::shared_ptr<Project::Project> project = application.GetProject();
     if (!project)
         return;
+    application.editorUI->hierarchy.ClearSelection();
     if (application.sceneManager.GetScenes().count(uuid) == 0) {
         std::optional<Scene> loaded = project->serializer.LoadScene(SceneSerializer::GetScenePath(uuid));
         if (!loaded) {

@@ -3,12 +3,17 @@
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/ProjectBrowserFilePayload.h"
+#include "editor/EditorUI.h"
+#include "render/material/Material.h"
+#include "scene/Entity.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneSerializer.h"
 #include "scene/assets/Registry.h"
+#include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
 #include "support/DrawnText.h"
 #include "support/FileDialogInput.h"
+#include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/ProjectFolder.h"
@@ -272,10 +277,14 @@ TEST_F(ProjectBrowserTest, ScenesOpenFromDataOnceAndEntitiesShowTheirNames)
     const std::string file = secondUuid + ".json";
     ASSERT_TRUE(entryNamed(file));
     EXPECT_EQ(entryNamed(file)->label, "Second");
+    // An entity of the scene left behind stays selected no longer.
+    ASSERT_FALSE(application.sceneManager.GetActiveScene()->GetEntities().empty());
+    application.editorUI->hierarchy.selection = {application.sceneManager.GetActiveScene()->GetEntities().front()};
     doubleClick(file);
     const std::shared_ptr<Scene> opened = application.sceneManager.GetActiveScene();
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->GetName(), "Second");
+    EXPECT_TRUE(application.editorUI->hierarchy.selection.empty());
 
     // Loaded already: the open copy becomes active again, the file is not read.
     application.sceneManager.SetActiveScene(mainUuid);
@@ -462,6 +471,46 @@ TEST_F(ProjectBrowserInProject, DraggingAFileCarriesItsKindAndPathButFoldersDoNo
     ASSERT_TRUE(dropped);
     EXPECT_EQ(dropped->fileKind, static_cast<std::int32_t>(FileKind::Image));
     EXPECT_EQ(dropped->path, (project / "assets/brick.png").string());
+}
+
+TEST_F(ProjectBrowserInProject, AnImageDraggedOntoAMaterialSlotBecomesItsTexture)
+{
+    GlContext gl;
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    ASSERT_TRUE(TempDir::WritePng(project / "assets/brick.png", 2, 2, 3, std::vector<unsigned char>(12, 90)));
+    write(project / "assets/notes.txt");
+    Entity entity("Box", false);
+    auto component = Corvantis::ECS::ComponentRegistry::Get().Create("Material Renderer", "id");
+    component->Deserialize({{"materialPath", "assets/box.crvmat"}}, &entity);
+    const auto body = [&] {
+        if (ImGui::FindWindowByName(Browser.c_str()) != nullptr) {
+            ImGui::SetWindowPos(Browser.c_str(), ImVec2(0.0f, 0.0f));
+            ImGui::SetWindowSize(Browser.c_str(), ImVec2(600.0f, 500.0f));
+        }
+        GuiManager::Get().Draw();
+        ImGui::SetNextWindowPos(ImVec2(620.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(420.0f, 780.0f));
+        ImGui::Begin("Details");
+        component->DrawInspector(&entity);
+        ImGui::End();
+    };
+    gui.Frames(3, body);
+    // Just above the slot's "Choose Texture": its picture, or "No texture loaded".
+    const auto slot = [&](const std::string& label) {
+        const auto button = gui.FindItem("Details", "Choose Texture##" + label);
+        EXPECT_TRUE(button) << label;
+        return button ? ImVec2(640.0f, button->Min.y - 10.0f) : ImVec2();
+    };
+
+    LogCapture log;
+    gui.Drag(tile("notes.txt").GetCenter(), slot("Albedo"), body);
+    EXPECT_TRUE(log.Contains("Texture must be an image", LogCapture::Error));
+    gui.Drag(tile("brick.png").GetCenter(), slot("Albedo"), body);
+    const Corvantis::Material::TextureData& albedo = entity.mesh.material->albedo;
+    EXPECT_EQ(albedo.filePath, "assets/brick.png");
+    EXPECT_NE(albedo.id, 0);
+    EXPECT_EQ(entity.mesh.material->normal.filePath, "") << "dropped on the other slot";
+    entity.mesh.material.reset();
 }
 
 TEST_F(ProjectBrowserInProject, EntriesComingAndGoingOnDiskShowWithoutRefresh)

@@ -3,7 +3,6 @@
 #include "editor/ProjectBrowser.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
-#include "support/PngFile.h"
 #include "support/ProjectFolder.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -38,6 +37,20 @@ Colour texel(GLuint texture, int width, int height, int x, int y)
     return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
 }
 
+// An image whose top half has one colour and bottom half another: the halves
+// tell whether it was flipped.
+bool writeTwoColourPng(const fs::path& file, int width, int height, Colour top, Colour bottom)
+{
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Colour& colour = y < height / 2 ? top : bottom;
+            rgba.insert(rgba.end(), colour.begin(), colour.end());
+        }
+    }
+    return TempDir::WritePng(file, width, height, 4, rgba);
+}
+
 // Images of `count` distinct colours, 64 x 64.
 std::vector<std::string> writeImages(const fs::path& folder, int count)
 {
@@ -46,7 +59,7 @@ std::vector<std::string> writeImages(const fs::path& folder, int count)
     for (int i = 0; i < count; ++i) {
         const auto shade = static_cast<std::uint8_t>(i * 37);
         const fs::path file = folder / ("image" + std::to_string(i) + ".png");
-        EXPECT_TRUE(WriteTwoColourPng(file, 64, 64, {shade, 40, 90, 255}, {90, shade, 40, 255}));
+        EXPECT_TRUE(writeTwoColourPng(file, 64, 64, {shade, 40, 90, 255}, {90, shade, 40, 255}));
         paths.push_back(file.string());
     }
     return paths;
@@ -80,8 +93,8 @@ TEST_F(ThumbnailLoaderTest, ThumbnailsAreMadeOffTheFrameWithTheImagesPixels)
     const std::string flag = (folder / "flag.png").string();
     const std::string wide = (folder / "wide.png").string();
     const std::string broken = (folder / "broken.png").string();
-    ASSERT_TRUE(WriteTwoColourPng(flag, 8, 8, Red, Blue));
-    ASSERT_TRUE(WriteTwoColourPng(wide, 1024, 256, Green, Blue));
+    ASSERT_TRUE(writeTwoColourPng(flag, 8, 8, Red, Blue));
+    ASSERT_TRUE(writeTwoColourPng(wide, 1024, 256, Green, Blue));
     TempDir::WriteFile(broken, "not a picture");
 
     ASSERT_TRUE(loader.Start(gl.Window()));
@@ -111,7 +124,7 @@ TEST_F(ThumbnailLoaderTest, ThumbnailsAreMadeOffTheFrameWithTheImagesPixels)
     EXPECT_NE(loader.DocumentIcon().texture, 0u);
 
     // Changed on disk: made again, and the old texture goes one frame later.
-    ASSERT_TRUE(WriteTwoColourPng(flag, 8, 8, Green, Green));
+    ASSERT_TRUE(writeTwoColourPng(flag, 8, 8, Green, Green));
     loader.Revalidate({flag, wide, broken});
     EXPECT_EQ(loader.Thumbnail(flag).texture, 0u);
     EXPECT_EQ(glIsTexture(picture.texture), GL_TRUE) << "deleted in the frame that may still draw it";
