@@ -111,7 +111,7 @@ protected:
         gui.Click(centre.x, centre.y, frame, ImGuiMouseButton_Right);
         gui.Frame(frame);
         for (const std::string& item : path) {
-            ASSERT_TRUE(gui.ClickMenuItem(topPopup(), item, frame)) << "no menu item " << item;
+            ASSERT_TRUE(gui.ClickItem(topPopup(), item, frame)) << "no menu item " << item;
             gui.Frame(frame);
         }
         gui.Frames(2, frame);

@@ -63,11 +63,9 @@ public:
     // under their own ID scopes).
     std::vector<ImRect> FindItems(const std::string& windowName, const std::string& label,
                                   bool inChildWindows = true) const;
-    // A menu or menu item drawn in the last frame in the named window (a popup's
-    // or menu's window): the GUI library draws it as an unlabelled selectable in
-    // an ID scope of its label, which FindItem does not see.
-    std::optional<ImRect> FindMenuItem(const std::string& windowName, const std::string& label) const;
-    bool ClickMenuItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
+    // Whether that item took input when drawn (not inside a disabled block);
+    // nothing when it was not drawn.
+    std::optional<bool> ItemEnabled(const std::string& windowName, const std::string& label) const;
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
     // Ctrl+clicks a numeric field (drag or slider) so that it takes typed text,
