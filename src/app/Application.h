@@ -114,7 +114,7 @@ public:
     // and rendered, events polled.
     void DrawFrame();
     // In the very first frame, when no default layout existed: the two log windows
-    // docked together.
+    // and the project browser docked together at the bottom.
     void BuildDefaultLogDock();
 
     void RequestUIRestart() { restartRequested = true; }

@@ -88,6 +88,21 @@ void ImGuiHeadless::Click(float x, float y, const std::function<void()>& body, i
     Frame(body);
 }
 
+void ImGuiHeadless::WaitOutDoubleClick(const std::function<void()>& body)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    Frames(static_cast<int>(io.MouseDoubleClickTime / io.DeltaTime) + 1, body);
+}
+
+void ImGuiHeadless::DoubleClick(float x, float y, const std::function<void()>& body)
+{
+    Click(x, y, body);
+    MouseButton(ImGuiMouseButton_Left, true);
+    Frame(body);
+    MouseButton(ImGuiMouseButton_Left, false);
+    Frame(body);
+}
+
 void ImGuiHeadless::Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps, int button)
 {
     MoveMouse(from.x, from.y);

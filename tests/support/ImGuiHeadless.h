@@ -30,6 +30,11 @@ public:
     void MouseButton(int button, bool down);
     // Moves to (x, y), presses and releases over frames of body.
     void Click(float x, float y, const std::function<void()>& body, int button = 0);
+    // Two clicks at (x, y) quickly enough to count as a double click.
+    void DoubleClick(float x, float y, const std::function<void()>& body);
+    // Frames until an earlier click no longer pairs with the next one: a click
+    // soon after a double click starts no new double click.
+    void WaitOutDoubleClick(const std::function<void()>& body);
     // Presses at from, moves to to over steps frames, releases.
     void Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps = 6, int button = 0);
     // Turns the mouse wheel by amount (positive: away from the user) in one frame of body.
