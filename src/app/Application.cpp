@@ -10,6 +10,7 @@
 #include "app/config/Recents.h"
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
+#include "app/platform/FileReader.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
 #include "editor/AutoSave.h"
@@ -378,8 +379,25 @@ void Application::loadLayout()
     io.IniFilename = nullptr;
     io.ConfigWindowsMoveFromTitleBarOnly = true;
     if (!Workspaces::currentLayoutPath.empty())
-        ImGui::LoadIniSettingsFromDisk(Workspaces::currentLayoutPath.c_str());
+        LoadLayoutFile(Workspaces::currentLayoutPath);
     ImGui::GetCurrentContext()->SettingsLoaded = true;
+}
+
+// Read here rather than by the GUI library, which reads past the end of the text
+// of an empty file, waits on a FIFO and takes any size.
+void Application::LoadLayoutFile(const std::string& path)
+{
+    using Corvantis::Platform::FileReader;
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(path, FileReader::Links::Follow, text, MaxLayoutBytes);
+    if (read == FileReader::Outcome::Missing)
+        return;
+    if (read != FileReader::Outcome::Read) {
+        spdlog::warn("Layout file {} not loaded: {}", path, FileReader::Describe(read));
+        return;
+    }
+    if (!text.empty())
+        ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
 }
 
 void Application::ShutdownUI()
