@@ -8,6 +8,7 @@
 #include "app/config/Plugins.h"
 #include "app/config/Recents.h"
 #include "app/gui/GuiManager.h"
+#include "app/platform/ChildReaper.h"
 #include "app/platform/ExecutablePath.h"
 #include "app/platform/NativeWindow.h"
 #include "app/platform/SafeModeKeys.h"
@@ -115,6 +116,7 @@ void Startup::stop(Application& application)
     application.Shutdown();
     PluginManager::Get().UnloadAll();
     application.DestroyMainWindow();
+    Corvantis::Platform::ChildReaper::Get().Stop();
 }
 
 bool Startup::StartApplication(const StartupOptions& options, NativeWindow& splash)
