@@ -267,7 +267,8 @@ bool Application::CreateMainWindow()
     // A project opened from the command line is already named in the title.
     window = glfwCreateWindow(width, height, windowTitle().c_str(), nullptr, nullptr);
     if (window == nullptr) {
-        std::fprintf(stderr, "Failed to create GLFW window (OpenGL %d.%d core)\n", glMajor, glMinor);
+        std::printf("Failed to create GLFW window\n");
+        std::fflush(stdout);
         glfwTerminate();
         return false;
     }
@@ -280,7 +281,8 @@ bool Application::CreateMainWindow()
     input->AttachWindow(window);
 
     if (gladLoadGL(glfwGetProcAddress) == 0) {
-        std::fprintf(stderr, "Failed to initialize GLAD\n");
+        std::printf("Failed to initialize GLAD\n");
+        std::fflush(stdout);
         glfwDestroyWindow(window);
         window = nullptr;
         glfwTerminate();

@@ -122,8 +122,10 @@ void Startup::stop(Application& application)
 bool Startup::StartApplication(const StartupOptions& options, NativeWindow& splash)
 {
     setStatus(options, "Loading settings...");
-    if (!Paths::InitConfigDirectory(options.sameDirConfig)) {
-        showError(ownerOf(splash), "Failed to load settings. See log for details.");
+    // Without the folder there is no log either: the box says why itself.
+    std::string reason;
+    if (!Paths::InitConfigDirectory(options.sameDirConfig, &reason)) {
+        showError(ownerOf(splash), "Failed to load settings. " + reason);
         return false;
     }
     // Made before the settings are read, at the default level, so that the reason a

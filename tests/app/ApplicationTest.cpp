@@ -1,8 +1,10 @@
 #include "app/Application.h"
 #include "app/Utils.h"
+#include "app/config/EngineConfig.h"
 #include "app/gui/dock/DockHost.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +58,28 @@ TEST(Application, LayoutFilesLoadOnlyWhenTheyAreRegularAndHoldSomething)
     DockHost::Get();
     Application::LoadLayoutFile((folder / "layout.ini").string());
     EXPECT_EQ(DockHost::Get().WindowNode("Console"), 0x10u);
+}
+
+// A context the driver cannot make leaves no window and says so, in the words and
+// on the stream of the start-up diagnostics.
+TEST(Application, AWindowThatCannotBeMadeIsReportedOnStandardOutput)
+{
+    SettingsFolder settings;
+    ASSERT_TRUE(Corvantis::EngineConfig::Get().Load(nullptr));
+    Corvantis::EngineConfig::GetData().interface.graphicsVersion = "9.9";
+    Application& application = Application::Get();
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(application.CreateMainWindow());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    Corvantis::EngineConfig::GetData().interface.graphicsVersion = "4.3";
+    if (out.find("GLFW Initialised") == std::string::npos)
+        GTEST_SKIP() << "no display: " << err;
+    EXPECT_EQ(out, "GLFW Initialised\nFailed to create GLFW window\n");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(application.GetWindow(), nullptr);
+    // The windowing library's own reason goes to the log.
+    EXPECT_TRUE(log.Contains("GLFW error", LogCapture::Error));
 }
