@@ -6,6 +6,7 @@
 #include "app/Logging.h"
 #include "app/Paths.h"
 #include "app/Utils.h"
+#include "app/WindowPlacement.h"
 #include "app/config/EngineConfig.h"
 #include "app/config/Recents.h"
 #include "app/gui/dock/DockBuilder.h"
@@ -319,8 +320,16 @@ void Application::placeWindow()
         glfwSetWindowMonitor(window, monitors[placement.monitor], 0, 0, width, height, GLFW_DONT_CARE);
         return;
     }
-    glfwSetWindowPos(window, placement.x, placement.y);
-    glfwSetWindowSize(window, placement.width, placement.height);
+    std::vector<WindowPlacement::Rect> workAreas;
+    for (int i = 0; i < count; ++i) {
+        WindowPlacement::Rect area;
+        glfwGetMonitorWorkarea(monitors[i], &area.x, &area.y, &area.width, &area.height);
+        workAreas.push_back(area);
+    }
+    const WindowPlacement::Rect fitted =
+        WindowPlacement::Fit({placement.x, placement.y, placement.width, placement.height}, workAreas);
+    glfwSetWindowPos(window, fitted.x, fitted.y);
+    glfwSetWindowSize(window, fitted.width, fitted.height);
     if (placement.maximised)
         glfwMaximizeWindow(window);
 }

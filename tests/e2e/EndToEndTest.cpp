@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -79,10 +80,10 @@ Pixels menuBarRows(const PrivateDisplay& display, const PrivateDisplay::WindowIn
     return textRows(display, window, 4, width);
 }
 
-void writeSettings(const fs::path& configHome, int width, int height)
+void writeSettings(const fs::path& configHome, int width, int height, int x = 0, int y = 0)
 {
     Corvantis::EngineConfigStruct settings;
-    settings.windowPos = {-1, 0, 0, width, height, false};
+    settings.windowPos = {-1, x, y, width, height, false};
     settings.appearance.showWelcomeScreen = false;
     fs::create_directories(configHome / "corvantis-engine");
     TempDir::WriteFile(configHome / "corvantis-engine" / "settings.json", nlohmann::json(settings).dump(2));
@@ -198,4 +199,24 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     EXPECT_GT(docked.second, 40);
     TempDir::WriteFile(settingsFolder / "workspaces" / "Default.ini", "");
     EXPECT_LT(tabStrip().first, 10);
+}
+
+// A stored placement no monitor can show (a damaged settings file, a monitor gone)
+// opens a window that fits the screen, and that placement is what is saved.
+TEST_F(EndToEnd, AStoredPlacementBeyondTheScreenIsFittedToIt)
+{
+    writeSettings(home.Path(), INT_MAX, INT_MAX, INT_MAX, INT_MIN);
+    EditorProcess editor(home.Path(), {"--no-splash"});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    const auto window = display.WaitForWindow("Corvantis Engine");
+    ASSERT_TRUE(window);
+    EXPECT_GE(window->x, 0);
+    EXPECT_GE(window->y, 0);
+    EXPECT_LE(window->x + window->width, 1920);
+    EXPECT_LE(window->y + window->height, 1080);
+    EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
+    const auto saved = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "settings.json"));
+    EXPECT_LE(saved["windowPos"]["width"], 1920);
+    EXPECT_LE(saved["windowPos"]["height"], 1080);
+    EXPECT_GE(saved["windowPos"]["x"], 0);
 }
