@@ -64,6 +64,9 @@ protected:
     virtual void OnDefaultsCreated() {}
     virtual void OnBeforeRecreate() {}
     virtual void OnAfterRecreate() {}
+    // The file was read into the record: values that must not be used as read are
+    // put right here.
+    virtual void OnLoaded() {}
 
     bool showErrorDialog = false;
     int currentVersion = 0;
@@ -147,6 +150,7 @@ void Config<T>::readDocument(nlohmann::json document)
     T record{};
     document.get_to(record);
     data = std::move(record);
+    OnLoaded();
     if (migrated) {
         data.version = version;
         Save();
