@@ -6,6 +6,7 @@
 #include "app/gui/Icons.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -24,7 +25,10 @@ const std::vector<WelcomeScreen::Action>& WelcomeScreen::actions()
 void WelcomeScreen::Draw()
 {
     ImGui::SetNextWindowSize(ImVec2(700.0f, 400.0f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowFocus();
+    // Kept in front of the editor's windows, but not of a dialog stacked on it.
+    const ImGuiWindow* topModal = ImGui::GetTopMostPopupModal();
+    if (topModal == nullptr || topModal == ImGui::FindWindowByName(Title))
+        ImGui::SetNextWindowFocus();
     if (!BeginModal(Title, &open, 0))
         return;
     drawPanes();

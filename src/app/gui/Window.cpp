@@ -5,6 +5,8 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Corvantis::GUI {
@@ -30,7 +32,24 @@ bool appearsBehindNewModal(const std::string& title)
     return window == nullptr || !window->WasActive;
 }
 
+// Windows of BeginModalOnTop waiting for the modal that holds the screen to
+// draw them inside itself.
+std::vector<Window*>& stackRequests()
+{
+    static std::vector<Window*> requests;
+    return requests;
+}
+
+void requestStacking(Window* window)
+{
+    std::vector<Window*>& requests = stackRequests();
+    if (std::find(requests.begin(), requests.end(), window) == requests.end())
+        requests.push_back(window);
+}
+
 } // namespace
+
+Window::~Window() { std::erase(stackRequests(), this); }
 
 bool Window::BeginWindow(const std::string& title, bool* open, ImGuiWindowFlags flags)
 {
@@ -72,7 +91,34 @@ bool Window::BeginModal(const std::string& title, bool* open, ImGuiWindowFlags f
 void Window::EndModal(const std::string& title)
 {
     UIHooks::RunPostDrawHooks(title);
+    drawStackedWindows();
     ImGui::EndPopup();
+}
+
+bool Window::BeginModalOnTop(const std::string& title, ImGuiWindowFlags flags)
+{
+    const int frame = ImGui::GetFrameCount();
+    // Drawn stacked on another modal in this frame already: the same next frame.
+    if (stackedFrame == frame) {
+        requestStacking(this);
+        return false;
+    }
+    const bool levelTaken = !ImGui::IsPopupOpen(title.c_str()) && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    if (open && levelTaken) {
+        requestStacking(this);
+        return false;
+    }
+    if (ImGui::GetCurrentContext()->BeginPopupStack.Size > 0)
+        stackedFrame = frame;
+    return BeginModal(title, &open, flags);
+}
+
+void Window::drawStackedWindows()
+{
+    const std::vector<Window*> waiting = std::exchange(stackRequests(), {});
+    for (Window* window : waiting)
+        if (window->open)
+            window->Draw();
 }
 
 void Window::CloseModal(bool* open)
