@@ -108,9 +108,14 @@ bool Window::BeginModalOnTop(const std::string& title, ImGuiWindowFlags flags)
         requestStacking(this);
         return false;
     }
-    if (ImGui::GetCurrentContext()->BeginPopupStack.Size > 0)
-        stackedFrame = frame;
-    return BeginModal(title, &open, flags);
+    if (ImGui::GetCurrentContext()->BeginPopupStack.Size == 0)
+        return BeginModal(title, &open, flags);
+    stackedFrame = frame;
+    if (!BeginModal(title, &open, flags))
+        return false;
+    // Drawn in front of the modal it is stacked on, whatever that one does to stay in front.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    return true;
 }
 
 void Window::drawStackedWindows()
