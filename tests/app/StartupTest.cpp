@@ -95,29 +95,6 @@ TEST(Startup, BrokenSettingsEndStartupAndTheReasonReachesTheLogFile)
     EXPECT_NE(logFile.find("Failed to load config file: settings.json"), std::string::npos) << logFile;
 }
 
-// Without a settings folder there is no log to look in: the box gives the reason.
-TEST(Startup, NoSettingsFolderIsExplainedInTheBoxItself)
-{
-    unsetenv("DISPLAY");
-    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string config = xdg != nullptr ? xdg : "";
-    unsetenv("HOME");
-    unsetenv("XDG_CONFIG_HOME");
-    testing::internal::CaptureStderr();
-    const bool started = Startup::StartApplication(withoutSplash({}), splash());
-    const std::string err = testing::internal::GetCapturedStderr();
-    setenv("HOME", home.c_str(), 1);
-    if (xdg != nullptr)
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    EXPECT_FALSE(started);
-    EXPECT_NE(err.find("Corvantis Engine: Failed to load settings. Cannot find the settings folder: neither "
-                       "XDG_CONFIG_HOME nor HOME is set."),
-              std::string::npos)
-        << err;
-    EXPECT_EQ(err.find("See log for details"), std::string::npos) << err;
-}
-
 TEST(Startup, SampleProjectOpensWithItsSceneActive)
 {
     SettingsFolder settings;

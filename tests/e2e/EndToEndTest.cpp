@@ -150,6 +150,19 @@ TEST_F(EndToEnd, BrokenSettingsAreReportedAndLeftUntouched)
               std::string::npos);
 }
 
+// Without a settings folder there is no log to look in: the box gives the reason
+// (without a display it goes to standard error), and start-up ends.
+TEST_F(EndToEnd, NoSettingsFolderIsExplainedInTheBoxItself)
+{
+    EditorProcess editor(home.Path(), {"--no-splash"}, {"HOME", "XDG_CONFIG_HOME", "DISPLAY"});
+    EXPECT_EQ(editor.WaitForExit(), 1) << editor.Output();
+    EXPECT_NE(editor.Output().find("Corvantis Engine: Failed to load settings. Cannot find the settings folder: "
+                                   "neither XDG_CONFIG_HOME nor HOME is set."),
+              std::string::npos)
+        << editor.Output();
+    EXPECT_EQ(editor.Output().find("See log for details"), std::string::npos);
+}
+
 TEST_F(EndToEnd, MissingProjectIsLoggedAndTheEditorStartsWithoutIt)
 {
     const std::string missing = (home / "nowhere" / "project.corvantis").string();

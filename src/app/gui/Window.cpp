@@ -33,11 +33,12 @@ bool appearsBehindNewModal(const std::string& title)
 }
 
 // Windows of BeginModalOnTop waiting for the modal that holds the screen to
-// draw them inside itself.
+// draw them inside itself. Never destroyed: windows that live as long as the
+// process take themselves out of it when they go, after other statics.
 std::vector<Window*>& stackRequests()
 {
-    static std::vector<Window*> requests;
-    return requests;
+    static auto* requests = new std::vector<Window*>();
+    return *requests;
 }
 
 void requestStacking(Window* window)
