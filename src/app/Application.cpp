@@ -16,6 +16,7 @@
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
 #include "editor/AutoSave.h"
+#include "editor/DefaultLayout.h"
 #include "editor/EditView.h"
 #include "editor/EditorUI.h"
 #include "editor/GameView.h"
@@ -111,6 +112,20 @@ bool openAssetRegistry(const fs::path& root)
     return created;
 }
 
+// A first start: the folder gets the editor's own default layout, so the editor
+// opens docked and tidy. Later starts never copy it again, so a user's deleted
+// "Default.ini" stays deleted.
+void createWorkspacesFolder(const fs::path& folder, const fs::path& defaultLayout)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error)
+        fs::copy_file(DefaultLayout::ShippedFile, defaultLayout, fs::copy_options::none, error);
+    if (error)
+        spdlog::error("Cannot set up the workspaces folder {} with the default layout: {}", folder.string(),
+                      error.message());
+}
+
 } // namespace
 
 Application& Application::Get(int width, int height, const std::string& title)
@@ -142,9 +157,9 @@ void Application::Init()
         registry.SetFavourite(name, true);
 
     const fs::path workspaces = Workspaces::GetDirectory();
-    if (!fs::exists(workspaces))
-        fs::create_directories(workspaces);
     const fs::path defaultLayout = workspaces / "Default.ini";
+    if (!fs::exists(workspaces))
+        createWorkspacesFolder(workspaces, defaultLayout);
     defaultLayoutMissing = !std::ifstream(defaultLayout).is_open();
     Workspaces::requestedLayoutPath = defaultLayout.string();
 }
@@ -220,6 +235,7 @@ void Application::Shutdown()
     auto& placement = Corvantis::EngineConfig::GetData().windowPos;
     glfwGetWindowPos(window, &placement.x, &placement.y);
     glfwGetWindowSize(window, &placement.width, &placement.height);
+    placement.maximised = glfwGetWindowAttrib(window, GLFW_MAXIMIZED) == GLFW_TRUE;
     placement.monitor = -1;
     int count = 0;
     GLFWmonitor** monitors = glfwGetMonitors(&count);
@@ -296,8 +312,8 @@ bool Application::CreateMainWindow()
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
 
-    gameView = std::make_unique<GameView>(width, height);
-    editView = std::make_unique<EditView>(width, height);
+    gameView = std::make_unique<GameView>();
+    editView = std::make_unique<EditView>();
     return true;
 }
 
@@ -328,10 +344,11 @@ void Application::placeWindow()
         glfwGetMonitorWorkarea(monitors[i], &area.x, &area.y, &area.width, &area.height);
         workAreas.push_back(area);
     }
-    const WindowPlacement::Rect fitted =
-        WindowPlacement::Fit({placement.x, placement.y, placement.width, placement.height}, workAreas);
+    const WindowPlacement::Rect fitted = WindowPlacement::Fit(
+        {placement.x, placement.y, placement.width, placement.height}, workAreas, placement.maximised);
     glfwSetWindowPos(window, fitted.x, fitted.y);
     glfwSetWindowSize(window, fitted.width, fitted.height);
+    // Without a window manager this does nothing; the window then already fills the area.
     if (placement.maximised)
         glfwMaximizeWindow(window);
 }
@@ -342,7 +359,9 @@ void Application::DestroyMainWindow()
         return;
     editView.reset();
     gameView.reset();
-    // The shared GL objects go while their context is still there.
+    // The scenes' meshes, materials and textures, then the shared GL objects, go
+    // while their context is still there; nothing draws a scene after this.
+    sceneManager = SceneManager();
     Corvantis::Graphics::LightIcon::Clear();
     Corvantis::Graphics::ShaderCache::Clear();
     Corvantis::Graphics::FallbackTexture::Clear();
@@ -444,14 +463,10 @@ void Application::SettleSingleStep(PlayState& state, bool& latch)
     }
 }
 
-void Application::RunFrame()
+void Application::DrawFrame()
 {
     timing.Update(glfwGetTime(), playState == Playing);
     physics.Step();
-
-    const auto clear = DecodeBackgroundColor(Corvantis::EngineConfig::GetData().appearance.backgroundColor);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
@@ -464,9 +479,19 @@ void Application::RunFrame()
     SettleSingleStep(playState, stepLatch);
 
     ImGui::Render();
+    // Cleared only now, after the views have drawn into their framebuffer: a clear
+    // still pending would have to be carried out when they switch targets.
+    const auto clear = DecodeBackgroundColor(Corvantis::EngineConfig::GetData().appearance.backgroundColor);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glfwPollEvents();
     ShutdownSignals::CloseWindowIfRequested(window);
+}
+
+void Application::RunFrame()
+{
+    DrawFrame();
     glfwSwapBuffers(window);
     if (firstFrame)
         spdlog::info("First frame presented");

@@ -5,6 +5,7 @@
 #include "app/InputBindings.h"
 #include "app/Logging.h"
 #include "app/Timing.h"
+#include "app/config/EngineConfigStruct.h"
 #include "render/Camera.h"
 #include "scene/SceneManager.h"
 #include "simulation/physics/PhysicsEngine2D.h"
@@ -93,8 +94,8 @@ public:
     // The main window with its OpenGL context and the views. False, with the reason
     // on standard error, when no window or context could be made.
     bool CreateMainWindow();
-    // Releases the views while their context exists, then the window and the
-    // windowing library.
+    // Releases the views and the scenes (with every GL object they hold) while
+    // their context exists, then the window and the windowing library.
     void DestroyMainWindow();
     // glMajor and glMinor from the setting "graphicsVersion".
     void parseGraphicsVersion();
@@ -104,8 +105,11 @@ public:
     void InitUI();
     void ShutdownUI();
 
-    // One frame of the editor.
+    // One frame of the editor: DrawFrame, then the buffer swap.
     void RunFrame();
+    // All of a frame but presenting it: timing, physics, the whole interface drawn
+    // and rendered, events polled.
+    void DrawFrame();
     // In the very first frame, when no default layout existed: the two log windows
     // docked together.
     void BuildDefaultLogDock();

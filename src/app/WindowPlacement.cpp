@@ -39,15 +39,18 @@ void fitAxis(int& start, int& length, int areaStart, int areaLength)
 
 } // namespace
 
-WindowPlacement::Rect WindowPlacement::Fit(const Rect& stored, const std::vector<Rect>& workAreas)
+WindowPlacement::Rect WindowPlacement::Fit(const Rect& stored, const std::vector<Rect>& workAreas, bool maximised)
 {
     std::vector<Rect> areas;
     for (const Rect& area : workAreas)
         if (area.width > 0 && area.height > 0)
             areas.push_back(area);
-    if (areas.empty())
+    const bool known = !areas.empty();
+    if (!known)
         areas.push_back(NoMonitor);
     const Rect& area = mostOverlapped(stored, areas);
+    if (maximised && known)
+        return area;
     Rect fitted = stored;
     fitAxis(fitted.x, fitted.width, area.x, area.width);
     fitAxis(fitted.y, fitted.height, area.y, area.height);

@@ -23,6 +23,8 @@ public:
 
     // The stored rectangle moved and shrunk to lie wholly inside the work area it
     // overlaps most (the first area, the primary monitor's, when it overlaps none).
-    // A rectangle that already lies inside its area is returned unchanged.
-    static Rect Fit(const Rect& stored, const std::vector<Rect>& workAreas);
+    // A rectangle that already lies inside its area is returned unchanged. A
+    // maximised window gets all of that area (a window manager maximises it too;
+    // without one it would keep the stored size), unless no monitor is known.
+    static Rect Fit(const Rect& stored, const std::vector<Rect>& workAreas, bool maximised = false);
 };

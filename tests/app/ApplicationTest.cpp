@@ -2,6 +2,7 @@
 #include "app/Utils.h"
 #include "app/config/EngineConfig.h"
 #include "app/gui/dock/DockHost.h"
+#include "editor/Workspaces.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
@@ -82,4 +83,32 @@ TEST(Application, AWindowThatCannotBeMadeIsReportedOnStandardOutput)
     EXPECT_EQ(application.GetWindow(), nullptr);
     // The windowing library's own reason goes to the log.
     EXPECT_TRUE(log.Contains("GLFW error", LogCapture::Error));
+}
+
+namespace {
+const std::filesystem::path ShippedLayout = std::filesystem::path(CORVANTIS_SOURCE_DIR) / "res/config/Default.ini";
+}
+
+TEST(Application, FirstStartSeedsTheNewWorkspacesFolderWithTheShippedLayout)
+{
+    SettingsFolder settings;
+    Application& application = Application::Get();
+    application.Init();
+    const auto copied = settings / "workspaces" / "Default.ini";
+    ASSERT_TRUE(std::filesystem::exists(copied));
+    EXPECT_EQ(TempDir::ReadFile(copied), TempDir::ReadFile(ShippedLayout));
+    EXPECT_FALSE(application.defaultLayoutMissing);
+    EXPECT_EQ(Workspaces::requestedLayoutPath, copied.string());
+}
+
+TEST(Application, ALaterStartWithoutDefaultLayoutLeavesTheFolderAsItIs)
+{
+    SettingsFolder settings;
+    std::filesystem::create_directories(settings / "workspaces");
+    TempDir::WriteFile(settings / "workspaces" / "Work.ini", "");
+    Application& application = Application::Get();
+    application.Init();
+    EXPECT_FALSE(std::filesystem::exists(settings / "workspaces" / "Default.ini"));
+    // The log windows are docked together instead, in the first frame.
+    EXPECT_TRUE(application.defaultLayoutMissing);
 }

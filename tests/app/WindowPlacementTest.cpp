@@ -40,3 +40,30 @@ TEST(WindowPlacement, WithoutMonitorsTheFixedLimitsHold)
     // A monitor that reports no area counts as none.
     EXPECT_EQ(WindowPlacement::Fit({10, 10, 800, 600}, {{0, 0, 0, 0}}), (Rect{10, 10, 800, 600}));
 }
+
+// One monitor below a panel: a maximised placement (the stored default) takes the
+// whole work area; a normal one is kept when it fits, else shrunk and moved inside.
+TEST(WindowPlacement, OnOneMonitorAMaximisedWindowTakesTheWorkArea)
+{
+    const Rect area{0, 27, 1280, 693};
+    const struct {
+        const char* what;
+        Rect stored;
+        bool maximised;
+        Rect fitted;
+    } cases[] = {
+        {"the stored default", {0, 0, 800, 600}, true, area},
+        {"maximised far off the monitor", {5000, 5000, 10, 10}, true, area},
+        {"fits already", {100, 80, 800, 600}, false, {100, 80, 800, 600}},
+        {"saved on a larger screen", {0, 0, 1920, 1080}, false, area},
+        {"past the bottom right", {900, 500, 800, 600}, false, {480, 120, 800, 600}},
+        {"past the top left", {-300, -50, 640, 480}, false, {0, 27, 640, 480}},
+        {"no size at all", {10, 40, 0, -5}, false, {10, 40, WindowPlacement::MinSize, WindowPlacement::MinSize}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(WindowPlacement::Fit(test.stored, {area}, test.maximised), test.fitted);
+    }
+    // No monitor to ask: there is no area to fill, the stored placement stays.
+    EXPECT_EQ(WindowPlacement::Fit({5, 6, 700, 500}, {}, true), (Rect{5, 6, 700, 500}));
+}
