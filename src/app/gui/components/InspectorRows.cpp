@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Corvantis::GUI::Components {
@@ -30,6 +32,16 @@ void axisChip(int axis) { DrawAxisLabel(AxisLabels[axis], AxisColours[axis], Whi
 bool floatField(const char* id, int siblingIndex, float& value, const FormEntry& entry)
 {
     return ControlRenderer<float>::Draw(id + std::to_string(siblingIndex), &value, entry);
+}
+
+// A bounded integer drag; a typed value past the bounds is brought back within them.
+bool intField(const char* id, int siblingIndex, int& value, int min, int max)
+{
+    FormEntry drag(id, &value);
+    drag.SetRange(static_cast<float>(min), static_cast<float>(max));
+    const bool changed = ControlRenderer<int>::Draw(id + std::to_string(siblingIndex), &value, drag);
+    value = std::clamp(value, min, max);
+    return changed;
 }
 } // namespace
 
@@ -68,6 +80,46 @@ bool InspectorSliderRow(const char* label, const char* id, float& value, float m
     FormEntry slider(label, &value);
     slider.SetControl(ControlKind::Slider).SetRange(min, max);
     return floatField(id, siblingIndex, value, slider);
+}
+
+bool InspectorIntAxisRow(const char* label, std::initializer_list<const char*> ids, int* values, int min, int max,
+                         int siblingIndex)
+{
+    beginRow(label);
+    bool changed = false;
+    int axis = 0;
+    for (const char* id : ids) {
+        if (axis > 0)
+            ImGui::SameLine();
+        axisChip(axis);
+        ImGui::SetNextItemWidth(100.0f);
+        changed |= intField(id, siblingIndex, values[axis], min, max);
+        ++axis;
+    }
+    return changed;
+}
+
+bool InspectorDragRow(const char* label, int axis, const char* id, float& value, float speed, float min, float max,
+                      int siblingIndex)
+{
+    beginRow(label);
+    axisChip(axis);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    FormEntry drag(label, &value);
+    drag.SetRange(min, max);
+    drag.speed = speed;
+    const bool changed = floatField(id, siblingIndex, value, drag);
+    // Also catches a typed value that is not a number at all.
+    value = std::isfinite(value) ? std::clamp(value, min, max) : min;
+    return changed;
+}
+
+bool InspectorDragRow(const char* label, int axis, const char* id, int& value, int min, int max, int siblingIndex)
+{
+    beginRow(label);
+    axisChip(axis);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    return intField(id, siblingIndex, value, min, max);
 }
 
 } // namespace Corvantis::GUI::Components
