@@ -61,6 +61,8 @@ bool ModelRenderer::LoadModel(Entity* entity, const std::string& path)
         spdlog::error("Failed to load model {}, {}", path, error);
         return false;
     }
+    spdlog::info("Loaded model {} into '{}': {} vertices, {} triangles", path, entity->name,
+                 geometry->vertices.size() / 8, geometry->indices.size() / 3);
     entity->mesh.ReplaceGeometry(std::move(geometry->vertices), std::move(geometry->indices));
     return true;
 }

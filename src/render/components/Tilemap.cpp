@@ -114,7 +114,11 @@ void Tilemap::Draw(Entity* entity)
     shader->SetInt("texture1", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tileSet->AtlasTexture());
+    // Like the entity meshes, writes no depth: sprites drawn later in the same
+    // plane stay visible over the map.
+    glDepthMask(GL_FALSE);
     buffers.Draw(instances.Instances().size());
+    glDepthMask(GL_TRUE);
 }
 
 std::optional<glm::ivec2> Tilemap::CellAt(const glm::vec2& world, const glm::vec2& position) const

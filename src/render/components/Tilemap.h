@@ -51,7 +51,8 @@ public:
     void Deserialize(nlohmann::json data, Entity* entity) override;
 
     // One instanced draw with the camera's matrices; nothing without a tileset,
-    // an entity transform or a drawable cell.
+    // an entity transform or a drawable cell. Writes no depth (and leaves depth
+    // writes on afterwards, as the meshes do), so sprites show over the map.
     void Draw(Entity* entity);
 
     // Grid lines over the scene image, and, while editable (the view hovered and

@@ -86,7 +86,10 @@ protected:
         entity->AddComponent(Corvantis::ECS::ComponentRegistry::Get().Create("Model Renderer", Utils::GenerateUUID()));
         entity->mesh.mode = static_cast<int>(mode);
         const auto image = temp / "grey.png";
-        TempDir::WritePng(image, 2, 2, 4, std::vector<unsigned char>(16, 100));
+        std::vector<unsigned char> pixels;
+        for (int i = 0; i < 4; ++i)
+            pixels.insert(pixels.end(), {100, 100, 100, 255});
+        TempDir::WritePng(image, 2, 2, 4, pixels);
         auto material = std::make_shared<Corvantis::Material::Material>(temp / "grey.crvmat", "", "");
         material->albedo.filePath = image.string();
         material->QueueTexture(0);
