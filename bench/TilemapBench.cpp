@@ -6,14 +6,20 @@
 //    GL loop issuing the same instanced draw over the same buffers.
 //  - a frame after painting one cell: the tilemap's Draw, which sends that cell's
 //    instance alone, against the same frame re-sending the whole instance buffer.
-// Reported in milliseconds of wall time per frame (the software GL renders on
-// threads of its own) and as ratios. Needs a display (Xvfb will do).
+//  - the upload alone after painting one cell (keeping the list in step with the
+//    grid and sending what changed) against sending the whole list, without the
+//    draw, whose rasterising dwarfs both in the frames above.
+// Reported per frame as the main thread's CPU time of the calls (building and
+// sending the instances, issuing the draw: what the editor pays per frame, the
+// software GL rasterising on threads of its own afterwards), the wall time up to
+// the finished frame, and their ratios. Needs a display (Xvfb will do).
 #include "app/Application.h"
 #include "app/Utils.h"
 #include "render/Shader.h"
 #include "render/ShaderCache.h"
 #include "render/components/Tilemap.h"
 #include "render/tileset/TileInstances.h"
+#include "render/tileset/TilemapBuffers.h"
 #include "scene/Entity.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "support/GlContext.h"
@@ -25,6 +31,7 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -35,6 +42,38 @@ constexpr int ImageSize = 256;
 double nowMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Times of one frame: the calls on the main thread, and the whole up to glFinish.
+struct FrameTimes {
+    double cpuMs = 0.0;
+    double wallMs = 0.0;
+    FrameTimes& operator+=(const FrameTimes& other)
+    {
+        cpuMs += other.cpuMs;
+        wallMs += other.wallMs;
+        return *this;
+    }
+};
+
+template <typename Calls>
+FrameTimes timed(Calls calls)
+{
+    const double wall = nowMs();
+    const double cpu = threadCpuMs();
+    calls();
+    FrameTimes times;
+    times.cpuMs = threadCpuMs() - cpu;
+    glFinish();
+    times.wallMs = nowMs() - wall;
+    return times;
 }
 
 const GlContext& context()
@@ -84,19 +123,25 @@ public:
         glDeleteRenderbuffers(1, &colour);
     }
 
-    void TilemapFrame()
+    FrameTimes TilemapFrame()
     {
         glClear(GL_COLOR_BUFFER_BIT);
-        tilemap->Draw(entity.get());
         glFinish();
+        return timed([this] { tilemap->Draw(entity.get()); });
     }
 
     // The same draw with nothing kept in step: program, uniforms, texture and the
     // instanced call over the tilemap's own buffers; with resend, the whole
     // instance list is sent first.
-    void BareFrame(bool resend)
+    FrameTimes BareFrame(bool resend)
     {
         glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+        return timed([this, resend] { bareCalls(resend); });
+    }
+
+    void bareCalls(bool resend)
+    {
         const auto shader = Corvantis::Graphics::ShaderCache::Get(Corvantis::Graphics::ShaderFiles::Tilemap);
         const Camera& camera = Application::Get().GetCamera();
         shader->Use();
@@ -115,7 +160,6 @@ public:
             glBindBuffer(GL_ARRAY_BUFFER, 0);
         }
         tilemap->GetBuffers().Draw(instances.size());
-        glFinish();
     }
 
     TempDir folder;
@@ -136,22 +180,19 @@ void TilemapFrameAgainstBareGl(benchmark::State& state)
 {
     setUp(state);
     TilemapScene scene;
-    double tilemapMs = 0.0;
-    double bareMs = 0.0;
+    FrameTimes tilemap;
+    FrameTimes bare;
     double frames = 0.0;
     for (auto _ : state) {
-        double start = nowMs();
-        scene.TilemapFrame();
-        tilemapMs += nowMs() - start;
-        start = nowMs();
-        scene.BareFrame(false);
-        bareMs += nowMs() - start;
+        tilemap += scene.TilemapFrame();
+        bare += scene.BareFrame(false);
         frames += 1.0;
     }
     state.counters["cells"] = static_cast<double>(Side * Side);
-    state.counters["tilemap_ms_per_frame"] = tilemapMs / frames;
-    state.counters["bare_gl_ms_per_frame"] = bareMs / frames;
-    state.counters["tilemap_over_bare"] = tilemapMs / bareMs;
+    state.counters["tilemap_cpu_ms"] = tilemap.cpuMs / frames;
+    state.counters["bare_gl_cpu_ms"] = bare.cpuMs / frames;
+    state.counters["cpu_tilemap_over_bare"] = tilemap.cpuMs / bare.cpuMs;
+    state.counters["wall_tilemap_over_bare"] = tilemap.wallMs / bare.wallMs;
 }
 BENCHMARK(TilemapFrameAgainstBareGl)->Unit(benchmark::kMillisecond);
 
@@ -159,29 +200,66 @@ void PaintOneCellAgainstWholeUpload(benchmark::State& state)
 {
     setUp(state);
     TilemapScene scene;
-    double paintMs = 0.0;
-    double wholeMs = 0.0;
+    FrameTimes paint;
+    FrameTimes whole;
     double frames = 0.0;
     std::uint32_t cell = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         cell = (cell + 7919) % (Side * Side);
-        double start = nowMs();
         scene.tilemap->SetCell(cell % Side, cell / Side, static_cast<std::int32_t>((cell + 1) % 16));
-        scene.TilemapFrame();
-        paintMs += nowMs() - start;
+        paint += scene.TilemapFrame();
         bytes += scene.tilemap->GetBuffers().LastUploadBytes();
-        start = nowMs();
-        scene.BareFrame(true);
-        wholeMs += nowMs() - start;
+        whole += scene.BareFrame(true);
         frames += 1.0;
     }
     state.counters["bytes_sent_per_paint"] = static_cast<double>(bytes) / frames;
     state.counters["whole_buffer_bytes"] = static_cast<double>(Side * Side * sizeof(Corvantis::Graphics::TileInstance));
-    state.counters["paint_ms_per_frame"] = paintMs / frames;
-    state.counters["whole_upload_ms_per_frame"] = wholeMs / frames;
-    state.counters["paint_over_whole_upload"] = paintMs / wholeMs;
+    state.counters["paint_cpu_ms"] = paint.cpuMs / frames;
+    state.counters["whole_upload_cpu_ms"] = whole.cpuMs / frames;
+    state.counters["cpu_paint_over_whole_upload"] = paint.cpuMs / whole.cpuMs;
+    state.counters["wall_paint_over_whole_upload"] = paint.wallMs / whole.wallMs;
 }
 BENCHMARK(PaintOneCellAgainstWholeUpload)->Unit(benchmark::kMillisecond);
+
+void UploadAfterPaintAgainstWholeUpload(benchmark::State& state)
+{
+    setUp(state);
+    TilemapScene scene;
+    TileGrid grid = scene.tilemap->grid;
+    const auto& tiles = scene.tilemap->tileSet->GetAtlasTiles();
+    Corvantis::Graphics::TileInstances instances;
+    Corvantis::Graphics::TilemapBuffers buffers;
+    buffers.Prepare(glm::vec2(1.0f));
+    instances.Sync(grid, tiles, 1);
+    buffers.Upload(instances);
+    FrameTimes paint;
+    FrameTimes whole;
+    double frames = 0.0;
+    std::uint32_t cell = 0;
+    for (auto _ : state) {
+        cell = (cell + 7919) % (Side * Side);
+        grid.tileIndices[cell] = static_cast<std::int32_t>((cell + 3) % 16);
+        glFinish();
+        paint += timed([&] {
+            instances.Sync(grid, tiles, 1);
+            buffers.Upload(instances);
+        });
+        const auto& list = instances.Instances();
+        whole += timed([&] {
+            glBindBuffer(GL_ARRAY_BUFFER, buffers.InstanceBuffer());
+            glBufferSubData(GL_ARRAY_BUFFER, 0,
+                            static_cast<GLsizeiptr>(list.size() * sizeof(Corvantis::Graphics::TileInstance)),
+                            list.data());
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+        });
+        frames += 1.0;
+    }
+    state.counters["paint_upload_cpu_ms"] = paint.cpuMs / frames;
+    state.counters["whole_upload_cpu_ms"] = whole.cpuMs / frames;
+    state.counters["cpu_paint_over_whole_upload"] = paint.cpuMs / whole.cpuMs;
+    state.counters["wall_paint_over_whole_upload"] = paint.wallMs / whole.wallMs;
+}
+BENCHMARK(UploadAfterPaintAgainstWholeUpload)->Unit(benchmark::kMillisecond);
 
 } // namespace
