@@ -43,6 +43,25 @@ bool intField(const char* id, int siblingIndex, int& value, int min, int max)
     value = std::clamp(value, min, max);
     return changed;
 }
+
+// A row of 100-pixel fields, each behind the chip of its axis; field(axis, id)
+// draws one and says whether it was edited.
+template <typename Field>
+bool axisFields(const char* label, std::initializer_list<const char*> ids, Field field)
+{
+    beginRow(label);
+    bool changed = false;
+    int axis = 0;
+    for (const char* id : ids) {
+        if (axis > 0)
+            ImGui::SameLine();
+        axisChip(axis);
+        ImGui::SetNextItemWidth(100.0f);
+        changed |= field(axis, id);
+        ++axis;
+    }
+    return changed;
+}
 } // namespace
 
 bool BeginInspectorTable()
@@ -56,20 +75,11 @@ bool BeginInspectorTable()
 
 bool InspectorAxisRow(const char* label, std::initializer_list<const char*> ids, float* values, int siblingIndex)
 {
-    beginRow(label);
-    bool changed = false;
-    int axis = 0;
-    for (const char* id : ids) {
-        if (axis > 0)
-            ImGui::SameLine();
-        axisChip(axis);
-        ImGui::SetNextItemWidth(100.0f);
+    return axisFields(label, ids, [&](int axis, const char* id) {
         FormEntry drag(label, &values[axis]);
         drag.speed = 0.1f;
-        changed |= floatField(id, siblingIndex, values[axis], drag);
-        ++axis;
-    }
-    return changed;
+        return floatField(id, siblingIndex, values[axis], drag);
+    });
 }
 
 bool InspectorSliderRow(const char* label, const char* id, float& value, float min, float max, int siblingIndex)
@@ -85,18 +95,8 @@ bool InspectorSliderRow(const char* label, const char* id, float& value, float m
 bool InspectorIntAxisRow(const char* label, std::initializer_list<const char*> ids, int* values, int min, int max,
                          int siblingIndex)
 {
-    beginRow(label);
-    bool changed = false;
-    int axis = 0;
-    for (const char* id : ids) {
-        if (axis > 0)
-            ImGui::SameLine();
-        axisChip(axis);
-        ImGui::SetNextItemWidth(100.0f);
-        changed |= intField(id, siblingIndex, values[axis], min, max);
-        ++axis;
-    }
-    return changed;
+    return axisFields(label, ids,
+                      [&](int axis, const char* id) { return intField(id, siblingIndex, values[axis], min, max); });
 }
 
 bool InspectorDragRow(const char* label, int axis, const char* id, float& value, float speed, float min, float max,
