@@ -119,6 +119,19 @@ std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, cons
     return found;
 }
 
+std::optional<ImRect> ImGuiHeadless::FindMenuItem(const std::string& windowName, const std::string& label) const
+{
+    const ImGuiWindow* window = FindWindow(windowName);
+    if (window == nullptr)
+        return std::nullopt;
+    const ImGuiID id = ImHashStr(label.c_str(), 0, window->ID);
+    for (const auto& item : recordedItems()) {
+        if (item.window == windowName && item.id == id)
+            return item.rect;
+    }
+    return std::nullopt;
+}
+
 bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& label,
                               const std::function<void()>& body)
 {

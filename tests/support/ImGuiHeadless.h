@@ -45,6 +45,9 @@ public:
     // Every such item, in the order drawn (rows of a list that repeat a label
     // under their own ID scopes).
     std::vector<ImRect> FindItems(const std::string& windowName, const std::string& label) const;
+    // A menu item of the named window (a menu or popup) drawn in the last frame: the
+    // item pushes its label as an ID and draws an unlabelled selectable under it.
+    std::optional<ImRect> FindMenuItem(const std::string& windowName, const std::string& label) const;
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
     // Ctrl+clicks a numeric field (drag or slider) so that it takes typed text,

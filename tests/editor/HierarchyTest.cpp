@@ -1,0 +1,258 @@
+#include "editor/Hierarchy.h"
+
+#include "app/Application.h"
+#include "editor/EditView.h"
+#include "render/components/Light2D.h"
+#include "scene/Entity.h"
+#include "scene/Scene.h"
+#include "support/DrawnText.h"
+#include "support/EditorPanes.h"
+#include "support/GlContext.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+using Corvantis::GUI::Details;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// Opens the right-click menu over a row and picks one of its items.
+void contextMenu(EditorPanes& panes, const std::string& row, const std::string& item)
+{
+    ASSERT_TRUE(panes.RightClickRow(row)) << row;
+    ASSERT_TRUE(panes.ClickMenuItem(item)) << item;
+    panes.Frames(2);
+}
+
+// Types a name over the text of the create or rename popup's field and confirms it.
+void typeName(EditorPanes& panes, const char* popup, const char* name, const char* confirm)
+{
+    panes.Frames(2);
+    ASSERT_TRUE(panes.Click(popup, std::string(popup) == "Create Entity" ? "Name" : "New Name"));
+    panes.gui.Key(GLFW_KEY_LEFT_CONTROL, true);
+    panes.gui.Key(GLFW_KEY_A, true);
+    panes.Frames(1);
+    panes.gui.Key(GLFW_KEY_A, false);
+    panes.gui.Key(GLFW_KEY_LEFT_CONTROL, false);
+    panes.gui.PressKey(GLFW_KEY_DELETE, panes.frame);
+    panes.gui.TypeText(name);
+    panes.Frames(2);
+    ASSERT_TRUE(panes.Click(popup, confirm)) << popup;
+    panes.Frames(2);
+}
+
+} // namespace
+
+TEST(Hierarchy, PlainClickSelectsAndPointsTheInspectorAndTheGizmoAtTheEntity)
+{
+    GlContext gl;
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    Application& application = Application::Get();
+    application.editView = std::make_unique<EditView>(640, 480);
+    DrawnText footer(Hierarchy::Title);
+    EditorPanes panes({"Player", "Crate", "Lamp"});
+    EXPECT_TRUE(footer.Contains("Entities: 3"));
+
+    ASSERT_TRUE(panes.ClickRow("Crate"));
+    const auto crate = panes.Find("Crate");
+    ASSERT_EQ(panes.hierarchy.selection.size(), 1u);
+    EXPECT_EQ(panes.hierarchy.selection[0].lock(), crate);
+    EXPECT_TRUE(panes.details.open);
+    EXPECT_EQ(panes.details.GetTarget(), crate);
+    EXPECT_EQ(application.editView->target.lock(), crate);
+    // The inspector shows the entity's components.
+    EXPECT_TRUE(panes.gui.FindItem(Details::Title, "Transform"));
+    EXPECT_TRUE(panes.gui.FindItem(Details::Title, "Material Renderer"));
+    EXPECT_TRUE(footer.Contains("Selected Entities: 1 / 3"));
+
+    // Ctrl toggles entries and leaves the targets with the last plain click.
+    ASSERT_TRUE(panes.ClickRow("Lamp", true));
+    ASSERT_TRUE(panes.ClickRow("Crate", true));
+    ASSERT_EQ(panes.hierarchy.selection.size(), 1u);
+    EXPECT_EQ(panes.hierarchy.selection[0].lock(), panes.Find("Lamp"));
+    EXPECT_EQ(panes.details.GetTarget(), crate);
+    EXPECT_EQ(application.editView->target.lock(), crate);
+
+    // Escape clears all of it.
+    panes.gui.PressKey(GLFW_KEY_ESCAPE, panes.frame);
+    EXPECT_TRUE(panes.hierarchy.selection.empty());
+    EXPECT_FALSE(panes.details.open);
+    EXPECT_EQ(panes.details.GetTarget(), nullptr);
+    EXPECT_TRUE(application.editView->target.expired());
+    application.editView.reset();
+}
+
+TEST(Hierarchy, RowsOfEqualAndEmptyNamesStayApartAndNamesShowAsWritten)
+{
+    DrawnText text(Hierarchy::Title);
+    EditorPanes panes({"Twin", "Twin", "", "100% ##odd"});
+    EXPECT_TRUE(panes.gui.FindItem(Hierarchy::Title, "Twin##0"));
+    EXPECT_TRUE(panes.gui.FindItem(Hierarchy::Title, "Twin##1"));
+    EXPECT_TRUE(panes.gui.FindItem(Hierarchy::Title, "New Entity##2"));
+    EXPECT_TRUE(text.Contains("New Entity"));
+    EXPECT_TRUE(text.Contains("100% ##odd"));
+
+    // Clicking the second twin selects that one, not the first.
+    const auto second = panes.scene->GetEntities()[1];
+    const auto rect = panes.gui.FindItem(Hierarchy::Title, "Twin##1");
+    ASSERT_TRUE(rect);
+    panes.gui.Click(rect->Min.x + 40.0f, rect->GetCenter().y, panes.frame);
+    EXPECT_EQ(panes.details.GetTarget(), second);
+}
+
+TEST(Hierarchy, DraggingARowReordersItsSiblings)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        Names order;
+    } cases[] = {
+        {"A", "C", {"B", "C", "A", "D"}}, // down: after the target
+        {"D", "B", {"A", "D", "B", "C"}}, // up: before it
+        {"B", "C", {"A", "C", "B", "D"}},
+        {"C", "A", {"C", "A", "B", "D"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " onto " + c.to);
+        EditorPanes panes({"A", "B", "C", "D"});
+        ASSERT_TRUE(panes.DragRow(c.from, c.to));
+        panes.Frames(1);
+        EXPECT_EQ(panes.Names(), c.order);
+        // Sibling indices follow the new order.
+        for (std::size_t i = 0; i < c.order.size(); ++i)
+            EXPECT_EQ(panes.Find(c.order[i])->siblingIndex, static_cast<int>(i));
+    }
+}
+
+TEST(Hierarchy, ChildrenReorderAmongThemselvesAndDropsFromAnotherListMoveNothing)
+{
+    EditorPanes panes({"Root", "Other", "Third"});
+    panes.AddChild("Root", "Kid A");
+    panes.AddChild("Root", "Kid B");
+    panes.Frames(2);
+    EXPECT_FALSE(panes.gui.FindItem(Hierarchy::Title, "Kid A##0")) << "collapsed at first";
+    ASSERT_TRUE(panes.Expand("Root"));
+    ASSERT_TRUE(panes.gui.FindItem(Hierarchy::Title, "Kid A##0"));
+
+    // "Other" is index 1 among the roots, which is "Kid B" among the children:
+    // a drop carrying only the index would move Kid B.
+    ASSERT_TRUE(panes.DragRow("Other", "Kid A"));
+    ASSERT_TRUE(panes.DragRow("Kid B", "Third"));
+    ASSERT_TRUE(panes.DragRow("Kid A", "Root"));
+    panes.Frames(1);
+    EXPECT_EQ(panes.Names(), (Names{"Root", "Other", "Third"}));
+    EXPECT_EQ(panes.Names("Root"), (Names{"Kid A", "Kid B"}));
+
+    ASSERT_TRUE(panes.DragRow("Kid B", "Kid A"));
+    panes.Frames(1);
+    EXPECT_EQ(panes.Names("Root"), (Names{"Kid B", "Kid A"}));
+    EXPECT_EQ(panes.Names(), (Names{"Root", "Other", "Third"}));
+}
+
+TEST(Hierarchy, CreateAddsAChildOfTheSelectionOrARootEntity)
+{
+    DrawnText popup("Create Entity");
+    EditorPanes panes({"Player"});
+    ASSERT_TRUE(panes.ClickRow("Player"));
+    contextMenu(panes, "Player", "Create Entity");
+    EXPECT_TRUE(popup.Contains("Creating child entity for Player"));
+    typeName(panes, "Create Entity", "Sword", "Create");
+    EXPECT_EQ(panes.Names("Player"), (Names{"Sword"}));
+    const auto sword = panes.Find("Sword");
+    EXPECT_NE(sword->GetComponent<Corvantis::ECS::Transform>(), nullptr);
+    EXPECT_NE(sword->GetComponent<Corvantis::ECS::MaterialRenderer>(), nullptr);
+    EXPECT_NE(panes.details.GetTarget(), sword) << "a new entity is not selected";
+    // The parent opened to show it.
+    EXPECT_TRUE(panes.gui.FindItem(Hierarchy::Title, "Sword##0"));
+
+    panes.gui.PressKey(GLFW_KEY_ESCAPE, panes.frame);
+    panes.hierarchy.createRequested = true;
+    panes.Frames(2);
+    EXPECT_FALSE(popup.Contains("Creating child entity"));
+    // An empty name creates nothing and says why.
+    typeName(panes, "Create Entity", "", "Create");
+    EXPECT_TRUE(popup.Contains("Invalid name! Name cannot be empty."));
+    EXPECT_TRUE(panes.hierarchy.createRequested);
+    typeName(panes, "Create Entity", "Enemy", "Create");
+    EXPECT_EQ(panes.Names(), (Names{"Player", "Enemy"}));
+    EXPECT_FALSE(panes.hierarchy.createRequested);
+}
+
+TEST(Hierarchy, RenameChangesOnlyTheFirstSelectedEntity)
+{
+    EditorPanes panes({"Alpha", "Beta"});
+    ASSERT_TRUE(panes.ClickRow("Beta"));
+    ASSERT_TRUE(panes.ClickRow("Alpha", true));
+    panes.hierarchy.renameRequested = true;
+    typeName(panes, "Rename Entity", "Gamma", "Confirm");
+    EXPECT_EQ(panes.Names(), (Names{"Alpha", "Gamma"}));
+    EXPECT_FALSE(panes.hierarchy.renameRequested);
+}
+
+TEST(Hierarchy, DeleteRemovesTheSubtreeClearsTheSelectionAndTheLights)
+{
+    EditorPanes panes({"Keep", "Lamp", "Group"});
+    panes.AddChild("Group", "Member");
+    const auto lamp = panes.Find("Lamp");
+    auto light = std::make_shared<Corvantis::ECS::Light2D>();
+    lamp->AddComponent(light);
+    panes.scene->AddLight(light);
+    light.reset();
+    std::weak_ptr<Entity> member = panes.Find("Member");
+    panes.Frames(1);
+
+    ASSERT_TRUE(panes.ClickRow("Lamp"));
+    ASSERT_TRUE(panes.ClickRow("Group", true));
+    DrawnText question("Delete Entity");
+    contextMenu(panes, "Group", "Delete");
+    EXPECT_TRUE(question.Contains("Are you sure you want to delete 2 entities?"));
+    ASSERT_TRUE(panes.Click("Delete Entity", "Confirm"));
+    panes.Frames(1);
+
+    EXPECT_EQ(panes.Names(), (Names{"Keep"}));
+    EXPECT_TRUE(member.expired());
+    EXPECT_TRUE(panes.scene->GetLights().empty());
+    EXPECT_TRUE(panes.hierarchy.selection.empty());
+    EXPECT_FALSE(panes.details.open);
+    EXPECT_EQ(panes.details.GetTarget(), nullptr);
+}
+
+TEST(Hierarchy, DeleteKeyAsksBeforeDeletingAndCancelKeepsTheEntity)
+{
+    EditorPanes panes({"Only"});
+    ASSERT_TRUE(panes.ClickRow("Only"));
+    panes.gui.PressKey(GLFW_KEY_DELETE, panes.frame);
+    panes.Frames(1);
+    ASSERT_TRUE(panes.Click("Delete Entity", "Cancel"));
+    EXPECT_EQ(panes.Names(), (Names{"Only"}));
+    EXPECT_EQ(panes.details.GetTarget(), panes.Find("Only"));
+}
+
+TEST(Hierarchy, SelectByUUIDFindsRootEntitiesOnly)
+{
+    EditorPanes panes({"Root"});
+    const auto child = panes.AddChild("Root", "Child");
+    panes.hierarchy.SelectByUUID(child->uuid);
+    EXPECT_TRUE(panes.hierarchy.selection.empty());
+    EXPECT_FALSE(panes.details.open);
+
+    const auto root = panes.Find("Root");
+    panes.hierarchy.SelectByUUID(root->uuid);
+    ASSERT_EQ(panes.hierarchy.selection.size(), 1u);
+    EXPECT_EQ(panes.details.GetTarget(), root);
+    EXPECT_TRUE(panes.details.open);
+}
+
+TEST(Hierarchy, InspectorNeverShowsAnEntityThatIsGone)
+{
+    EditorPanes panes({"Doomed", "Stays"});
+    ASSERT_TRUE(panes.ClickRow("Doomed"));
+    ASSERT_TRUE(panes.details.open);
+    // Removed by something other than the hierarchy (a scene replaced at Stop).
+    panes.scene->RemoveEntity(panes.Find("Doomed"));
+    panes.Frames(2);
+    EXPECT_FALSE(panes.details.open);
+    EXPECT_EQ(panes.details.GetTarget(), nullptr);
+    EXPECT_TRUE(panes.hierarchy.selection.empty());
+}
