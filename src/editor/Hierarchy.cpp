@@ -9,6 +9,7 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -91,6 +92,13 @@ void Hierarchy::SelectByUUID(const std::string& uuid)
     }
 }
 
+void Hierarchy::SetExpanded(const Entity& entity, bool show)
+{
+    const bool changed = show ? expanded.insert(&entity).second : expanded.erase(&entity) > 0;
+    if (changed)
+        rows.Invalidate();
+}
+
 std::vector<std::shared_ptr<Entity>>* Hierarchy::getSiblings(const std::shared_ptr<Entity>& entity)
 {
     if (entity == nullptr)
@@ -101,25 +109,9 @@ std::vector<std::shared_ptr<Entity>>* Hierarchy::getSiblings(const std::shared_p
     return scene ? &scene->GetEntities() : nullptr;
 }
 
-void Hierarchy::collectRows(const std::vector<std::shared_ptr<Entity>>& siblings, int depth)
-{
-    for (std::size_t i = 0; i < siblings.size(); ++i) {
-        const auto& entity = siblings[i];
-        if (entity == nullptr)
-            continue;
-        entity->siblingIndex = static_cast<int>(i);
-        rows.push_back({&entity, static_cast<int>(i), depth});
-        if (!entity->children.empty() && expanded.contains(entity.get()))
-            collectRows(entity->children, depth + 1);
-    }
-}
-
 void Hierarchy::drawTree()
 {
-    const auto scene = activeScene();
-    rows.clear();
-    if (scene)
-        collectRows(scene->GetEntities(), 0);
+    rows.Update(activeScene(), expanded);
     if (!Payload::Peek(ReorderPayload))
         dragged = nullptr;
 
@@ -128,52 +120,61 @@ void Hierarchy::drawTree()
         ImGui::GetContentRegionAvail().y - (footerHeight() - style.WindowPadding.y) - style.ItemSpacing.y;
     if (ImGui::BeginChild("EntityTree", ImVec2(0.0f, std::max(treeHeight, ImGui::GetTextLineHeight())))) {
         ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(rows.size()));
-        const Entity* primary = primarySelection().get();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const Entity* entity = rows[i].entity->get();
-            if (entity == dragged || (scrollToSelection && entity == primary))
-                clipper.ForceDisplayRangeByIndices(static_cast<int>(i), static_cast<int>(i) + 1);
-        }
+        clipper.Begin(static_cast<int>(rows.Size()));
+        forceRows(clipper);
         while (clipper.Step()) {
-            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
-                drawRow(rows[static_cast<std::size_t>(i)]);
+            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                const auto index = static_cast<std::size_t>(i);
+                // A row whose entity has moved since is left blank; the rows are
+                // built again for the next frame.
+                if (const auto entity = rows.Resolve(index))
+                    drawRow(rows[index], entity);
+                else
+                    ImGui::Dummy(ImVec2(0.0f, ImGui::GetFontSize()));
+            }
         }
     }
     ImGui::EndChild();
     scrollToSelection = false;
 }
 
-void Hierarchy::drawRow(const Row& row)
+void Hierarchy::forceRows(ImGuiListClipper& clipper) const
 {
-    const std::shared_ptr<Entity>& entity = *row.entity;
-    const std::string& shown = entity->name.empty() ? std::string(DefaultName) : entity->name;
+    const Entity* scrolledTo = scrollToSelection ? primarySelection().get() : nullptr;
+    for (const Entity* entity : {dragged, scrolledTo}) {
+        const std::size_t index = entity ? rows.Find(entity) : rows.Size();
+        if (index < rows.Size())
+            clipper.ForceDisplayRangeByIndices(static_cast<int>(index), static_cast<int>(index) + 1);
+    }
+}
+
+void Hierarchy::drawRow(const HierarchyRows::Row& row, const std::shared_ptr<Entity>& entity)
+{
+    const std::string shown = entity->name.empty() ? std::string(DefaultName) : entity->name;
     // The index keeps rows of equal names apart; the name is shown as it is.
     const std::string label = shown + "##" + std::to_string(row.index);
     const float indent = static_cast<float>(row.depth) * ImGui::GetStyle().IndentSpacing;
+    entity->siblingIndex = row.index;
 
     ImGui::PushID(entity.get());
     if (indent > 0.0f)
         ImGui::Indent(indent);
-    const bool leaf = entity->children.empty();
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick |
         ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_NoTreePushOnOpen;
-    if (leaf)
+    if (row.leaf)
         flags |= ImGuiTreeNodeFlags_Leaf;
     if (isSelected(entity.get()))
         flags |= ImGuiTreeNodeFlags_Selected;
-    const bool wasOpen = !leaf && expanded.contains(entity.get());
-    if (!leaf)
+    const bool wasOpen = !row.leaf && expanded.contains(entity.get());
+    if (!row.leaf)
         ImGui::SetNextItemOpen(wasOpen, ImGuiCond_Always);
-    const bool open = ImGui::TreeNodeEx(label.c_str(), flags, "%s", shown.c_str());
-    if (!leaf && open != wasOpen) {
-        if (open)
-            expanded.insert(entity.get());
-        else
-            expanded.erase(entity.get());
-    }
-    dragSource(row);
-    dropTarget(row);
+    // The label's hash is the row's id; the name is drawn whole, "##" and "%" included.
+    const bool open =
+        ImGui::TreeNodeBehavior(ImGui::GetID(label.c_str()), flags, shown.c_str(), shown.c_str() + shown.size());
+    if (!row.leaf && open != wasOpen)
+        SetExpanded(*entity, open);
+    dragSource(row, *entity);
+    dropTarget(row, entity);
     handleRowClicks(entity);
     if (scrollToSelection && entity == primarySelection())
         ImGui::SetScrollHereY(0.5f);
@@ -182,28 +183,27 @@ void Hierarchy::drawRow(const Row& row)
     ImGui::PopID();
 }
 
-void Hierarchy::dragSource(const Row& row)
+void Hierarchy::dragSource(const HierarchyRows::Row& row, const Entity& entity)
 {
     if (!ImGui::BeginDragDropSource())
         return;
-    const Entity& entity = **row.entity;
     Payload::Set(ReorderPayload, ReorderPayloadData::Make(static_cast<std::size_t>(row.index), entity.uuid));
     ImGui::Text("Moving %s", entity.name.c_str());
     ImGui::EndDragDropSource();
     dragged = &entity;
 }
 
-void Hierarchy::dropTarget(const Row& row)
+void Hierarchy::dropTarget(const HierarchyRows::Row& row, const std::shared_ptr<Entity>& entity)
 {
     const auto payload = Payload::Peek(ReorderPayload);
     if (!payload || payload->index == row.index || !ImGui::BeginDragDropTarget())
         return;
     // Only a row of the dragged entity's own sibling list takes the drop; any
     // other row is no target at all (and is not highlighted as one).
-    const auto* siblings = getSiblings(*row.entity);
+    const auto* siblings = getSiblings(entity);
     if (siblings != nullptr && payloadEntity(*siblings, *payload) != nullptr &&
         ImGui::AcceptDragDropPayload(ReorderPayload))
-        pendingMoves.push_back({*row.entity, *payload});
+        pendingMoves.push_back({entity, *payload});
     ImGui::EndDragDropTarget();
 }
 
@@ -237,6 +237,7 @@ void Hierarchy::applyPendingMove()
         auto moved = *from;
         siblings->erase(from);
         siblings->insert(siblings->begin() + toIndex, std::move(moved));
+        rows.Invalidate();
     }
     pendingMoves.clear();
 }
@@ -411,9 +412,10 @@ void Hierarchy::createEntity(const std::string& name)
     if (name.empty())
         return;
     auto entity = std::make_shared<Entity>(name, true);
+    rows.Invalidate();
     if (const auto parent = createParent.lock()) {
         parent->AddChild(parent, std::move(entity));
-        expanded.insert(parent.get());
+        SetExpanded(*parent, true);
         return;
     }
     if (const auto scene = activeScene())
@@ -432,5 +434,6 @@ void Hierarchy::deleteSelection()
         else if (scene)
             scene->RemoveEntity(entity);
     }
+    rows.Invalidate();
     ClearSelection();
 }

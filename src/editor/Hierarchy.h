@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gui/ListItemPayload.h"
+#include "editor/HierarchyRows.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class Entity;
+struct ImGuiListClipper;
 
 namespace Corvantis::GUI {
 class Details;
@@ -48,6 +50,9 @@ public:
     // which reselects the entity selected before Play.
     void SelectByUUID(const std::string& uuid);
 
+    // Shows or hides the entity's children in the tree, as its arrow does.
+    void SetExpanded(const Entity& entity, bool show);
+
     // The list that holds the entity: its parent's children while the parent
     // lives, else the active scene's root entities (null without an active scene).
     static std::vector<std::shared_ptr<Entity>>* getSiblings(const std::shared_ptr<Entity>& entity);
@@ -62,24 +67,18 @@ public:
     bool renameRequested = false;
 
 private:
-    // One line of the tree as drawn this frame. Points into the scene's lists,
-    // which nothing changes while the tree is drawn.
-    struct Row {
-        const std::shared_ptr<Entity>* entity;
-        int index;
-        int depth;
-    };
     // A drop accepted while drawing, applied once the tree is drawn.
     struct PendingMove {
         std::weak_ptr<Entity> target;
         ReorderPayloadData payload;
     };
 
-    void collectRows(const std::vector<std::shared_ptr<Entity>>& siblings, int depth);
     void drawTree();
-    void drawRow(const Row& row);
-    void dragSource(const Row& row);
-    void dropTarget(const Row& row);
+    // The rows to draw although off screen: the dragged one and one scrolled to.
+    void forceRows(ImGuiListClipper& clipper) const;
+    void drawRow(const HierarchyRows::Row& row, const std::shared_ptr<Entity>& entity);
+    void dragSource(const HierarchyRows::Row& row, const Entity& entity);
+    void dropTarget(const HierarchyRows::Row& row, const std::shared_ptr<Entity>& entity);
     void handleRowClicks(const std::shared_ptr<Entity>& entity);
     void applyPendingMove();
     void handleKeys();
@@ -107,7 +106,7 @@ private:
     void deleteSelection();
 
     Corvantis::GUI::Details& inspector;
-    std::vector<Row> rows;
+    HierarchyRows rows;
     // Entities whose children are shown. Plain addresses, never followed: a stale
     // one only makes a new entity at that address start expanded.
     std::unordered_set<const Entity*> expanded;
