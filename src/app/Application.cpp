@@ -10,6 +10,7 @@
 #include "app/config/Recents.h"
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
+#include "app/gui/nodes/Context.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
 #include "editor/AutoSave.h"
@@ -350,6 +351,7 @@ void Application::InitUI()
     glfwSetMonitorCallback(Workspaces::onMonitorChanged);
     const std::string glslVersion = "#version " + std::to_string(glMajor) + std::to_string(glMinor) + "0";
     ImGui_ImplOpenGL3_Init(glslVersion.c_str());
+    Corvantis::GUI::Nodes::Context::Create();
 
     seedStyleFile();
     const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
@@ -387,6 +389,7 @@ void Application::ShutdownUI()
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
+    Corvantis::GUI::Nodes::Context::Destroy();
 }
 
 std::array<float, 4> Application::DecodeBackgroundColor(std::int64_t packed)

@@ -25,21 +25,25 @@ void contextMenu(EditorPanes& panes, const std::string& row, const std::string& 
     panes.Frames(2);
 }
 
-// Types a name over the text of the create or rename popup's field and confirms it.
-void typeName(EditorPanes& panes, const char* popup, const char* name, const char* confirm)
+const char* nameField(const char* popup) { return std::string(popup) == "Create Entity" ? "Name" : "New Name"; }
+
+// Types a name over the text of the create or rename popup's field; Enter confirms it.
+void typeName(EditorPanes& panes, const char* popup, const char* name)
 {
     panes.Frames(2);
-    ASSERT_TRUE(panes.Click(popup, std::string(popup) == "Create Entity" ? "Name" : "New Name"));
+    ASSERT_TRUE(panes.Click(popup, nameField(popup)));
+    panes.gui.ReplaceText(name, panes.frame);
+}
+
+// Empties the popup's field.
+void clearName(EditorPanes& panes, const char* popup)
+{
+    panes.Frames(2);
+    ASSERT_TRUE(panes.Click(popup, nameField(popup)));
     panes.gui.Key(GLFW_KEY_LEFT_CONTROL, true);
-    panes.gui.Key(GLFW_KEY_A, true);
-    panes.Frames(1);
-    panes.gui.Key(GLFW_KEY_A, false);
+    panes.gui.PressKey(GLFW_KEY_A, panes.frame);
     panes.gui.Key(GLFW_KEY_LEFT_CONTROL, false);
     panes.gui.PressKey(GLFW_KEY_DELETE, panes.frame);
-    panes.gui.TypeText(name);
-    panes.Frames(2);
-    ASSERT_TRUE(panes.Click(popup, confirm)) << popup;
-    panes.Frames(2);
 }
 
 } // namespace
@@ -157,7 +161,7 @@ TEST(Hierarchy, CreateAddsAChildOfTheSelectionOrARootEntity)
     ASSERT_TRUE(panes.ClickRow("Player"));
     contextMenu(panes, "Player", "Create Entity");
     EXPECT_TRUE(popup.Contains("Creating child entity for Player"));
-    typeName(panes, "Create Entity", "Sword", "Create");
+    typeName(panes, "Create Entity", "Sword");
     EXPECT_EQ(panes.Names("Player"), (Names{"Sword"}));
     const auto sword = panes.Find("Sword");
     EXPECT_NE(sword->GetComponent<Corvantis::ECS::Transform>(), nullptr);
@@ -171,10 +175,14 @@ TEST(Hierarchy, CreateAddsAChildOfTheSelectionOrARootEntity)
     panes.Frames(2);
     EXPECT_FALSE(popup.Contains("Creating child entity"));
     // An empty name creates nothing and says why.
-    typeName(panes, "Create Entity", "", "Create");
+    clearName(panes, "Create Entity");
+    ASSERT_TRUE(panes.Click("Create Entity", "Create"));
     EXPECT_TRUE(popup.Contains("Invalid name! Name cannot be empty."));
     EXPECT_TRUE(panes.hierarchy.createRequested);
-    typeName(panes, "Create Entity", "Enemy", "Create");
+    ASSERT_TRUE(panes.Click("Create Entity", "Name"));
+    panes.gui.TypeText("Enemy");
+    panes.Frames(1);
+    ASSERT_TRUE(panes.Click("Create Entity", "Create"));
     EXPECT_EQ(panes.Names(), (Names{"Player", "Enemy"}));
     EXPECT_FALSE(panes.hierarchy.createRequested);
 }
@@ -185,7 +193,7 @@ TEST(Hierarchy, RenameChangesOnlyTheFirstSelectedEntity)
     ASSERT_TRUE(panes.ClickRow("Beta"));
     ASSERT_TRUE(panes.ClickRow("Alpha", true));
     panes.hierarchy.renameRequested = true;
-    typeName(panes, "Rename Entity", "Gamma", "Confirm");
+    typeName(panes, "Rename Entity", "Gamma");
     EXPECT_EQ(panes.Names(), (Names{"Alpha", "Gamma"}));
     EXPECT_FALSE(panes.hierarchy.renameRequested);
 }

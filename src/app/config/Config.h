@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DocumentWriter.h"
+#include "app/config/JsonInteger.h"
 #include "app/gui/ConfigErrorDialog.h"
 
 #include <nlohmann/json.hpp>
@@ -64,6 +65,18 @@ protected:
     virtual void OnDefaultsCreated() {}
     virtual void OnBeforeRecreate() {}
     virtual void OnAfterRecreate() {}
+
+    // The document as written to the file, and the reading of an upgraded
+    // document into the record. A document that keeps more than its record (beside
+    // it in the same file) overrides both; reading must change nothing when it
+    // throws.
+    virtual nlohmann::json toDocument() const { return nlohmann::json(data); }
+    virtual void readRecord(const nlohmann::json& document)
+    {
+        T record{};
+        document.get_to(record);
+        data = std::move(record);
+    }
 
     bool showErrorDialog = false;
     int currentVersion = 0;
@@ -130,7 +143,7 @@ void Config<T>::readDocument(nlohmann::json document)
         throw std::runtime_error(std::string("The document must be a JSON object, but is ") + document.type_name());
 
     // Documents from before versioning carry no "version"; they count as the first.
-    int version = document.contains("version") ? document.at("version").template get<int>() : 1;
+    int version = document.contains("version") ? ReadInt32(document.at("version"), "\"version\"") : 1;
     bool migrated = false;
     while (version < currentVersion) {
         const auto step = migrations.find(version);
@@ -143,10 +156,7 @@ void Config<T>::readDocument(nlohmann::json document)
         migrated = true;
     }
 
-    // Read into a separate record so that a failure leaves the current one intact.
-    T record{};
-    document.get_to(record);
-    data = std::move(record);
+    readRecord(document);
     if (migrated) {
         data.version = version;
         Save();
@@ -156,7 +166,7 @@ void Config<T>::readDocument(nlohmann::json document)
 template <typename T>
 bool Config<T>::Save()
 {
-    return DocumentWriter::WriteJson(filePath, nlohmann::json(data), 2);
+    return DocumentWriter::WriteJson(filePath, toDocument(), 2);
 }
 
 template <typename T>
