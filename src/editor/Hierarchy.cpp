@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/gui/DragPayload.h"
+#include "app/gui/GuiManager.h"
 #include "app/gui/Window.h"
 #include "editor/Details.h"
 #include "editor/EditView.h"
@@ -210,10 +211,14 @@ void Hierarchy::dropTarget(const HierarchyRows::Row& row, const std::shared_ptr<
 void Hierarchy::handleRowClicks(const std::shared_ptr<Entity>& entity)
 {
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left) && !ImGui::IsItemToggledOpen()) {
-        if (ImGui::GetIO().KeyCtrl)
+        if (ImGui::GetIO().KeyCtrl) {
             toggleSelected(entity);
-        else
+        } else {
             selectOnly(entity);
+            // The animation editor takes over the driver of the entity's first
+            // animation player, if it holds one.
+            GuiManager::Get().animation.TakeDriverFrom(*entity);
+        }
     }
     // The context menu acts on the selection: a right click on a row outside it
     // selects that row first.

@@ -1,13 +1,16 @@
 #include "editor/Hierarchy.h"
 
 #include "app/Application.h"
+#include "app/gui/GuiManager.h"
 #include "editor/EditView.h"
 #include "render/components/Light2D.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
+#include "simulation/components/AnimationPlayer.h"
 #include "support/DrawnText.h"
 #include "support/EditorPanes.h"
 #include "support/GlContext.h"
+#include "support/TempDir.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -263,4 +266,25 @@ TEST(Hierarchy, InspectorNeverShowsAnEntityThatIsGone)
     EXPECT_FALSE(panes.details.open);
     EXPECT_EQ(panes.details.GetTarget(), nullptr);
     EXPECT_TRUE(panes.hierarchy.selection.empty());
+}
+
+TEST(Hierarchy, PlainClickHandsTheAnimationDriverToTheAnimationEditorOnce)
+{
+    TempDir folder;
+    EditorPanes panes({"Walker", "Still"});
+    auto player = std::make_shared<Corvantis::ECS::AnimationPlayer>();
+    ASSERT_TRUE(player->CreateDriver(folder / "walker.animdvr", "Walker"));
+    const auto* driver = player->driver.get();
+    panes.Find("Walker")->AddComponent(player);
+    auto& animation = GuiManager::Get().animation;
+
+    // Ctrl-clicking hands nothing over; a plain click does.
+    ASSERT_TRUE(panes.ClickRow("Walker", true));
+    EXPECT_EQ(animation.driver, nullptr);
+    ASSERT_TRUE(panes.ClickRow("Walker"));
+    EXPECT_EQ(animation.driver.get(), driver);
+    EXPECT_EQ(player->driver, nullptr);
+    ASSERT_TRUE(panes.ClickRow("Still"));
+    ASSERT_TRUE(panes.ClickRow("Walker"));
+    EXPECT_EQ(animation.driver.get(), driver);
 }
