@@ -1,5 +1,7 @@
 #include "editor/Details.h"
 
+#include "render/components/ModelRenderer.h"
+#include "render/components/Tilemap.h"
 #include "scene/Entity.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "support/DrawnText.h"
@@ -113,4 +115,30 @@ TEST(Details, ShowsTheNameAsWrittenAndReopensOnTheNextSelection)
     ASSERT_TRUE(panes.ClickRow("100% %s Crate"));
     EXPECT_TRUE(panes.details.open);
     EXPECT_TRUE(panes.gui.FindItem(Details::Title, "Transform"));
+}
+
+TEST(Details, ModelRendererAndTilemapShowTheirStoredFields)
+{
+    DrawnText text(Details::Title);
+    Inspected inspected({"Model Renderer", "Tilemap"});
+    auto* model = inspected.entity->GetComponent<Corvantis::ECS::ModelRenderer>();
+    auto* tilemap = inspected.entity->GetComponent<Corvantis::ECS::Tilemap>();
+    model->file = "models/ship.obj";
+    tilemap->Deserialize({{"gridSize", {{"x", 4}, {"y", 3}}},
+                          {"cellSize", {{"x", 16}, {"y", 16}}},
+                          {"tileIndices", std::vector<int>(12, 2)},
+                          {"tileSet", {{"atlas", {{"path", "tiles/ground.png"}}}}}},
+                         inspected.entity.get());
+    inspected.panes.Frames(2);
+    EXPECT_TRUE(text.Contains("Using tileset: tiles/ground.png"));
+    EXPECT_TRUE(inspected.panes.gui.FindItem(Details::Title, "##Model File1"));
+
+    // A new column count is a new, empty grid.
+    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##Columns1", "6", inspected.panes.frame));
+    EXPECT_EQ(tilemap->grid.columns, 6u);
+    EXPECT_EQ(tilemap->grid.rows, 3u);
+    EXPECT_EQ(tilemap->grid.tileIndices, std::vector<std::int32_t>(18, -1));
+    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##Cell Width3", "24", inspected.panes.frame));
+    EXPECT_EQ(tilemap->grid.cellWidth, 24u);
+    EXPECT_EQ(tilemap->Serialize(inspected.entity.get())["tileSet"]["atlas"]["path"], "tiles/ground.png");
 }
