@@ -181,15 +181,17 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
 {
     writeSettings(home.Path(), 1600, 900);
     // The dock's tab strip lies along the top of its node: 1600 x 320 at the bottom.
-    // Dark tab strip with the two titles in light text, or the white background.
+    // Dark tab strip with the two titles in light text, or the white background. Its
+    // left 200 pixels hold both titles and lie left of where the hierarchy floats.
+    constexpr int StripWidth = 200;
     const auto tabStrip = [&] {
         EditorProcess editor(home.Path(), {"--no-splash"});
         EXPECT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-        const auto window = settledWindow(display, 900 - 320, 16, 300);
-        Pixels strip = window ? display.Capture(window->x, window->y + 900 - 320 + 3, 300, 1) : Pixels{};
+        const auto window = settledWindow(display, 900 - 320, 16, StripWidth);
+        Pixels strip = window ? display.Capture(window->x, window->y + 900 - 320 + 3, StripWidth, 1) : Pixels{};
         const int dark = static_cast<int>(
             std::count_if(strip.begin(), strip.end(), [](const auto& p) { return brightness(p) < 80; }));
-        const int text = window ? textColumns(textRows(display, *window, 900 - 320 + 3, 300)) : 0;
+        const int text = window ? textColumns(textRows(display, *window, 900 - 320 + 3, StripWidth)) : 0;
         EXPECT_EQ(editor.Terminate(), 0);
         return std::make_pair(dark, text);
     };
