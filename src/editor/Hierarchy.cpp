@@ -134,9 +134,29 @@ void Hierarchy::drawTree()
                     ImGui::Dummy(ImVec2(0.0f, ImGui::GetFontSize()));
             }
         }
+        scrollWhileDragging();
     }
     ImGui::EndChild();
     scrollToSelection = false;
+}
+
+// A row dragged near the tree's top or bottom edge scrolls the tree, so that it
+// can be dropped on rows that were off screen.
+void Hierarchy::scrollWhileDragging() const
+{
+    if (dragged == nullptr)
+        return;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const ImVec2 min = ImGui::GetWindowPos();
+    const ImVec2 max(min.x + ImGui::GetWindowWidth(), min.y + ImGui::GetWindowHeight());
+    const float edge = ImGui::GetFontSize() * 1.5f;
+    if (mouse.x < min.x || mouse.x > max.x)
+        return;
+    const float step = ImGui::GetFontSize() * 0.5f;
+    if (mouse.y < min.y + edge)
+        ImGui::SetScrollY(std::max(ImGui::GetScrollY() - step, 0.0f));
+    else if (mouse.y > max.y - edge)
+        ImGui::SetScrollY(std::min(ImGui::GetScrollY() + step, ImGui::GetScrollMaxY()));
 }
 
 void Hierarchy::forceRows(ImGuiListClipper& clipper) const

@@ -76,6 +76,7 @@ private:
     void drawTree();
     // The rows to draw although off screen: the dragged one and one scrolled to.
     void forceRows(ImGuiListClipper& clipper) const;
+    void scrollWhileDragging() const;
     void drawRow(const HierarchyRows::Row& row, const std::shared_ptr<Entity>& entity);
     void dragSource(const HierarchyRows::Row& row, const Entity& entity);
     void dropTarget(const HierarchyRows::Row& row, const std::shared_ptr<Entity>& entity);

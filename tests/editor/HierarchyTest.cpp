@@ -288,3 +288,40 @@ TEST(Hierarchy, PlainClickHandsTheAnimationDriverToTheAnimationEditorOnce)
     ASSERT_TRUE(panes.ClickRow("Walker"));
     EXPECT_EQ(animation.driver.get(), driver);
 }
+
+TEST(Hierarchy, DraggingNearTheBottomEdgeScrollsToRowsOffScreen)
+{
+    Names names;
+    for (int i = 0; i < 120; ++i)
+        names.push_back("E" + std::to_string(i));
+    EditorPanes panes(names);
+    const ImGuiWindow* tree = nullptr;
+    for (const ImGuiWindow* window : panes.gui.Context()->Windows) {
+        if (std::string(window->Name).starts_with("Hierarchy/EntityTree"))
+            tree = window;
+    }
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FALSE(panes.gui.FindItem(Hierarchy::Title, "E110##110")) << "off screen, not drawn";
+
+    const auto first = panes.gui.FindItem(Hierarchy::Title, "E0##0");
+    ASSERT_TRUE(first);
+    const ImVec2 start(first->Min.x + 40.0f, first->GetCenter().y);
+    panes.gui.MoveMouse(start.x, start.y);
+    panes.Frames(1);
+    panes.gui.MouseButton(0, true);
+    panes.Frames(1);
+    panes.gui.MoveMouse(start.x, start.y + 30.0f);
+    panes.Frames(2);
+    // Held near the bottom edge, the tree scrolls on to its end.
+    panes.gui.MoveMouse(start.x, tree->Pos.y + tree->Size.y - 4.0f);
+    panes.Frames(300);
+    EXPECT_NEAR(tree->Scroll.y, tree->ScrollMax.y, 1.0f);
+    panes.gui.MouseButton(0, false);
+    panes.Frames(2);
+    // Dropped on a row that was off screen when the drag began: the dragged row
+    // goes after it, near the end of the list.
+    const Names order = panes.Names();
+    EXPECT_EQ(order.front(), "E1");
+    const auto placed = std::find(order.begin(), order.end(), "E0") - order.begin();
+    EXPECT_GT(placed, 100);
+}
