@@ -21,6 +21,7 @@
 #include "editor/Workspaces.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
+#include "render/components/LightIcon.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
@@ -330,6 +331,7 @@ void Application::DestroyMainWindow()
     editView.reset();
     gameView.reset();
     // The shared GL objects go while their context is still there.
+    Corvantis::Graphics::LightIcon::Clear();
     Corvantis::Graphics::ShaderCache::Clear();
     Corvantis::Graphics::FallbackTexture::Clear();
     glfwDestroyWindow(window);

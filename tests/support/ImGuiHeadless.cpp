@@ -50,6 +50,23 @@ void ImGuiHeadless::Frames(int count, const std::function<void()>& body)
         Frame(body);
 }
 
+std::vector<ImDrawVert> ImGuiHeadless::OverlayVertices(float alpha, const std::function<void()>& body)
+{
+    std::vector<ImDrawVert> vertices;
+    Frame([&] {
+        ImGui::GetStyle().Alpha = alpha;
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("Scene");
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int before = list->VtxBuffer.Size;
+        body();
+        vertices.assign(list->VtxBuffer.begin() + before, list->VtxBuffer.end());
+        ImGui::End();
+    });
+    return vertices;
+}
+
 void ImGuiHeadless::MoveMouse(float x, float y) { ImGui::GetIO().MousePos = ImVec2(x, y); }
 
 void ImGuiHeadless::MouseButton(int button, bool down) { ImGui::GetIO().MouseDown[button] = down; }

@@ -35,6 +35,11 @@ public:
     // Turns the mouse wheel by amount (positive: away from the user) in one frame of body.
     void Scroll(float amount, const std::function<void()>& body);
 
+    // Runs one frame in which body draws into the window "Scene" (at the origin,
+    // 800 x 600) with the style's alpha set, and returns the vertices it added to
+    // that window's draw list: what an overlay drew, and in which colours.
+    std::vector<ImDrawVert> OverlayVertices(float alpha, const std::function<void()>& body);
+
     void Key(int glfwKey, bool down);
     // Presses and releases a key over two frames of body.
     void PressKey(int glfwKey, const std::function<void()>& body);

@@ -1,5 +1,7 @@
 #include "support/TempDir.h"
 
+#include <stb_image_write.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,4 +43,11 @@ void TempDir::WriteFile(const std::filesystem::path& file, const std::string& co
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << content;
+}
+
+bool TempDir::WritePng(const std::filesystem::path& file, int width, int height, int channels,
+                       const std::vector<unsigned char>& pixels)
+{
+    std::filesystem::create_directories(file.parent_path());
+    return stbi_write_png(file.c_str(), width, height, channels, pixels.data(), width * channels) != 0;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
@@ -16,6 +17,10 @@ public:
 
     static std::string ReadFile(const std::filesystem::path& file);
     static void WriteFile(const std::filesystem::path& file, const std::string& content);
+    // A PNG of `channels` bytes per pixel (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA),
+    // rows top first, with its folders; false when it could not be written.
+    static bool WritePng(const std::filesystem::path& file, int width, int height, int channels,
+                         const std::vector<unsigned char>& pixels);
 
 private:
     std::filesystem::path path;

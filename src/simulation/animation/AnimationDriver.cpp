@@ -1,8 +1,7 @@
 #include "simulation/animation/AnimationDriver.h"
 
-#include "app/Application.h"
 #include "app/Utils.h"
-#include "scene/project/Project.h"
+#include "scene/project/ProjectFilePath.h"
 
 #include <spdlog/spdlog.h>
 
@@ -97,16 +96,8 @@ void AnimationDriver::AddSequence(const std::string& key, std::shared_ptr<Animat
     }
 }
 
-fs::path AnimationDriver::Locate(const std::string& stored)
-{
-    const auto project = Application::Get().GetProject();
-    return project ? project->LocateStoredPath(stored) : fs::path(stored);
-}
+fs::path AnimationDriver::Locate(const std::string& stored) { return Project::ProjectFilePath::Resolve(stored); }
 
-std::string AnimationDriver::Store(const fs::path& file)
-{
-    const auto project = Application::Get().GetProject();
-    return project ? project->StoredPath(file) : file.string();
-}
+std::string AnimationDriver::Store(const fs::path& file) { return Project::ProjectFilePath::Stored(file); }
 
 } // namespace Corvantis::Animation
