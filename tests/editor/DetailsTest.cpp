@@ -1,8 +1,10 @@
 #include "editor/Details.h"
 
+#include "render/components/Light2D.h"
 #include "render/components/ModelRenderer.h"
 #include "render/components/Tilemap.h"
 #include "scene/Entity.h"
+#include "scene/Scene.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "support/DrawnText.h"
 #include "support/EditorPanes.h"
@@ -141,4 +143,20 @@ TEST(Details, ModelRendererAndTilemapShowTheirStoredFields)
     ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##Cell Width3", "24", inspected.panes.frame));
     EXPECT_EQ(tilemap->grid.cellWidth, 24u);
     EXPECT_EQ(tilemap->Serialize(inspected.entity.get())["tileSet"]["atlas"]["path"], "tiles/ground.png");
+}
+
+TEST(Details, ARemovedLightNoLongerLightsTheScene)
+{
+    Inspected inspected({});
+    auto light = std::make_shared<Corvantis::ECS::Light2D>();
+    inspected.entity->AddComponent(light);
+    inspected.panes.scene->AddLight(light);
+    light.reset();
+    inspected.panes.Frames(2);
+    ASSERT_EQ(inspected.panes.scene->GetLights().size(), 1u);
+
+    // The second Remove button, under the light (the first is the material renderer's).
+    inspected.remove(1, "Confirm");
+    EXPECT_EQ(inspected.entity->GetComponent<Corvantis::ECS::Light2D>(), nullptr);
+    EXPECT_TRUE(inspected.panes.scene->GetLights().empty());
 }
