@@ -8,7 +8,6 @@
 #include "app/Utils.h"
 #include "app/config/EngineConfig.h"
 #include "app/config/Recents.h"
-#include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
 #include "app/gui/nodes/Context.h"
 #include "app/platform/ShutdownSignals.h"
@@ -17,7 +16,6 @@
 #include "editor/EditView.h"
 #include "editor/EditorUI.h"
 #include "editor/GameView.h"
-#include "editor/Log.h"
 #include "editor/Workspaces.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
@@ -47,7 +45,6 @@
 
 namespace fs = std::filesystem;
 using Corvantis::Logging;
-using Corvantis::GUI::DockBuilder;
 using Corvantis::GUI::DockHost;
 using Corvantis::Platform::ShutdownSignals;
 
@@ -427,11 +424,11 @@ void Application::RunFrame()
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
-    BuildDefaultLogDock();
     inputBindings.Dispatch();
-    DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),
-                                          Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
+    const ImGuiID mainDockSpace = DockHost::Get().DockSpaceOverViewport(
+        ImGui::GetID("MainDockSpace"), Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
     editorUI->Draw();
+    BuildDefaultLayout(mainDockSpace);
     SettleSingleStep(playState, stepLatch);
 
     ImGui::Render();
@@ -444,22 +441,9 @@ void Application::RunFrame()
     firstFrame = false;
 }
 
-void Application::BuildDefaultLogDock()
+void Application::BuildDefaultLayout(ImGuiID mainDockSpace)
 {
     if (!defaultLayoutMissing || !firstFrame)
         return;
-    // The default place, moved and shrunk as needed so that a smaller main window
-    // still shows the dock.
-    const ImVec2 viewport = ImGui::GetMainViewport()->Size;
-    const ImVec2 size(std::min(1600.0f, viewport.x), std::min(320.0f, viewport.y / 2.0f));
-    const ImVec2 pos(std::clamp(viewport.x - size.x, 0.0f, 180.0f), std::clamp(viewport.y - size.y, 0.0f, 720.0f));
-
-    const ImGuiID dock = ImGui::GetID("LogDock");
-    DockBuilder::RemoveNode(dock);
-    DockBuilder::AddNode(dock);
-    DockBuilder::SetNodeSize(dock, size);
-    DockBuilder::SetNodePos(dock, pos);
-    DockBuilder::DockWindow(Corvantis::GUI::Log::EngineLogTitle, dock);
-    DockBuilder::DockWindow(Corvantis::GUI::Log::GameLogTitle, dock);
-    DockBuilder::Finish(dock);
+    EditorUI::BuildDefaultLayout(mainDockSpace);
 }

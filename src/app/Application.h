@@ -9,6 +9,8 @@
 #include "scene/SceneManager.h"
 #include "simulation/physics/PhysicsEngine2D.h"
 
+#include <imgui.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -105,9 +107,10 @@ public:
 
     // One frame of the editor.
     void RunFrame();
-    // In the very first frame, when no default layout existed: the two log windows
-    // docked together.
-    void BuildDefaultLogDock();
+    // In the very first frame, when no default layout existed: the editor's windows
+    // docked into the main dock space (EditorUI::BuildDefaultLayout), the two logs
+    // together along the bottom.
+    void BuildDefaultLayout(ImGuiID mainDockSpace);
 
     void RequestUIRestart() { restartRequested = true; }
     bool IsRestartRequested() const { return restartRequested; }
@@ -175,7 +178,7 @@ public:
     int width = 1920;
     int height = 1080;
     std::string title;
-    // No "Default.ini" layout existed at Init, so the first frame docks the logs.
+    // No "Default.ini" layout existed at Init, so the first frame builds the default layout.
     bool defaultLayoutMissing = false;
     // True until the first frame has been presented.
     bool firstFrame = true;

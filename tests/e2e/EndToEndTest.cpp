@@ -31,9 +31,11 @@ using Pixels = std::vector<std::array<std::uint8_t, 3>>;
 // The window shown by the editor, once the rows a test reads (top to top + height,
 // from the left edge to width) have stopped changing: the layout has settled
 // after its first frames. Nothing when the window did not appear or never settled.
-std::optional<PrivateDisplay::WindowInfo> settledWindow(const PrivateDisplay& display, int top, int height, int width)
+// With a project open the title names the project.
+std::optional<PrivateDisplay::WindowInfo> settledWindow(const PrivateDisplay& display, int top, int height, int width,
+                                                        const std::string& title = "Corvantis Engine")
 {
-    const auto window = display.WaitForWindow("Corvantis Engine");
+    const auto window = display.WaitForWindow(title);
     if (!window)
         return std::nullopt;
     Pixels last;
@@ -61,12 +63,13 @@ int textColumns(const Pixels& row)
         std::count_if(row.begin(), row.end(), [&](const auto& p) { return brightness(p) > background + 30; }));
 }
 
-Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int top, int width)
+Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int top, int width,
+                int left = 0)
 {
     // Several rows catch every glyph of a line of text.
     Pixels merged(width, {0, 0, 0});
     for (int y = top; y < top + 11; ++y) {
-        const Pixels row = display.Capture(window.x, window.y + y, width, 1);
+        const Pixels row = display.Capture(window.x + left, window.y + y, width, 1);
         for (int x = 0; x < width && x < static_cast<int>(row.size()); ++x)
             if (brightness(row[x]) > brightness(merged[x]))
                 merged[x] = row[x];
@@ -77,6 +80,25 @@ Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo&
 Pixels menuBarRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int width)
 {
     return textRows(display, window, 4, width);
+}
+
+// The lines of text in a rectangle of the window, as the rows where they lie (first
+// and last row of each): a run of rows that hold text drawn lighter than the row's
+// background.
+std::vector<std::pair<int, int>> textLines(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window,
+                                           int left, int top, int width, int height)
+{
+    std::vector<std::pair<int, int>> lines;
+    bool inLine = false;
+    for (int y = top; y < top + height; ++y) {
+        const bool text = textColumns(display.Capture(window.x + left, window.y + y, width, 1)) > 2;
+        if (text && !inLine)
+            lines.emplace_back(y, y);
+        if (text)
+            lines.back().second = y;
+        inLine = text;
+    }
+    return lines;
 }
 
 void writeSettings(const fs::path& configHome, int width, int height)
@@ -200,4 +222,45 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     EXPECT_GT(docked.second, 40);
     TempDir::WriteFile(settingsFolder / "workspaces" / "Default.ini", "");
     EXPECT_LT(tabStrip().first, 10);
+}
+
+TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheViews)
+{
+    writeSettings(home.Path(), 1600, 900);
+    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", home / "sample", fs::copy_options::recursive);
+    EditorProcess editor(
+        home.Path(), {"--no-splash", "--project", (home / "sample" / "project.corvantis").string(), "--scene", "Main"});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    // Below the menu bar and the tab strips: the hierarchy takes the left fifth, the
+    // inspector (once something is selected) the right fifth, above the logs.
+    constexpr int Top = 52;
+    constexpr int Height = 300;
+    constexpr int Column = 300;
+    const std::string title = "Corvantis Engine - Corvantis Sample";
+    const auto window = settledWindow(display, Top, Height, Column, title);
+    ASSERT_TRUE(window) << editor.Output();
+    // Docked windows show their titles as tabs right below the menu bar: the
+    // hierarchy's at the left edge; the inspector's only once something is selected.
+    constexpr int TabStrip = 28;
+    EXPECT_GT(textColumns(textRows(display, *window, TabStrip, 120)), 10);
+    const int right = window->width - Column - 4;
+    EXPECT_LT(textColumns(textRows(display, *window, TabStrip, Column, right)), 3);
+    // The rows start at the left edge: the sample's root entities "Level", "Player",
+    // "Sun", "Walker" and "Pickup Chime".
+    const auto hierarchyRows = textLines(display, *window, 4, Top, 120, Height);
+    ASSERT_EQ(hierarchyRows.size(), 5u) << editor.Output();
+    const auto inspectorBefore = textLines(display, *window, right, Top, Column, Height);
+    EXPECT_LE(inspectorBefore.size(), 1u);
+
+    // Selecting "Sun" opens the inspector docked on the right, with the entity's
+    // name and its components' headers and fields.
+    const int sunRow = (hierarchyRows[2].first + hierarchyRows[2].second) / 2;
+    ASSERT_TRUE(PrivateDisplay::Xdotool(
+        {"mousemove", std::to_string(window->x + 60), std::to_string(window->y + sunRow), "click", "1"}));
+    ASSERT_TRUE(settledWindow(display, Top, Height, window->width, title));
+    EXPECT_GT(textColumns(textRows(display, *window, TabStrip, Column, right)), 10);
+    EXPECT_GE(textLines(display, *window, right, Top, Column, Height).size(), inspectorBefore.size() + 4);
+    // The hierarchy is still where it was.
+    EXPECT_EQ(textLines(display, *window, 4, Top, 120, Height).size(), 5u);
+    EXPECT_EQ(editor.Terminate(), 0);
 }
