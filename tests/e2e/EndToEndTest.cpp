@@ -237,12 +237,16 @@ TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheView
     constexpr int Height = 300;
     constexpr int Column = 300;
     const std::string title = "Corvantis Engine - Corvantis Sample";
-    const auto window = settledWindow(display, Top, Height, Column, title);
-    ASSERT_TRUE(window) << editor.Output();
     // Docked windows show their titles as tabs right below the menu bar: the
     // hierarchy's at the left edge; the inspector's only once something is selected.
+    // The first frame draws before the layout is built: wait for the hierarchy's tab.
     constexpr int TabStrip = 28;
-    EXPECT_GT(textColumns(textRows(display, *window, TabStrip, 120)), 10);
+    const auto shown = display.WaitForWindow(title);
+    ASSERT_TRUE(shown) << editor.Output();
+    EXPECT_TRUE(WaitUntil([&] { return textColumns(textRows(display, *shown, TabStrip, 120)) > 10; },
+                          std::chrono::seconds(20), std::chrono::milliseconds(250)));
+    const auto window = settledWindow(display, Top, Height, Column, title);
+    ASSERT_TRUE(window) << editor.Output();
     const int right = window->width - Column - 4;
     EXPECT_LT(textColumns(textRows(display, *window, TabStrip, Column, right)), 3);
     // The rows start at the left edge: the sample's root entities "Level", "Player",
@@ -257,8 +261,10 @@ TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheView
     const int sunRow = (hierarchyRows[2].first + hierarchyRows[2].second) / 2;
     ASSERT_TRUE(PrivateDisplay::Xdotool(
         {"mousemove", std::to_string(window->x + 60), std::to_string(window->y + sunRow), "click", "1"}));
+    // A slow frame may come between the click and the inspector: wait for its tab.
+    EXPECT_TRUE(WaitUntil([&] { return textColumns(textRows(display, *window, TabStrip, Column, right)) > 10; },
+                          std::chrono::seconds(20), std::chrono::milliseconds(250)));
     ASSERT_TRUE(settledWindow(display, Top, Height, window->width, title));
-    EXPECT_GT(textColumns(textRows(display, *window, TabStrip, Column, right)), 10);
     EXPECT_GE(textLines(display, *window, right, Top, Column, Height).size(), inspectorBefore.size() + 4);
     // The hierarchy is still where it was.
     EXPECT_EQ(textLines(display, *window, 4, Top, 120, Height).size(), 5u);
