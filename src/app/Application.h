@@ -5,11 +5,10 @@
 #include "app/InputBindings.h"
 #include "app/Logging.h"
 #include "app/Timing.h"
+#include "app/config/EngineConfigStruct.h"
 #include "render/Camera.h"
 #include "scene/SceneManager.h"
 #include "simulation/physics/PhysicsEngine2D.h"
-
-#include <imgui.h>
 
 #include <array>
 #include <cstdint>
@@ -39,11 +38,15 @@ class Project;
 
 enum PlayState : int { Playing = 0, Stopped = 1, Paused = 2, SingleStep = 3 };
 
-// When the last autosave notice was given: as local-time text for the user, and as a
-// steady-clock reading in nanoseconds for the notice's own timing.
+// How the last autosaves went: the local-time text of the last one that wrote
+// everything (for the user), and the steady-clock reading in nanoseconds of the
+// last notice (for the notice's own timing). When the latest autosave failed,
+// failed is set and failureText holds its local time.
 struct AutosaveStatus {
     std::string text;
     std::int64_t time = 0;
+    bool failed = false;
+    std::string failureText;
 };
 
 // The process-wide editor object: owns the main window, the editor interface, the
@@ -94,8 +97,8 @@ public:
     // The main window with its OpenGL context and the views. False, with the reason
     // on standard error, when no window or context could be made.
     bool CreateMainWindow();
-    // Releases the views while their context exists, then the window and the
-    // windowing library.
+    // Releases the views and the scenes (with every GL object they hold) while
+    // their context exists, then the window and the windowing library.
     void DestroyMainWindow();
     // glMajor and glMinor from the setting "graphicsVersion".
     void parseGraphicsVersion();
@@ -105,12 +108,14 @@ public:
     void InitUI();
     void ShutdownUI();
 
-    // One frame of the editor.
+    // One frame of the editor: DrawFrame, then the buffer swap.
     void RunFrame();
-    // In the very first frame, when no default layout existed: the editor's windows
-    // docked into the main dock space (EditorUI::BuildDefaultLayout), the two logs
-    // together along the bottom.
-    void BuildDefaultLayout(ImGuiID mainDockSpace);
+    // All of a frame but presenting it: timing, physics, the whole interface drawn
+    // and rendered, events polled.
+    void DrawFrame();
+    // In the very first frame, when no default layout existed: the two log windows
+    // and the project browser docked together at the bottom.
+    void BuildDefaultLogDock();
 
     void RequestUIRestart() { restartRequested = true; }
     bool IsRestartRequested() const { return restartRequested; }
@@ -120,6 +125,18 @@ public:
 
     // "major<separator>minor"; a number that cannot be read gives 0.
     static std::array<int, 2> ParseGraphicsVersion(const std::string& text);
+    // A window's place and size in screen coordinates.
+    struct WindowRect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Where the main window opens in a monitor's work area: all of it when the
+    // stored placement is maximised (a window manager then maximises it too),
+    // otherwise the stored place and size moved and shrunk to lie within it, so a
+    // placement saved on a larger screen never opens the window past the edges.
+    static WindowRect FitWindow(const Corvantis::WindowPosSettings& stored, const WindowRect& workArea);
     // A packed colour in the low 32 bits (red lowest, alpha highest) as RGBA floats.
     static std::array<float, 4> DecodeBackgroundColor(std::int64_t packed);
     // The end of a frame: the frame after a single step goes back to Paused (unless
@@ -178,7 +195,7 @@ public:
     int width = 1920;
     int height = 1080;
     std::string title;
-    // No "Default.ini" layout existed at Init, so the first frame builds the default layout.
+    // No "Default.ini" layout existed at Init, so the first frame docks the logs.
     bool defaultLayoutMissing = false;
     // True until the first frame has been presented.
     bool firstFrame = true;

@@ -56,7 +56,7 @@ TEST(Hierarchy, PlainClickSelectsAndPointsTheInspectorAndTheGizmoAtTheEntity)
     GlContext gl;
     ASSERT_TRUE(gl.Ok()) << gl.Error();
     Application& application = Application::Get();
-    application.editView = std::make_unique<EditView>(640, 480);
+    application.editView = std::make_unique<EditView>();
     DrawnText footer(Hierarchy::Title);
     EditorPanes panes({"Player", "Crate", "Lamp"});
     EXPECT_TRUE(footer.Contains("Entities: 3"));

@@ -135,7 +135,7 @@ bool EditorPanes::ClickMenuItem(const std::string& label)
         return false;
     char name[32];
     ImFormatString(name, sizeof(name), "##Popup_%08x", ImHashStr("EntityRMBContextMenu", 0, window->ID));
-    const auto item = gui.FindMenuItem(name, label);
+    const auto item = gui.FindItem(name, label);
     if (!item)
         return false;
     gui.Click(item->GetCenter().x, item->GetCenter().y, frame);

@@ -11,8 +11,12 @@ namespace {
 struct RecordedItem {
     ImGuiID id;
     ImGuiID seed;
+    // The ID scope around the item's own: a menu's title is an item without a
+    // label inside an ID scope named by the label.
+    ImGuiID outerSeed;
     ImRect rect;
     std::string window;
+    bool disabled;
 };
 std::vector<RecordedItem>& recordedItems()
 {
@@ -27,8 +31,11 @@ extern "C" bool __wrap__ZN5ImGui7ItemAddERK6ImRectjPS1_i(const ImRect& bb, ImGui
                                                          ImGuiItemFlags flags)
 {
     ImGuiWindow* window = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr;
-    if (window != nullptr && id != 0)
-        recordedItems().push_back({id, window->IDStack.back(), bb, window->Name});
+    if (window != nullptr && id != 0) {
+        const int depth = window->IDStack.Size;
+        recordedItems().push_back({id, window->IDStack.back(), depth > 1 ? window->IDStack[depth - 2] : 0, bb,
+                                   window->Name, ((GImGui->CurrentItemFlags | flags) & ImGuiItemFlags_Disabled) != 0});
+    }
     return __real__ZN5ImGui7ItemAddERK6ImRectjPS1_i(bb, id, navBb, flags);
 }
 
@@ -78,6 +85,21 @@ void ImGuiHeadless::Click(float x, float y, const std::function<void()>& body, i
     MouseButton(button, true);
     Frame(body);
     MouseButton(button, false);
+    Frame(body);
+}
+
+void ImGuiHeadless::WaitOutDoubleClick(const std::function<void()>& body)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    Frames(static_cast<int>(io.MouseDoubleClickTime / io.DeltaTime) + 1, body);
+}
+
+void ImGuiHeadless::DoubleClick(float x, float y, const std::function<void()>& body)
+{
+    Click(x, y, body);
+    MouseButton(ImGuiMouseButton_Left, true);
+    Frame(body);
+    MouseButton(ImGuiMouseButton_Left, false);
     Frame(body);
 }
 
@@ -142,31 +164,42 @@ std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, con
     return found.front();
 }
 
-std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label,
-                                             bool inChildWindows) const
+namespace {
+// Items of the window (and of its child windows when asked) drawn with that label.
+// A menu's title counts as well: it is an item without a label inside an ID scope
+// named by the label.
+template <typename Visit>
+void forEachMatch(const std::string& windowName, const std::string& label, bool inChildWindows, Visit&& visit)
 {
-    std::vector<ImRect> found;
     for (const auto& item : recordedItems()) {
         const bool inChild = inChildWindows && item.window.rfind(windowName + "/", 0) == 0;
         if (item.window != windowName && !inChild)
             continue;
-        if (ImHashStr(label.c_str(), 0, item.seed) == item.id)
-            found.push_back(item.rect);
+        const bool labelled = ImHashStr(label.c_str(), 0, item.seed) == item.id;
+        const bool menuTitle =
+            ImHashStr(label.c_str(), 0, item.outerSeed) == item.seed && ImHashStr("", 0, item.seed) == item.id;
+        if (labelled || menuTitle)
+            visit(item);
     }
+}
+} // namespace
+
+std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label,
+                                             bool inChildWindows) const
+{
+    std::vector<ImRect> found;
+    forEachMatch(windowName, label, inChildWindows, [&](const RecordedItem& item) { found.push_back(item.rect); });
     return found;
 }
 
-std::optional<ImRect> ImGuiHeadless::FindMenuItem(const std::string& windowName, const std::string& label) const
+std::optional<bool> ImGuiHeadless::ItemEnabled(const std::string& windowName, const std::string& label) const
 {
-    const ImGuiWindow* window = FindWindow(windowName);
-    if (window == nullptr)
-        return std::nullopt;
-    const ImGuiID id = ImHashStr(label.c_str(), 0, window->ID);
-    for (const auto& item : recordedItems()) {
-        if (item.window == windowName && item.id == id)
-            return item.rect;
-    }
-    return std::nullopt;
+    std::optional<bool> enabled;
+    forEachMatch(windowName, label, true, [&](const RecordedItem& item) {
+        if (!enabled)
+            enabled = !item.disabled;
+    });
+    return enabled;
 }
 
 bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& label,
@@ -178,6 +211,28 @@ bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& 
     const ImVec2 centre = rect->GetCenter();
     Click(centre.x, centre.y, body);
     return true;
+}
+
+void ImGuiHeadless::MenuHost(const char* menu, const std::function<void()>& items)
+{
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(400.0f, 100.0f));
+    ImGui::Begin("Host", nullptr, ImGuiWindowFlags_MenuBar);
+    if (ImGui::BeginMenuBar()) {
+        if (ImGui::BeginMenu(menu)) {
+            items();
+            ImGui::EndMenu();
+        }
+        ImGui::EndMenuBar();
+    }
+    ImGui::End();
+}
+
+std::string ImGuiHeadless::MenuWindowName(int depth)
+{
+    char name[20];
+    ImFormatString(name, sizeof name, "##Menu_%02d", depth);
+    return name;
 }
 
 bool ImGuiHeadless::TypeIntoItem(const std::string& windowName, const std::string& label, const char* text,

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace Corvantis::GUI::Components {
@@ -17,7 +18,8 @@ const char* const AxisLabels[3] = {" X ", " Y ", " Z "};
 const ImVec4 White(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr float ChipPadding = 3.0f;
 constexpr float FieldWidth = 100.0f;
-constexpr float NarrowestField = 24.0f;
+// Below this a number cannot be read; the axes then go one per line.
+constexpr float NarrowestField = 48.0f;
 
 void beginRow(const char* label)
 {
@@ -31,14 +33,25 @@ void beginRow(const char* label)
 void axisChip(int axis) { DrawAxisLabel(AxisLabels[axis], AxisColours[axis], White, 3.0f, ChipPadding); }
 
 // Fields are 100 pixels wide, narrower when the row has less room (a narrow
-// inspector), so that the last axis is never cut off.
-float axisFieldWidth(std::size_t count)
+// inspector), so that the last axis is never cut off. Nothing when even fields of
+// the narrowest readable width do not fit on one line.
+std::optional<float> axisFieldWidth(std::size_t count)
 {
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
     const float axes = static_cast<float>(count);
     const float room = ImGui::GetContentRegionAvail().x - axes * (chip + spacing) - (axes - 1.0f) * spacing;
-    return std::clamp(room / axes, NarrowestField, FieldWidth);
+    if (room / axes < NarrowestField)
+        return std::nullopt;
+    return std::min(room / axes, FieldWidth);
+}
+
+// The width of a field alone on its line after its chip.
+float lineFieldWidth()
+{
+    const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
+    const float room = ImGui::GetContentRegionAvail().x - chip - ImGui::GetStyle().ItemSpacing.x;
+    return std::clamp(room, 1.0f, FieldWidth);
 }
 
 // One float control of the form helpers under the row's own id.
@@ -60,14 +73,18 @@ bool BeginInspectorTable()
 bool InspectorAxisRow(const char* label, std::initializer_list<const char*> ids, float* values, int siblingIndex)
 {
     beginRow(label);
-    const float width = axisFieldWidth(ids.size());
+    // In a narrow inspector each axis takes a line of its own.
+    const std::optional<float> oneLine = axisFieldWidth(ids.size());
+    const float indent = ImGui::GetCursorPosX();
     bool changed = false;
     int axis = 0;
     for (const char* id : ids) {
-        if (axis > 0)
+        if (axis > 0 && oneLine)
             ImGui::SameLine();
+        else if (axis > 0)
+            ImGui::SetCursorPosX(indent);
         axisChip(axis);
-        ImGui::SetNextItemWidth(width);
+        ImGui::SetNextItemWidth(oneLine ? *oneLine : lineFieldWidth());
         FormEntry drag(label, &values[axis]);
         drag.speed = 0.1f;
         changed |= floatField(id, siblingIndex, values[axis], drag);

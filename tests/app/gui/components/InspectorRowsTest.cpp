@@ -6,13 +6,15 @@
 using namespace Corvantis::GUI::Components;
 
 // An axis row in windows of several widths: its fields keep 100 pixels where
-// there is room and narrow down where there is not, never past the window's edge.
+// there is room, narrow down where there is not, and take a line each where even
+// narrowed numbers could not be read; never past the window's edge.
 TEST(InspectorRows, AxisFieldsFitTheWindowTheyAreIn)
 {
     const struct {
         float windowWidth;
         float fieldWidth;
-    } cases[] = {{700.0f, 100.0f}, {420.0f, -1.0f}, {300.0f, -1.0f}};
+        bool stacked;
+    } cases[] = {{700.0f, 100.0f, false}, {420.0f, -1.0f, false}, {300.0f, 100.0f, true}, {200.0f, -1.0f, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.windowWidth);
         ImGuiHeadless gui;
@@ -38,5 +40,7 @@ TEST(InspectorRows, AxisFieldsFitTheWindowTheyAreIn)
         else
             EXPECT_LT(x->GetWidth(), 100.0f);
         EXPECT_FLOAT_EQ(x->GetWidth(), z->GetWidth());
+        EXPECT_EQ(z->Min.y >= x->Max.y, c.stacked);
+        EXPECT_GE(x->GetWidth(), c.stacked ? 1.0f : 48.0f);
     }
 }

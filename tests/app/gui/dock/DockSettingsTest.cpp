@@ -74,7 +74,10 @@ TEST(DockSettingsTest, LayoutRoundTripsThroughTheIniIntoAFreshContext)
 
     ImGuiHeadless second(1280.0f, 800.0f);
     DockHost::Get();
+    LogCapture log;
     ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+    // What the host wrote reads back without a complaint, blank lines included.
+    EXPECT_FALSE(log.Contains("Ignoring a malformed line", spdlog::level::warn));
     DockScene restarted(Titles);
     second.Frames(3, restarted.Body());
     const auto after = placements(second, restarted);
@@ -105,7 +108,9 @@ TEST(DockSettingsTest, BrokenLinesAndTreesAreReportedAndLeftOutTheRestLoads)
                             "Node=0x00000040 Ratio=nan\n"
                             "Node=zzz\n"
                             "Ratio\n"
-                            "Window=0x00000099 Nowhere\n";
+                            "Window=0x00000099 Nowhere\n"
+                            // A saved layout file ends in a blank line: not a malformed one.
+                            "\n";
     ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
     DockScene scene({"Good", "Orphan", "Nowhere"});
     gui.Frames(3, scene.Body());
