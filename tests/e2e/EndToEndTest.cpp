@@ -67,12 +67,13 @@ int textColumns(const Pixels& row)
         std::count_if(row.begin(), row.end(), [&](const auto& p) { return brightness(p) > background + 30; }));
 }
 
-Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int top, int width)
+Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int top, int width,
+                int left = 0)
 {
     // Several rows catch every glyph of a line of text.
     Pixels merged(width, {0, 0, 0});
     for (int y = top; y < top + 11; ++y) {
-        const Pixels row = display.Capture(window.x, window.y + y, width, 1);
+        const Pixels row = display.Capture(window.x + left, window.y + y, width, 1);
         for (int x = 0; x < width && x < static_cast<int>(row.size()); ++x)
             if (brightness(row[x]) > brightness(merged[x]))
                 merged[x] = row[x];
@@ -83,6 +84,25 @@ Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo&
 Pixels menuBarRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int width)
 {
     return textRows(display, window, 4, width);
+}
+
+// The lines of text in a rectangle of the window, as the rows where they lie (first
+// and last row of each): a run of rows that hold text drawn lighter than the row's
+// background.
+std::vector<std::pair<int, int>> textLines(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window,
+                                           int left, int top, int width, int height)
+{
+    std::vector<std::pair<int, int>> lines;
+    bool inLine = false;
+    for (int y = top; y < top + height; ++y) {
+        const bool text = textColumns(display.Capture(window.x + left, window.y + y, width, 1)) > 2;
+        if (text && !inLine)
+            lines.emplace_back(y, y);
+        if (text)
+            lines.back().second = y;
+        inLine = text;
+    }
+    return lines;
 }
 
 void writeSettings(const fs::path& configHome, int width, int height)
@@ -196,15 +216,17 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     // start would have copied the shipped layout into it).
     fs::create_directories(settingsFolder / "workspaces");
     // The dock's tab strip lies along the top of its node: 1600 x 320 at the bottom.
-    // Dark tab strip with the two titles in light text, or the white background.
+    // Dark tab strip with the two titles in light text, or the white background. Its
+    // left 200 pixels hold both titles and lie left of where the hierarchy floats.
+    constexpr int StripWidth = 200;
     const auto tabStrip = [&] {
         EditorProcess editor(home.Path(), {"--no-splash"});
         EXPECT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-        const auto window = settledWindow(display, 900 - 320, 16, 300);
-        Pixels strip = window ? display.Capture(window->x, window->y + 900 - 320 + 3, 300, 1) : Pixels{};
+        const auto window = settledWindow(display, 900 - 320, 16, StripWidth);
+        Pixels strip = window ? display.Capture(window->x, window->y + 900 - 320 + 3, StripWidth, 1) : Pixels{};
         const int dark = static_cast<int>(
             std::count_if(strip.begin(), strip.end(), [](const auto& p) { return brightness(p) < 80; }));
-        const int text = window ? textColumns(textRows(display, *window, 900 - 320 + 3, 300)) : 0;
+        const int text = window ? textColumns(textRows(display, *window, 900 - 320 + 3, StripWidth)) : 0;
         EXPECT_EQ(editor.Terminate(), 0);
         return std::make_pair(dark, text);
     };
@@ -213,6 +235,53 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     EXPECT_GT(docked.second, 40);
     TempDir::WriteFile(settingsFolder / "workspaces" / "Default.ini", "");
     EXPECT_LT(tabStrip().first, 10);
+}
+
+TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheViews)
+{
+    writeSettings(home.Path(), 1600, 900);
+    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", home / "sample", fs::copy_options::recursive);
+    EditorProcess editor(
+        home.Path(), {"--no-splash", "--project", (home / "sample" / "project.corvantis").string(), "--scene", "Main"});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    // Below the menu bar and the tab strips: the hierarchy takes the left fifth, the
+    // inspector (once something is selected) the right fifth, above the logs.
+    constexpr int Top = 52;
+    constexpr int Height = 300;
+    constexpr int Column = 300;
+    const std::string title = "Corvantis Engine - Corvantis Sample";
+    // Docked windows show their titles as tabs right below the menu bar: the
+    // hierarchy's at the left edge; the inspector's only once something is selected.
+    // The first frame draws before the layout is built: wait for the hierarchy's tab.
+    constexpr int TabStrip = 28;
+    const auto shown = display.WaitForWindow(title);
+    ASSERT_TRUE(shown) << editor.Output();
+    EXPECT_TRUE(WaitUntil([&] { return textColumns(textRows(display, *shown, TabStrip, 120)) > 10; },
+                          std::chrono::seconds(20), std::chrono::milliseconds(250)));
+    const auto window = settledWindow(display, Top, Height, Column, title);
+    ASSERT_TRUE(window) << editor.Output();
+    const int right = window->width - Column - 4;
+    EXPECT_LT(textColumns(textRows(display, *window, TabStrip, Column, right)), 3);
+    // The rows start at the left edge: the sample's root entities "Level", "Player",
+    // "Sun", "Walker" and "Pickup Chime".
+    const auto hierarchyRows = textLines(display, *window, 4, Top, 120, Height);
+    ASSERT_EQ(hierarchyRows.size(), 5u) << editor.Output();
+    const auto inspectorBefore = textLines(display, *window, right, Top, Column, Height);
+    EXPECT_LE(inspectorBefore.size(), 1u);
+
+    // Selecting "Sun" opens the inspector docked on the right, with the entity's
+    // name and its components' headers and fields.
+    const int sunRow = (hierarchyRows[2].first + hierarchyRows[2].second) / 2;
+    ASSERT_TRUE(PrivateDisplay::Xdotool(
+        {"mousemove", std::to_string(window->x + 60), std::to_string(window->y + sunRow), "click", "1"}));
+    // A slow frame may come between the click and the inspector: wait for its tab.
+    EXPECT_TRUE(WaitUntil([&] { return textColumns(textRows(display, *window, TabStrip, Column, right)) > 10; },
+                          std::chrono::seconds(20), std::chrono::milliseconds(250)));
+    ASSERT_TRUE(settledWindow(display, Top, Height, window->width, title));
+    EXPECT_GE(textLines(display, *window, right, Top, Column, Height).size(), inspectorBefore.size() + 4);
+    // The hierarchy is still where it was.
+    EXPECT_EQ(textLines(display, *window, 4, Top, 120, Height).size(), 5u);
+    EXPECT_EQ(editor.Terminate(), 0);
 }
 
 namespace {
@@ -249,7 +318,8 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
 
     // The middle of the Edit tab's image: the scene's entities in many colours on
     // the scene's background, and nothing of another window over it.
-    const int left = width / 10, top = height / 5, right = width * 9 / 10, bottom = height * 3 / 5;
+    // Between the hierarchy on the left and the inspector on the right.
+    const int left = width / 4, top = height / 5, right = width * 3 / 4, bottom = height * 3 / 5;
     const Pixels image = display.Capture(window->x + left, window->y + top, right - left, bottom - top);
     ASSERT_FALSE(image.empty());
     std::set<std::array<std::uint8_t, 3>> colours(image.begin(), image.end());
