@@ -10,6 +10,7 @@
 #include "app/config/Recents.h"
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
+#include "app/gui/gizmo/Manipulator.h"
 #include "app/gui/nodes/Context.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
@@ -427,6 +428,7 @@ void Application::RunFrame()
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
+    Corvantis::GUI::Gizmo::Manipulator::Get().BeginFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
     DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),
