@@ -427,6 +427,7 @@ void Application::loadLayout()
 
 void Application::ShutdownUI()
 {
+    Corvantis::GUI::Gizmo::Manipulator::Get().Reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();

@@ -18,7 +18,22 @@ void Hierarchy::ClearSelection()
         view->target.reset();
 }
 
-void Hierarchy::SelectByUUID(const std::string&) {}
+void Hierarchy::SelectByUUID(const std::string& uuid)
+{
+    const auto scene = Application::Get().sceneManager.GetActiveScene();
+    if (!scene)
+        return;
+    for (const auto& entity : scene->GetEntities()) {
+        if (entity != nullptr && entity->uuid == uuid) {
+            selection.assign(1, entity);
+            inspector.SetTarget(entity);
+            inspector.open = true;
+            if (EditView* view = Application::Get().editView.get())
+                view->target = entity;
+            return;
+        }
+    }
+}
 
 std::vector<std::shared_ptr<Entity>>* Hierarchy::getSiblings(const std::shared_ptr<Entity>& entity)
 {

@@ -25,6 +25,14 @@ void Manipulator::BeginFrame()
     hovered = Handle::None;
 }
 
+void Manipulator::Reset()
+{
+    endDrag();
+    hovered = Handle::None;
+    shownThisFrame = false;
+    widgetId = 0;
+}
+
 bool Manipulator::Manipulate(const Viewport& viewport, int operation, Space space, glm::mat4& matrix,
                              ImDrawList& drawList)
 {

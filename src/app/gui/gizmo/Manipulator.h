@@ -41,6 +41,11 @@ public:
     // cannot be shown (see Layout::Of) is left alone and ends a drag.
     bool Manipulate(const Viewport& viewport, int operation, Space space, glm::mat4& matrix, ImDrawList& drawList);
 
+    // Forgets any drag and the handle under the pointer, with the GUI context that
+    // saw them still alive: the user interface calls it before tearing down, so a
+    // rebuilt interface starts with a gizmo at rest.
+    void Reset();
+
     // A handle is being dragged.
     bool IsUsing() const { return drag.has_value(); }
     // The pointer is over a handle (as of the last Manipulate), or one is dragged.

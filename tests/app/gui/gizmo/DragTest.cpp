@@ -1,6 +1,7 @@
 #include "app/gui/gizmo/Drag.h"
 #include "app/gui/gizmo/Layout.h"
 #include "render/Camera.h"
+#include "render/ViewportMapping.h"
 #include "support/NamedCase.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -25,14 +26,11 @@ Viewport orthographic(float zoom, glm::vec2 pan = glm::vec2(0.0f))
     return Viewport{camera.GetViewMatrix(), camera.GetProjectionMatrix(), ImageOrigin, glm::vec2(800.0f, 600.0f)};
 }
 
-// The world point under a screen point as the views window maps it: through the
-// inverted matrices, half way into the clip range.
+// The world point under a screen point as the views window maps it.
 glm::vec2 screenToWorld(const Viewport& viewport, glm::vec2 screen)
 {
-    const float nx = 2.0f * (screen.x - viewport.origin.x) / viewport.size.x - 1.0f;
-    const float ny = 2.0f * (1.0f - (screen.y - viewport.origin.y) / viewport.size.y) - 1.0f;
-    const glm::vec4 q = glm::inverse(viewport.view) * glm::inverse(viewport.projection) * glm::vec4(nx, ny, 0, 1);
-    return glm::vec2(q) / q.w;
+    return Corvantis::Graphics::ViewportMapping{viewport.projection, viewport.view, viewport.size, viewport.origin}
+        .ScreenToWorld(screen);
 }
 
 glm::mat4 placed(glm::vec3 position, float degreesAboutZ = 0.0f, glm::vec3 scale = glm::vec3(1.0f))
