@@ -304,7 +304,7 @@ void EditView::drawGizmo(Entity& entity)
         return;
     // A child's placement is found through its parent's inverse matrix, so it lands
     // where it was dragged; a matrix that places nothing is not stored.
-    EntityPlacement::SetWorldMatrix(entity, model);
+    Corvantis::Editor::EntityPlacement::SetWorldMatrix(entity, model);
 }
 
 void EditView::handleGizmoShortcuts()

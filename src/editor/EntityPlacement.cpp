@@ -6,6 +6,8 @@
 using Corvantis::ECS::Transform;
 using Corvantis::GUI::Gizmo::MatrixComponents;
 
+namespace Corvantis::Editor {
+
 bool EntityPlacement::SetWorldMatrix(Entity& entity, const glm::mat4& world)
 {
     if (entity.GetComponent<Transform>() == nullptr)
@@ -24,3 +26,5 @@ bool EntityPlacement::SetWorldMatrix(Entity& entity, const glm::mat4& world)
     entity.UpdateTransform();
     return true;
 }
+
+} // namespace Corvantis::Editor

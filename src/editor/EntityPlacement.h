@@ -4,6 +4,8 @@
 
 class Entity;
 
+namespace Corvantis::Editor {
+
 // Puts an entity where a model matrix in the world says, as the transform gizmo
 // hands it back: the entity stores its placement relative to its parent.
 class EntityPlacement {
@@ -17,3 +19,5 @@ public:
     // that are not finite.
     static bool SetWorldMatrix(Entity& entity, const glm::mat4& world);
 };
+
+} // namespace Corvantis::Editor

@@ -12,6 +12,7 @@
 #include <memory>
 
 using Corvantis::ECS::Transform;
+using Corvantis::Editor::EntityPlacement;
 using namespace Corvantis::GUI::Gizmo;
 
 namespace {
