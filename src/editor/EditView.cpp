@@ -202,11 +202,7 @@ void EditView::ViewportOrthographicInput()
         bindings.ClearScrollCallback();
         return;
     }
-    const auto overImage = [this] {
-        const glm::vec2 mouse = guiMouse();
-        return mouse.x >= viewRectMin.x && mouse.x <= viewRectMax.x && mouse.y >= viewRectMin.y &&
-            mouse.y <= viewRectMax.y;
-    };
+    const auto overImage = [this] { return isInInputRect(guiMouse()); };
     bindings.BindMouseButton(GLFW_MOUSE_BUTTON_RIGHT, Down, [overImage] {
         if (!overImage())
             return;
@@ -233,7 +229,11 @@ void EditView::ViewportPerspectiveInput()
     Application& application = Application::Get();
     const Input& input = Input::Get();
     Camera& camera = application.GetCamera();
-    setMouseLook(input.IsMouseButtonDown(GLFW_MOUSE_BUTTON_RIGHT));
+    // Looking starts only with a press over the image, so a right click in any
+    // other window (a context menu) still reaches it; once started it lasts while
+    // the button is held, wherever the pointer goes.
+    const bool starts = ImGui::IsMouseClicked(ImGuiMouseButton_Right) && isInInputRect(guiMouse());
+    setMouseLook(input.IsMouseButtonDown(GLFW_MOUSE_BUTTON_RIGHT) && (mouseLookActive || starts));
     if (mouseLookActive) {
         camera.yaw += static_cast<float>(input.GetMouseDeltaX()) * LookSensitivity;
         camera.pitch = std::clamp(camera.pitch - static_cast<float>(input.GetMouseDeltaY()) * LookSensitivity,
@@ -251,6 +251,11 @@ void EditView::ViewportPerspectiveInput()
     camera.position += camera.right * (speed * along(GLFW_KEY_D, GLFW_KEY_A));
     camera.position += camera.up * (speed * along(GLFW_KEY_E, GLFW_KEY_Q));
     application.inputBindings.BindKey(GLFW_KEY_LEFT_CONTROL, Press, [this] { hoverPick(); });
+}
+
+bool EditView::isInInputRect(const glm::vec2& point) const
+{
+    return point.x >= viewRectMin.x && point.x <= viewRectMax.x && point.y >= viewRectMin.y && point.y <= viewRectMax.y;
 }
 
 void EditView::ReleaseMouseLook()

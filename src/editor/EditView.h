@@ -79,6 +79,8 @@ public:
     int gizmoMode = GizmoWorld;
 
 private:
+    // The input rectangle holds the point, edges included.
+    bool isInInputRect(const glm::vec2& point) const;
     void drawTopBar(const ImVec2& origin, const ImVec2& size);
     void drawGizmoSpace();
     void drawRenderModeCombo();

@@ -510,4 +510,20 @@ TEST_F(PerspectiveInput, RightDragLooksWithPitchClampedAndTheGuiWithoutTheMouseU
     EXPECT_FALSE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NoMouse);
 }
 
+TEST_F(PerspectiveInput, ARightClickBesideTheImageLeavesTheMouseToTheInterface)
+{
+    const float yaw = app.GetCamera().yaw;
+    input.MoveMouse(view().viewRectMin.x - 10.0f, view().viewRectMin.y + 100.0f);
+    frame();
+    input.MouseButton(GLFW_MOUSE_BUTTON_RIGHT, true);
+    frame();
+    input.MoveMouse(view().viewRectMin.x + 200.0f, view().viewRectMin.y + 100.0f);
+    frames(2);
+    EXPECT_FALSE(EditView::IsMouseLookActive());
+    EXPECT_FALSE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NoMouse);
+    EXPECT_EQ(app.GetCamera().yaw, yaw);
+    input.MouseButton(GLFW_MOUSE_BUTTON_RIGHT, false);
+    frame();
+}
+
 } // namespace
