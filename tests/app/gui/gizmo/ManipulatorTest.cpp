@@ -111,6 +111,30 @@ TEST_F(ManipulatorTest, ADragEndsWhenItsGizmoIsNoLongerShown)
     EXPECT_FALSE(ImGui::IsAnyItemActive());
 }
 
+TEST_F(ManipulatorTest, AnInterfaceRebuiltMidDragStartsWithTheGizmoAtRest)
+{
+    gui.MoveMouse(at(0.6f * L, 0).x, at(0.6f * L, 0).y);
+    gui.Frame(body);
+    gui.MouseButton(0, true);
+    gui.Frame(body);
+    ASSERT_TRUE(Manipulator::Get().IsUsing());
+    Manipulator::Get().Reset();
+    EXPECT_FALSE(Manipulator::Get().IsUsing());
+    EXPECT_FALSE(Manipulator::Get().IsOver());
+    EXPECT_FALSE(ImGui::IsAnyItemActive());
+
+    // A fresh context with the button still held: nothing is dragged on.
+    ImGuiHeadless rebuilt{800.0f, 600.0f};
+    rebuilt.MoveMouse(at(0.6f * L + 40, 0).x, at(0.6f * L + 40, 0).y);
+    rebuilt.MouseButton(0, true);
+    const glm::mat4 before = matrix;
+    rebuilt.Frames(2, body);
+    EXPECT_FALSE(Manipulator::Get().IsUsing());
+    EXPECT_EQ(matrix, before);
+    rebuilt.MouseButton(0, false);
+    rebuilt.Frame(body);
+}
+
 TEST_F(ManipulatorTest, TheHandleUnderThePointerIsDrawnHighlighted)
 {
     const auto coloured = [](const std::vector<ImDrawVert>& vertices, ImU32 colour) {
