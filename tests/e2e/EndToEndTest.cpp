@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -337,5 +338,169 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
     EXPECT_GT(bestText, 60) << "the tab strip of the bottom dock";
     EXPECT_GT(textColumns(menuBarRows(display, *window, 300)), 20) << "the menu bar";
 
+    EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
+}
+
+namespace {
+
+constexpr std::array<std::uint8_t, 3> PlayerBlue = {61, 123, 217};
+constexpr std::array<std::uint8_t, 3> ArrowRed = {230, 70, 70};
+constexpr const char* PlayerFile = "data/entities/1c2a61f0-6a7f-4757-8835-aaff44ad6f78.json";
+
+struct Blob {
+    int count = 0;
+    int x = 0; // centre, screen pixels
+    int y = 0;
+    int right = 0;
+};
+
+// Where pixels of one colour lie in a captured rectangle at (left, top).
+Blob findColour(const Pixels& pixels, int left, int top, int width, const std::array<std::uint8_t, 3>& colour)
+{
+    Blob blob;
+    long sumX = 0, sumY = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (!near(pixels[i], colour, 3))
+            continue;
+        const int x = left + static_cast<int>(i) % width;
+        const int y = top + static_cast<int>(i) / width;
+        ++blob.count;
+        sumX += x;
+        sumY += y;
+        blob.right = std::max(blob.right, x);
+    }
+    if (blob.count > 0) {
+        blob.x = static_cast<int>(sumX / blob.count);
+        blob.y = static_cast<int>(sumY / blob.count);
+    }
+    return blob;
+}
+
+// The centre of the menu bar's first button: the first run of its top row, wider
+// than a menu title, that differs from the bar's background.
+std::optional<std::pair<int, int>> firstMenuBarButton(const PrivateDisplay& display,
+                                                      const PrivateDisplay::WindowInfo& window)
+{
+    const Pixels row = display.Capture(window.x, window.y + 4, window.width, 1);
+    if (row.size() < 3)
+        return std::nullopt;
+    const auto background = row[2];
+    for (std::size_t start = 2; start < row.size();) {
+        std::size_t end = start;
+        while (end < row.size() && !near(row[end], background, 1))
+            ++end;
+        if (end - start >= 60)
+            return std::make_pair(window.x + static_cast<int>(start + end) / 2, window.y + 12);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+bool pointerTo(int x, int y) { return PrivateDisplay::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
+
+} // namespace
+
+TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTheSavedScene)
+{
+    const fs::path sample = home / "sample";
+    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", sample, fs::copy_options::recursive);
+    EditorProcess editor(home.Path(),
+                         {"--no-splash", "--project", (sample / "project.corvantis").string(), "--scene", "Main"});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    const auto window = settledWindow(display, 40, 680, 1280, "Corvantis Engine - Corvantis Sample");
+    ASSERT_TRUE(window) << editor.Output();
+    const int left = window->x + 20, top = window->y + 120, width = window->width - 40, height = 330;
+    const auto player = [&] {
+        return findColour(display.Capture(left, top, width, height), left, top, width, PlayerBlue);
+    };
+
+    // Zoom out about the middle of the image until the whole player shows above the
+    // status line; one wheel step per frame.
+    ASSERT_TRUE(pointerTo(window->x + window->width / 2, window->y + 260));
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_TRUE(PrivateDisplay::Xdotool({"click", "4"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    }
+    Blob before;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Blob now = player();
+            const bool still = now.count > 400 && now.x == before.x && now.y == before.y;
+            before = now;
+            return still;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(400)))
+        << "the player in view, " << before.count << " pixels";
+
+    // Left Ctrl held over the player, then the left button: the gizmo appears on it.
+    ASSERT_TRUE(pointerTo(before.x, before.y));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Control_L"}));
+    ASSERT_TRUE(display.WaitForKeysDown({"Control_L"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"mousedown", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "Control_L"}));
+    Blob arrow;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            arrow = findColour(display.Capture(before.x, before.y - 4, 200, 9), before.x, before.y - 4, 200, ArrowRed);
+            return arrow.count > 40;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(250)))
+        << editor.Output();
+
+    // Press on the X arrow's shaft, nudge it until the player follows, then drag on.
+    const int pressX = arrow.right - 15;
+    ASSERT_TRUE(pointerTo(pressX, before.y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"mousedown", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(pointerTo(pressX + 10, before.y));
+    ASSERT_TRUE(WaitUntil([&] { return player().x >= before.x + 6; }, std::chrono::seconds(20),
+                          std::chrono::milliseconds(200)));
+    constexpr int Distance = 150;
+    for (int step = 2; step <= 10; ++step) {
+        ASSERT_TRUE(pointerTo(pressX + Distance * step / 10, before.y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Blob after;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Blob now = player();
+            const bool still = now.x == after.x && now.x > before.x + Distance / 2;
+            after = now;
+            return still;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(400)));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"mouseup", "1"}));
+    // The player followed the pointer along x only.
+    EXPECT_NEAR(after.x - before.x, Distance, 6);
+    EXPECT_NEAR(after.y, before.y, 2);
+
+    // Play writes the scene: the player's file holds the new position.
+    const auto play = firstMenuBarButton(display, *window);
+    ASSERT_TRUE(play);
+    ASSERT_TRUE(pointerTo(play->first, play->second));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"click", "1"}));
+    nlohmann::json position;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto text = TempDir::ReadFile(sample / PlayerFile);
+            const auto document = nlohmann::json::parse(text, nullptr, false);
+            if (document.is_discarded() || !document.contains("components"))
+                return false;
+            for (const auto& component : document["components"])
+                if (component.value("name", "") == "Transform")
+                    position = component["data"]["pos"];
+            return position.is_object() && position.value("x", -3.0) > -2.0;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(250)))
+        << position.dump() << editor.Output();
+    // Moved right by as many world units as the pointer went; up and down not at all.
+    EXPECT_GT(position["x"].get<double>(), -3.0 + 1.0);
+    EXPECT_NEAR(position["y"].get<double>(), -2.0, 1e-4);
+    EXPECT_NEAR(position["z"].get<double>(), 0.0, 1e-4);
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
 }

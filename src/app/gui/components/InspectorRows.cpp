@@ -51,7 +51,7 @@ float lineFieldWidth()
 {
     const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
     const float room = ImGui::GetContentRegionAvail().x - chip - ImGui::GetStyle().ItemSpacing.x;
-    return std::clamp(room, 1.0f, FieldWidth);
+    return std::clamp(room, NarrowestField, FieldWidth);
 }
 
 // One float control of the form helpers under the row's own id.

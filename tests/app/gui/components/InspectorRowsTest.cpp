@@ -41,6 +41,6 @@ TEST(InspectorRows, AxisFieldsFitTheWindowTheyAreIn)
             EXPECT_LT(x->GetWidth(), 100.0f);
         EXPECT_FLOAT_EQ(x->GetWidth(), z->GetWidth());
         EXPECT_EQ(z->Min.y >= x->Max.y, c.stacked);
-        EXPECT_GE(x->GetWidth(), c.stacked ? 1.0f : 48.0f);
+        EXPECT_GE(x->GetWidth(), 48.0f);
     }
 }
