@@ -135,12 +135,13 @@ TEST(Details, ModelRendererAndTilemapShowTheirInspectors)
     EXPECT_TRUE(text.Contains("No tile set provided"));
 
     // A wider grid keeps the cells that still fit and leaves the new ones empty.
-    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##SizeX1", "6", inspected.panes.frame));
+    const std::string index = std::to_string(inspected.entity->siblingIndex);
+    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##SizeX" + index, "6", inspected.panes.frame));
     EXPECT_EQ(tilemap->grid.columns, 6u);
     EXPECT_EQ(tilemap->grid.rows, 3u);
     EXPECT_EQ(tilemap->grid.tileIndices[0], 2);
     EXPECT_EQ(tilemap->grid.tileIndices[5], -1);
-    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##CellX1", "24", inspected.panes.frame));
+    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##CellX" + index, "24", inspected.panes.frame));
     EXPECT_EQ(tilemap->grid.cellWidth, 24u);
 }
 
