@@ -11,6 +11,7 @@
 #include "app/config/Recents.h"
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
+#include "app/gui/gizmo/Manipulator.h"
 #include "app/gui/nodes/Context.h"
 #include "app/platform/FileReader.h"
 #include "app/platform/ShutdownSignals.h"
@@ -21,6 +22,8 @@
 #include "editor/EditorUI.h"
 #include "editor/GameView.h"
 #include "editor/Log.h"
+#include "editor/ProjectBrowser.h"
+#include "editor/ThumbnailLoader.h"
 #include "editor/Workspaces.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
@@ -161,7 +164,7 @@ void Application::Init()
     if (!fs::exists(workspaces))
         createWorkspacesFolder(workspaces, defaultLayout);
     defaultLayoutMissing = !std::ifstream(defaultLayout).is_open();
-    Workspaces::requestedLayoutPath = defaultLayout.string();
+    Workspaces::requestedWorkspacePath = defaultLayout.string();
 }
 
 void Application::CreateDefaultScene()
@@ -359,6 +362,8 @@ void Application::DestroyMainWindow()
         return;
     editView.reset();
     gameView.reset();
+    // The thumbnail loader's threads stop before the context they share goes.
+    Corvantis::GUI::ThumbnailLoader::ShutdownAll();
     // The scenes' meshes, materials and textures, then the shared GL objects, go
     // while their context is still there; nothing draws a scene after this.
     sceneManager = SceneManager();
@@ -407,13 +412,13 @@ void Application::seedStyleFile()
 
 void Application::loadLayout()
 {
-    Workspaces::currentLayoutPath = Workspaces::requestedLayoutPath;
+    Workspaces::currentWorkspacePath = Workspaces::requestedWorkspacePath;
     ImGuiIO& io = ImGui::GetIO();
     // Layouts are written only by the workspace commands, never by the library itself.
     io.IniFilename = nullptr;
     io.ConfigWindowsMoveFromTitleBarOnly = true;
-    if (!Workspaces::currentLayoutPath.empty())
-        LoadLayoutFile(Workspaces::currentLayoutPath);
+    if (!Workspaces::currentWorkspacePath.empty())
+        LoadLayoutFile(Workspaces::currentWorkspacePath);
     ImGui::GetCurrentContext()->SettingsLoaded = true;
 }
 
@@ -436,6 +441,7 @@ void Application::LoadLayoutFile(const std::string& path)
 
 void Application::ShutdownUI()
 {
+    Corvantis::GUI::Gizmo::Manipulator::Get().Reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
@@ -471,6 +477,7 @@ void Application::DrawFrame()
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
+    Corvantis::GUI::Gizmo::Manipulator::Get().BeginFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
     DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),
@@ -515,5 +522,6 @@ void Application::BuildDefaultLogDock()
     DockBuilder::SetNodePos(dock, pos);
     DockBuilder::DockWindow(Corvantis::GUI::Log::EngineLogTitle, dock);
     DockBuilder::DockWindow(Corvantis::GUI::Log::GameLogTitle, dock);
+    DockBuilder::DockWindow(Corvantis::GUI::ProjectBrowser::Title, dock);
     DockBuilder::Finish(dock);
 }

@@ -67,15 +67,12 @@ bool PlayControls::saveForPlay()
         spdlog::warn("Play needs an open project and an active scene: staying in edit mode");
         return false;
     }
-    // Listed only once written, so the project file never names a scene file that
-    // failed; a scene already listed stays listed once.
-    const std::string path = SceneSerializer::GetScenePath(scene->GetUUID());
-    if (!project->serializer.SaveScene(path, *scene) || !project->serializer.AddScenePath(path)) {
+    // The scene is written first and listed only then (one way with autosave); a
+    // project file that cannot be saved after that is logged by the project.
+    if (project->StoreScene(*scene) == Corvantis::Project::Project::StoreOutcome::SceneNotWritten) {
         spdlog::error("Could not save scene {} before playing; staying in edit mode", scene->GetName());
         return false;
     }
-    if (!project->projectFile->Save())
-        spdlog::error("Could not save the project file after adding scene {}", scene->GetName());
     playedScene = scene->GetUUID();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ public:
 
     static std::string ReadFile(const std::filesystem::path& file);
     static void WriteFile(const std::filesystem::path& file, const std::string& content);
+    // Everything below the folder by relative path: files with their bytes,
+    // folders as "<folder>", so that a comparison sees any change.
+    static std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder);
     // A PNG of `channels` bytes per pixel (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA),
     // rows top first, with its folders; false when it could not be written.
     static bool WritePng(const std::filesystem::path& file, int width, int height, int channels,
