@@ -16,6 +16,9 @@ public:
 
     static std::string ReadFile(const std::filesystem::path& file);
     static void WriteFile(const std::filesystem::path& file, const std::string& content);
+    // A FIFO at the path (its folders made first), where a reader that does not
+    // check for a regular file would wait for ever. Throws when it cannot be made.
+    static void MakeFifo(const std::filesystem::path& file);
 
 private:
     std::filesystem::path path;

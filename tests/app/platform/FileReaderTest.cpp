@@ -51,8 +51,9 @@ TEST(FileReader, ReadsByNameInsideItsFolderAndTellsWhyNot)
         SCOPED_TRACE(std::string(c.name) + (c.links == Links::Refuse ? " refusing links" : ""));
         text.assign("stale");
         EXPECT_EQ(folder.Read(c.name, c.links, text, c.limit), c.outcome);
-        if (c.outcome == Outcome::Read)
+        if (c.outcome == Outcome::Read) {
             EXPECT_EQ(text, c.text);
+        }
     }
 }
 
