@@ -235,7 +235,7 @@ TEST(Config, LaterStepReplacesEarlierOneForTheSameVersion)
     EXPECT_EQ(document.data.count, 200);
 }
 
-TEST(Config, RecreateKeepsTheBrokenFileAsBackup)
+TEST(Config, RecreateKeepsTheBrokenFileAsBackupBesideEveryEarlierOne)
 {
     TempDir temp;
     TempDir::WriteFile(temp / "doc.json", "{ broken");
@@ -249,7 +249,23 @@ TEST(Config, RecreateKeepsTheBrokenFileAsBackup)
     EXPECT_TRUE(log.Contains("Recreate config", spdlog::level::info));
     EXPECT_EQ(document.data, Sample{});
     EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), DefaultText);
-    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak"), "{ broken");
+    // No copy is ever replaced: the new one takes the first free number.
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak"), "an older backup");
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak.1"), "{ broken");
+
+    TempDir::WriteFile(temp / "doc.json", "{ broken again");
+    ASSERT_TRUE(document.Recreate());
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak"), "an older backup");
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak.1"), "{ broken");
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak.2"), "{ broken again");
+
+    // A first backup takes the plain name.
+    TempDir fresh;
+    TempDir::WriteFile(fresh / "doc.json", "[]");
+    SampleDocument other(fresh / "doc.json");
+    ASSERT_TRUE(other.Recreate());
+    EXPECT_EQ(TempDir::ReadFile(fresh / "doc.json.bak"), "[]");
+    EXPECT_FALSE(fs::exists(fresh / "doc.json.bak.1"));
 }
 
 TEST(Config, ErrorDialogIsFilledOnlyForDocumentsThatShowIt)
