@@ -7,6 +7,7 @@
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
+#include "app/gui/MsgBox.h"
 #include "editor/Workspaces.h"
 #include "scene/SceneSerializer.h"
 #include "scene/project/Project.h"
@@ -226,8 +227,19 @@ bool TopBar::saveSceneForPlay()
     // Play runs on the live scene; Stop reads back what is written here. If it
     // cannot be written, playing would lose the edits, so play does not start.
     const std::string path = SceneSerializer::GetScenePath(scene->GetUUID());
-    if (!project->serializer.AddScenePath(path) || !project->serializer.SaveScene(path, *scene)) {
-        spdlog::error("Could not save scene {} before playing; staying in edit mode", scene->GetName());
+    SceneSerializer::SaveResult saved{false, "the scene cannot be listed in the project file"};
+    if (project->serializer.AddScenePath(path))
+        saved = project->serializer.SaveScene(path, *scene);
+    if (!saved) {
+        spdlog::error("Could not save scene {} before playing; staying in edit mode: {}", scene->GetName(),
+                      saved.error);
+        // Pressing Play must not just seem to do nothing.
+        using Corvantis::GUI::MsgBox;
+        MsgBox::ShowMsgBox(Corvantis::gettext("Cannot play"),
+                           fmt::format(fmt::runtime(Corvantis::gettext("The scene {} could not be saved, so playing "
+                                                                       "did not start:\n{}")),
+                                       scene->GetName(), saved.error),
+                           MsgBox::Ok, nullptr);
         return false;
     }
     if (!project->projectFile->Save())

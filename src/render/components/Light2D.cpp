@@ -1,5 +1,6 @@
 #include "render/components/Light2D.h"
 
+#include "app/JsonField.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
 
@@ -34,12 +35,14 @@ nlohmann::json Light2D::Serialize(Entity*)
 
 void Light2D::Deserialize(nlohmann::json data, Entity*)
 {
-    attenuation = data["attenuation"].get<float>();
+    attenuation = JsonField::Number<float>(data["attenuation"], "attenuation");
     auto& colour = data["color"];
-    color = glm::vec3(colour["r"].get<float>(), colour["g"].get<float>(), colour["b"].get<float>());
-    intensity = data["intensity"].get<float>();
-    position = Vec2FromJson(data["pos"]);
-    radius = data["radius"].get<float>();
+    color =
+        glm::vec3(JsonField::Number<float>(colour["r"], "color/r"), JsonField::Number<float>(colour["g"], "color/g"),
+                  JsonField::Number<float>(colour["b"], "color/b"));
+    intensity = JsonField::Number<float>(data["intensity"], "intensity");
+    position = Vec2FromJson(data, "pos");
+    radius = JsonField::Number<float>(data["radius"], "radius");
 }
 
 } // namespace Corvantis::ECS
