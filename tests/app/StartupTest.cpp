@@ -3,10 +3,12 @@
 #include "app/GuiLogSink.h"
 #include "app/gui/GuiManager.h"
 #include "app/platform/NativeWindow.h"
+#include "scene/SceneManager.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include <cstdlib>
@@ -112,4 +114,31 @@ TEST(Startup, SampleProjectOpensWithItsSceneActive)
     // Of the four roots only "Sun" carries a light itself.
     EXPECT_EQ(active->GetLights().size(), 1u);
     EXPECT_FALSE(logged("scene not found", spdlog::level::err));
+}
+
+// Start-up's own scene is called "Default": a project scene of that name cannot
+// be added beside it, and start-up says so instead of carrying on silently.
+TEST(Startup, SceneThatCannotBeMadeActiveIsLogged)
+{
+    SettingsFolder settings;
+    TempDir desktopData;
+    setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
+    TempDir copy;
+    std::filesystem::copy(std::filesystem::path(CORVANTIS_SOURCE_DIR) / "examples/sample", copy.Path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string uuid = SceneManager::FindSceneIdByName(copy / "data", "Main");
+    ASSERT_FALSE(uuid.empty());
+    const auto sceneFile = copy / "data" / (uuid + ".json");
+    nlohmann::json scene = nlohmann::json::parse(TempDir::ReadFile(sceneFile));
+    scene["name"] = "Default";
+    TempDir::WriteFile(sceneFile, scene.dump(4));
+
+    const std::string project = (copy / "project.corvantis").string();
+    ASSERT_TRUE(Startup::StartApplication(withoutSplash({"--project", project, "--scene", "Default"}), splash()));
+    const auto active = Application::Get().sceneManager.GetActiveScene();
+    ASSERT_NE(active, nullptr);
+    EXPECT_NE(active->GetUUID(), uuid);
+    EXPECT_TRUE(logged("Failed to load scene program argument Default: a scene with its name 'Default' or its UUID " +
+                           uuid + " is already open, so it cannot be made active",
+                       spdlog::level::err));
 }

@@ -1,6 +1,9 @@
 #include "editor/TopBar.h"
 #include "app/Application.h"
+#include "app/gui/GuiManager.h"
+#include "app/gui/MsgBox.h"
 #include "scene/SceneManager.h"
+#include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
 #include "support/LogCapture.h"
 #include "support/SampleProject.h"
@@ -9,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <spdlog/spdlog.h>
 
 using Corvantis::GUI::TopBar;
@@ -82,4 +87,32 @@ TEST(TopBar, PlayDoesNotStartWhenTheSceneCannotBeSaved)
     EXPECT_EQ(Application::Get().playState, Stopped);
     EXPECT_EQ(Application::Get().editorMode, 0);
     EXPECT_TRUE(log.Contains("before playing; staying in edit mode", spdlog::level::err));
+}
+
+// A number that is not finite cannot be saved: Play refuses with the reason,
+// naming where the number is, in the log and in a message box.
+TEST(TopBar, PlaySaysWhichNumberKeepsTheSceneFromBeingSaved)
+{
+    const SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    const auto scene = sample.MainScene();
+    const auto before = TempDir::ReadFile(sample / "data/entities" / (scene->GetEntities().front()->uuid + ".json"));
+    auto* transform = scene->GetEntities().front()->GetComponent<Corvantis::ECS::Transform>();
+    ASSERT_NE(transform, nullptr);
+    transform->position.y = std::numeric_limits<float>::infinity();
+
+    LogCapture log;
+    TopBar::Play();
+    EXPECT_EQ(Application::Get().playState, Stopped);
+    const std::string reason = "the component 'Transform' of the entity '" + scene->GetEntities().front()->name +
+        "' holds a number that is not finite (NaN or infinity) under \"pos/y\"";
+    EXPECT_TRUE(log.Contains("before playing; staying in edit mode: " + reason, spdlog::level::err));
+    const auto& dialogs = GuiManager::Get().dialogs;
+    const auto box =
+        std::find_if(dialogs.begin(), dialogs.end(), [](const auto& entry) { return entry.title == "Cannot play"; });
+    ASSERT_NE(box, dialogs.end());
+    const auto* message = dynamic_cast<const Corvantis::GUI::MsgBox*>(box->dialog.get());
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->message.find(reason), std::string::npos) << message->message;
+    EXPECT_EQ(TempDir::ReadFile(sample / "data/entities" / (scene->GetEntities().front()->uuid + ".json")), before);
 }
