@@ -114,5 +114,6 @@ TEST(TopBar, PlaySaysWhichNumberKeepsTheSceneFromBeingSaved)
     const auto* message = dynamic_cast<const Corvantis::GUI::MsgBox*>(box->dialog.get());
     ASSERT_NE(message, nullptr);
     EXPECT_NE(message->message.find(reason), std::string::npos) << message->message;
+    GuiManager::Get().dialogs.erase(box);
     EXPECT_EQ(TempDir::ReadFile(sample / "data/entities" / (scene->GetEntities().front()->uuid + ".json")), before);
 }

@@ -64,6 +64,13 @@ public:
     T data;
 
 protected:
+    // Binds the document to another file, with the record at its defaults.
+    void rebind(std::filesystem::path path)
+    {
+        filePath = std::move(path);
+        data = T{};
+    }
+
     // A missing file was replaced by the defaults; runs before they are written.
     virtual void OnDefaultsCreated() {}
     virtual void OnBeforeRecreate() {}
@@ -80,7 +87,7 @@ private:
     bool keepBackup() const;
     void handleConfigError(const std::exception& exception, GUI::ConfigErrorDialog* dialog);
 
-    const std::filesystem::path filePath;
+    std::filesystem::path filePath;
 };
 
 template <typename T>

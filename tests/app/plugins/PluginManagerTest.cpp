@@ -67,6 +67,16 @@ protected:
         return PluginManager::Get().GetPlugins();
     }
 
+    // The libraries go, and their loggers leave the logging library's registry,
+    // so that the next test's plugins register theirs afresh.
+    void TearDown() override
+    {
+        PluginManager::Get().UnloadAll();
+        for (const PluginRecord& plugin : PluginManager::Get().GetPlugins())
+            spdlog::drop(plugin.path.filename().string());
+        spdlog::drop("hook_plugin.so");
+    }
+
     SettingsFolder settings;
     LogCapture log;
 };
