@@ -811,4 +811,5 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     ASSERT_TRUE(project->serializer.SaveScene(path, *scene));
     ASSERT_TRUE(project->projectFile->Save());
     EXPECT_EQ(filesUnder(copy.Path()), original);
+    app.SetProject(nullptr);
 }

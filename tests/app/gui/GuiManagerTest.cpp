@@ -203,6 +203,8 @@ TEST(GuiManager, StartsWithTheWelcomeScreenOverTheOpenWindows)
 TEST_F(GuiManagerTest, WindowPassDrawsOpenWindowsOnly)
 {
     manager.welcomeScreen.open = false;
+    manager.log.open = true;
+    manager.projectBrowser.open = true;
     ImGuiHeadless gui;
     const auto draw = [&] { manager.Draw(); };
     gui.Frame(draw);

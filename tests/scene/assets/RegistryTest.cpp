@@ -30,6 +30,7 @@ protected:
         fs::create_directories(dir / "assets");
         Application::Get().SetProject(std::make_shared<Corvantis::Project::Project>(dir / "project.corvantis"));
     }
+    void TearDown() override { Application::Get().SetProject(nullptr); }
 
     void writeAsset(const std::string& relative, const std::string& content) const
     {

@@ -43,6 +43,8 @@ protected:
         ASSERT_TRUE(Recents::Get().Load(nullptr));
     }
 
+    void TearDown() override { app.SetProject(nullptr); }
+
     std::string desktopRecents() const { return TempDir::ReadFile(desktopData / "recently-used.xbel"); }
 
     TempDir desktopData;
