@@ -10,6 +10,7 @@
 #include "app/config/Recents.h"
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
+#include "app/gui/nodes/Context.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
 #include "editor/AutoSave.h"
@@ -20,6 +21,7 @@
 #include "editor/Workspaces.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
+#include "render/components/LightIcon.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
@@ -329,6 +331,7 @@ void Application::DestroyMainWindow()
     editView.reset();
     gameView.reset();
     // The shared GL objects go while their context is still there.
+    Corvantis::Graphics::LightIcon::Clear();
     Corvantis::Graphics::ShaderCache::Clear();
     Corvantis::Graphics::FallbackTexture::Clear();
     glfwDestroyWindow(window);
@@ -350,6 +353,7 @@ void Application::InitUI()
     glfwSetMonitorCallback(Workspaces::onMonitorChanged);
     const std::string glslVersion = "#version " + std::to_string(glMajor) + std::to_string(glMinor) + "0";
     ImGui_ImplOpenGL3_Init(glslVersion.c_str());
+    Corvantis::GUI::Nodes::Context::Create();
 
     seedStyleFile();
     const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
@@ -387,6 +391,7 @@ void Application::ShutdownUI()
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
+    Corvantis::GUI::Nodes::Context::Destroy();
 }
 
 std::array<float, 4> Application::DecodeBackgroundColor(std::int64_t packed)

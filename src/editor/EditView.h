@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class Entity;
+
 // The scene editing view: the "Edit" tab of the editor views window.
 class EditView {
 public:
@@ -9,4 +13,8 @@ public:
 
     int width;
     int height;
+    // The selected entity, which the gizmo and the collider outlines act on.
+    // Written only by the hierarchy's selection; weak, so a deleted entity is
+    // never edited.
+    std::weak_ptr<Entity> target;
 };

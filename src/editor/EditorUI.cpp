@@ -12,6 +12,10 @@ void EditorUI::Draw()
 {
     if (showViews)
         drawViews();
+    if (showHierarchy)
+        hierarchy.Draw();
+    if (showDetails && details.open)
+        details.Draw();
     Corvantis::GUI::TopBar::Show();
     autoSave.Draw();
 }

@@ -1,14 +1,21 @@
 #include "render/Mesh.h"
 
+#include "app/Application.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
+#include "render/components/Light2D.h"
+#include "render/material/Material.h"
 
 #include <glad/gl.h>
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace {
 constexpr GLsizei VertexStride = 8 * sizeof(float);
+// Lights shine from half a unit above their entity's position.
+constexpr float LightRaise = 0.5f;
 
 // Every normal is (0, 1, 0) although the quad lies in the XY plane.
 std::vector<float> unitQuadVertices()
@@ -24,6 +31,32 @@ void setAttribute(GLuint location, GLint components, std::uintptr_t offset)
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, VertexStride,
                           reinterpret_cast<const void*>(offset));
+}
+
+// The uniform names of light i's members ("lights[i].position", ...), made once
+// per index for the process.
+struct LightNames {
+    std::string position, intensity, color, radius, attenuation;
+};
+
+const LightNames& lightNames(std::size_t index)
+{
+    static std::vector<LightNames> names;
+    while (names.size() <= index) {
+        const std::string prefix = "lights[" + std::to_string(names.size()) + "]";
+        names.push_back({prefix + ".position", prefix + ".intensity", prefix + ".color", prefix + ".radius",
+                         prefix + ".attenuation"});
+    }
+    return names[index];
+}
+
+// A runtime slot that names a file; its texture may still have failed to load (id 0).
+bool hasMap(const Corvantis::Material::TextureData& slot) { return !slot.filePath.empty(); }
+
+void bindUnit(GLenum unit, GLuint texture)
+{
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
 }
 } // namespace
 
@@ -65,6 +98,105 @@ void Mesh::SetupMesh()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void Mesh::Draw(Entity*, const glm::mat4&, bool) {}
+void Mesh::Draw(const glm::mat4& model, bool hasMaterialRenderer)
+{
+    if (!hasMaterialRenderer)
+        return;
+    if (vao == 0)
+        SetupMesh();
+    if (fallbackTexture == 0)
+        return;
 
-void Mesh::UpdateLights(const std::vector<std::shared_ptr<Corvantis::ECS::Light2D>>&, const glm::vec3&) {}
+    shader->Use();
+    glBindVertexArray(vao);
+    const bool useNormalMap = bindTextures();
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+
+    ApplyRenderMode();
+    writeUniforms(model, useNormalMap);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+bool Mesh::bindTextures()
+{
+    Corvantis::Material::Material* const used = material.get();
+    if (used != nullptr)
+        used->LoadQueuedTextures();
+
+    if (used != nullptr && hasMap(used->albedo)) {
+        bindUnit(GL_TEXTURE0, static_cast<GLuint>(used->albedo.id));
+        uvScale = glm::vec2(used->albedo.settings.uvScaleX, used->albedo.settings.uvScaleY);
+    } else {
+        bindUnit(GL_TEXTURE0, fallbackTexture);
+    }
+    // The normal map's UV scale, when it has one, is the one in force for both maps.
+    if (used != nullptr && hasMap(used->normal)) {
+        bindUnit(GL_TEXTURE1, static_cast<GLuint>(used->normal.id));
+        uvScale = glm::vec2(used->normal.settings.uvScaleX, used->normal.settings.uvScaleY);
+        return used->normal.id != 0;
+    }
+    bindUnit(GL_TEXTURE1, fallbackTexture);
+    return false;
+}
+
+void Mesh::writeUniforms(const glm::mat4& model, bool useNormalMap) const
+{
+    const Camera& camera = Application::Get().GetCamera();
+    shader->SetInt("albedoMap", 0);
+    shader->SetInt("normalMap", 1);
+    shader->SetVec2("uvScale", uvScale);
+    shader->SetBool("useNormalMap", useNormalMap);
+    shader->SetMat4("projection", camera.GetProjectionMatrix());
+    shader->SetMat4("view", camera.GetViewMatrix());
+    shader->SetMat4("model", model);
+    shader->SetBool("useLighting", mode == static_cast<int>(RenderMode::Lit));
+    writeLights();
+}
+
+void Mesh::writeLights() const
+{
+    shader->SetVec3("viewPos", viewPos);
+    for (std::size_t index = 0; index < lights.size(); ++index) {
+        const LightNames& names = lightNames(index);
+        const LightValues& light = lights[index];
+        shader->SetVec3(names.position, light.position);
+        shader->SetFloat(names.intensity, light.intensity);
+        shader->SetVec3(names.color, light.color);
+        shader->SetFloat(names.radius, light.radius);
+        shader->SetFloat(names.attenuation, light.attenuation);
+    }
+    shader->SetInt("numLights", static_cast<int>(lights.size()));
+}
+
+void Mesh::UpdateLights(const std::vector<std::shared_ptr<Corvantis::ECS::Light2D>>& sceneLights,
+                        const glm::vec3& viewerPosition)
+{
+    viewPos = viewerPosition;
+    lights.clear();
+    lights.reserve(sceneLights.size());
+    for (const auto& light : sceneLights) {
+        if (light == nullptr)
+            continue;
+        lights.push_back({glm::vec3(light->position.x, light->position.y + LightRaise, 0.0f), light->intensity,
+                          light->color, light->radius, light->attenuation});
+    }
+}
+
+void Mesh::ApplyRenderMode()
+{
+    if (mode == lastMode)
+        return;
+    switch (static_cast<RenderMode>(mode)) {
+    case RenderMode::Lit:
+    case RenderMode::Unlit: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+    case RenderMode::Wireframe: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+    }
+    lastMode = mode;
+}

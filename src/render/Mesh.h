@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-class Entity;
 class Shader;
 namespace Corvantis::ECS {
 class Light2D;
@@ -19,12 +18,28 @@ class Material;
 // Stored in `mode` as its number: the viewport switches it for all root entities.
 enum class RenderMode : int { Lit = 0, Unlit = 1, Wireframe = 2 };
 
-// The GPU geometry of one entity: a unit quad until a model replaces it. Holds
-// only CPU data when built; the GL objects come with the first draw, so entities
-// and scenes exist without a GL context. Owns its vertex array and buffers
-// (move-only); the program and the fallback texture are the process's shared ones.
+// The GPU geometry of one entity: a unit quad until a model replaces it, drawn
+// with the "default_lit" program, textured with its material's albedo and normal
+// maps (or the fallback texture) and lit by the 2D lights handed to it.
+//
+// Holds only CPU data when built; the GL objects come with the first draw, so
+// entities and scenes exist without a GL context. Owns its vertex array and
+// buffers (move-only); the program and the fallback texture are the process's
+// shared ones. Because the program is shared, the mesh keeps every uniform value
+// it stands for (UV scale, lights, viewer position) and writes them all on every
+// draw: a mesh draws exactly as it would with a program of its own.
+// Main thread only.
 class Mesh {
 public:
+    // What one light contributes, as the program's `lights` array takes it.
+    struct LightValues {
+        glm::vec3 position{0.0f};
+        float intensity = 0.0f;
+        glm::vec3 color{0.0f};
+        float radius = 0.0f;
+        float attenuation = 0.0f;
+    };
+
     explicit Mesh(unsigned int fallbackTexture = 0);
 
     // Replaces the CPU-side arrays (8 floats per vertex: position, normal, uv).
@@ -33,10 +48,33 @@ public:
     // releasing those made before. Takes the shared "default_lit" program, and
     // the shared fallback texture when none was handed in. Needs a current GL context.
     void SetupMesh();
-    // The lit drawing itself is still to come: these take their final arguments
-    // and draw nothing yet.
-    void Draw(Entity* entity, const glm::mat4& model, bool hasMaterialRenderer);
+
+    // Draws the mesh once with the model matrix and the editor camera, but only for
+    // an entity that carries a material renderer. Makes the GL objects on the first
+    // draw and loads the material's queued textures. Albedo on unit 0 and normal
+    // map on unit 1: a material slot with a file path, else the fallback texture.
+    // Draws with the lights of the last UpdateLights (none before the first), so
+    // lights reach the screen one draw later. Writes "useLighting" (on in Lit mode
+    // only) and every other uniform it uses. Leaves blending on, depth writes on,
+    // texture unit 1 active, the program current and the polygon mode as
+    // ApplyRenderMode left it.
+    void Draw(const glm::mat4& model, bool hasMaterialRenderer);
+    // Keeps the lights (in list order, each at its 2D position half a unit up) and
+    // the viewer position for the next draws. Every light of the list is kept; the
+    // program reads as many as its array holds.
     void UpdateLights(const std::vector<std::shared_ptr<Corvantis::ECS::Light2D>>& lights, const glm::vec3& viewPos);
+    // Brings the GL polygon mode in line with `mode` when `mode` changed since it was
+    // last applied (fill for Lit and Unlit, lines for Wireframe; other values change
+    // nothing). The polygon mode is global GL state: it stays in force for whatever is
+    // drawn afterwards, until some mesh applies another mode. Lighting follows `mode`
+    // at every draw; no program is touched here, so this may run while another
+    // program is current (the GUI's). Needs a current GL context.
+    void ApplyRenderMode();
+
+    // The "uvScale" this mesh writes: (0, 0), which the program takes as 1, until
+    // its material first has a map with a file path.
+    glm::vec2 GetUvScale() const { return uvScale; }
+    const std::vector<LightValues>& GetLights() const { return lights; }
 
     int mode = static_cast<int>(RenderMode::Unlit);
     Corvantis::Graphics::GlObject vao;
@@ -51,4 +89,15 @@ public:
     std::shared_ptr<Shader> shader;
     // Not owned: the one handed in, or the shared fallback texture.
     unsigned int fallbackTexture = 0;
+
+private:
+    // Binds the material's albedo and normal maps (or the fallback) and takes their
+    // UV scale; returns whether a real normal map is bound.
+    bool bindTextures();
+    void writeUniforms(const glm::mat4& model, bool useNormalMap) const;
+    void writeLights() const;
+
+    glm::vec2 uvScale{0.0f};
+    glm::vec3 viewPos{0.0f};
+    std::vector<LightValues> lights;
 };

@@ -93,7 +93,15 @@ bool Shader::IsLinked() const
     return linked == GL_TRUE;
 }
 
-int Shader::location(const std::string& name) const { return glGetUniformLocation(program, name.c_str()); }
+int Shader::location(const std::string& name) const
+{
+    const auto known = locations.find(name);
+    if (known != locations.end())
+        return known->second;
+    const int found = glGetUniformLocation(program, name.c_str());
+    locations.emplace(name, found);
+    return found;
+}
 
 void Shader::SetBool(const std::string& name, bool value) const { glUniform1i(location(name), value ? 1 : 0); }
 

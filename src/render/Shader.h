@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <unordered_map>
 
 // One OpenGL program built from a vertex and a fragment shader file; the only way
 // the renderer makes programs. Programs are shared through ShaderCache, so every
@@ -21,9 +22,9 @@ public:
     // Makes the program current.
     void Use() const;
 
-    // Each setter looks the uniform up by name in this program and writes it to the
-    // program that is current at the time (callers Use first). A name the program
-    // does not have is ignored without a word.
+    // Each setter looks the uniform up by name in this program (asking the GL once
+    // per name) and writes it to the program that is current at the time (callers
+    // Use first). A name the program does not have is ignored without a word.
     void SetBool(const std::string& name, bool value) const;
     void SetInt(const std::string& name, int value) const;
     void SetFloat(const std::string& name, float value) const;
@@ -40,4 +41,7 @@ private:
     int location(const std::string& name) const;
 
     Corvantis::Graphics::GlObject program;
+    // Locations by name, as the GL gave them (-1 for names the program lacks); a
+    // linked program's locations never change.
+    mutable std::unordered_map<std::string, int> locations;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Utils.h"
+#include "render/components/Light2D.h"
 #include "scene/ecs/ComponentRegistry.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -141,16 +142,17 @@ void Entity::updateComponentsAndMatrix(Transform& transform)
 }
 
 // The lights go to the mesh after its draw, so they take effect at the next one.
+// Without an active scene there is nothing to draw for.
 void Entity::drawMesh(const Transform& transform)
 {
-    const bool hasMaterialRenderer = GetComponent<Corvantis::ECS::MaterialRenderer>() != nullptr;
-    mesh.Draw(this, transform.model, hasMaterialRenderer);
-
     Application& application = Application::Get();
-    const glm::vec2 pan = application.camera->GetPan();
     const auto activeScene = application.sceneManager.GetActiveScene();
-    mesh.UpdateLights(activeScene ? activeScene->GetLights() : std::vector<std::shared_ptr<Corvantis::ECS::Light2D>>{},
-                      glm::vec3(pan.x, pan.y, 1.0f));
+    if (activeScene == nullptr)
+        return;
+    const bool hasMaterialRenderer = GetComponent<Corvantis::ECS::MaterialRenderer>() != nullptr;
+    mesh.Draw(transform.model, hasMaterialRenderer);
+    const glm::vec2 pan = application.camera->GetPan();
+    mesh.UpdateLights(activeScene->GetLights(), glm::vec3(pan.x, pan.y, 1.0f));
 }
 
 void Entity::UpdateTransform()
@@ -257,5 +259,9 @@ void Entity::RemoveComponent(Component* component)
             }
         }
     }
+    // A light taken off its entity lights nothing any more, even while something
+    // still holds the component.
+    if (const auto* light = dynamic_cast<const Corvantis::ECS::Light2D*>(component))
+        Application::Get().sceneManager.RemoveLight(light);
     std::erase_if(components, [component](const auto& entry) { return entry.get() == component; });
 }

@@ -107,6 +107,16 @@ void SceneManager::SetActiveScene(const std::string& uuid)
     }
 }
 
+void SceneManager::RemoveLight(const Light2D* light)
+{
+    if (activeScene)
+        activeScene->RemoveLight(light);
+    for (const auto& [uuid, scene] : scenes) {
+        if (scene != activeScene)
+            scene->RemoveLight(light);
+    }
+}
+
 std::string SceneManager::FindSceneIdByName(const std::filesystem::path& folder, const std::string& name)
 {
     Corvantis::JsonReader reader;

@@ -21,6 +21,8 @@ public:
     // light of each root of the new one joins its list. Unknown UUIDs change nothing.
     void SetActiveScene(const std::string& uuid);
     const std::unordered_map<std::string, std::shared_ptr<Scene>>& GetScenes() const { return scenes; }
+    // Takes the light off the light list of every held scene and of the active one.
+    void RemoveLight(const Corvantis::ECS::Light2D* light);
 
     // The "uuid" of the first JSON file in the folder (by file name) whose "name"
     // is exactly this name; empty when there is none. Reads files only.

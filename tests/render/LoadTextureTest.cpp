@@ -9,7 +9,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <filesystem>
 #include <vector>
@@ -23,7 +22,7 @@ constexpr int Error = 4;
 void writePng(const std::filesystem::path& file, int width, int height, int channels,
               const std::vector<unsigned char>& pixels)
 {
-    ASSERT_NE(stbi_write_png(file.c_str(), width, height, channels, pixels.data(), width * channels), 0);
+    ASSERT_TRUE(TempDir::WritePng(file, width, height, channels, pixels));
 }
 
 GLint parameter(GLenum name)

@@ -1,18 +1,29 @@
 #include "render/Mesh.h"
 #include "app/Application.h"
+#include "app/Utils.h"
 #include "editor/TopBar.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
+#include "render/components/Light2D.h"
+#include "render/components/LightIcon.h"
 #include "render/material/Material.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
+#include "scene/ecs/ComponentRegistry.h"
 #include "support/GlContext.h"
 #include "support/SampleProject.h"
+#include "support/SceneFrame.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+
+using Corvantis::ECS::Light2D;
 
 namespace {
 GLuint compile(GLenum kind, const char* source)
@@ -198,4 +209,353 @@ TEST(Mesh, ThousandsOfMeshesAndAPlayedSceneShareOneProgramAndLeaveNothingBehind)
     Application::Get().sceneManager.RemoveScene(restored);
     ShaderCache::Clear();
     FallbackTexture::Clear();
+}
+
+namespace {
+using Corvantis::Material::Material;
+using Pixel = std::array<std::uint8_t, 4>;
+
+bool near(const Pixel& pixel, const Pixel& expected, int tolerance = 3)
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (std::abs(int(pixel[i]) - int(expected[i])) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+std::string describe(const Pixel& pixel)
+{
+    return "(" + std::to_string(pixel[0]) + ", " + std::to_string(pixel[1]) + ", " + std::to_string(pixel[2]) + ")";
+}
+
+// A scene of its own, made active, drawn into a 64 x 64 image of the world from
+// (-4, -4) to (4, 4): eight pixels per world unit.
+class MeshDrawing : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.Ok()) << gl.Error();
+        frame.emplace(64, 64, 0.125f);
+        scene = std::make_shared<Scene>("Drawn", Utils::GenerateUUID());
+        ASSERT_TRUE(manager().AddScene(scene));
+        manager().SetActiveScene(scene->GetUUID());
+    }
+    void TearDown() override
+    {
+        manager().RemoveScene(scene);
+        scene.reset();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        Corvantis::Graphics::LightIcon::Clear();
+        Corvantis::Graphics::ShaderCache::Clear();
+        Corvantis::Graphics::FallbackTexture::Clear();
+    }
+    static SceneManager& manager() { return Application::Get().sceneManager; }
+
+    // A root entity with a transform (and a material renderer when asked), placed
+    // and scaled, drawn in `mode`.
+    std::shared_ptr<Entity> AddQuad(glm::vec2 position, glm::vec2 scale, bool renderer = true,
+                                    RenderMode mode = RenderMode::Unlit)
+    {
+        auto entity = std::make_shared<Entity>("Quad", false);
+        auto& registry = Corvantis::ECS::ComponentRegistry::Get();
+        entity->AddComponent(registry.Create("Transform", Utils::GenerateUUID()));
+        if (renderer)
+            entity->AddComponent(registry.Create("Material Renderer", Utils::GenerateUUID()));
+        entity->SetPosition({position, 0.0f});
+        entity->SetScale({scale, 1.0f});
+        entity->mesh.mode = static_cast<int>(mode);
+        scene->AddEntity(entity);
+        return entity;
+    }
+    // A root light, on the list from the next activation on.
+    std::shared_ptr<Light2D> AddLight(glm::vec2 position, float radius, float attenuation)
+    {
+        auto entity = std::make_shared<Entity>("Lamp", false);
+        auto& registry = Corvantis::ECS::ComponentRegistry::Get();
+        entity->AddComponent(registry.Create("Transform", Utils::GenerateUUID()));
+        auto light = std::shared_ptr<Light2D>(static_cast<Light2D*>(registry.Create("Light2D", "id").release()));
+        light->radius = radius;
+        light->attenuation = attenuation;
+        entity->AddComponent(light);
+        entity->SetPosition({position, 0.0f});
+        scene->AddEntity(entity);
+        return light;
+    }
+    // A material whose albedo is an image of one colour (2 x 2 pixels), loaded at its first draw.
+    std::shared_ptr<Material> Solid(const std::string& name, Pixel colour, float uvScale = 1.0f)
+    {
+        const auto image = temp / (name + ".png");
+        std::vector<unsigned char> pixels;
+        for (int i = 0; i < 4; ++i)
+            pixels.insert(pixels.end(), colour.begin(), colour.end());
+        EXPECT_TRUE(TempDir::WritePng(image, 2, 2, 4, pixels));
+        auto material = std::make_shared<Material>(temp / (name + ".crvmat"), "", "");
+        material->albedo.filePath = image.string();
+        material->albedo.settings.uvScaleX = material->albedo.settings.uvScaleY = uvScale;
+        material->QueueTexture(0);
+        return material;
+    }
+    // How many pixels are red at all (edge pixels are partly covered).
+    int CountRed() const
+    {
+        const auto pixels = frame->Pixels();
+        int count = 0;
+        for (std::size_t at = 0; at < pixels.size(); at += 4)
+            count += pixels[at] > 60 && pixels[at + 1] < 10 && pixels[at + 2] < 10 ? 1 : 0;
+        return count;
+    }
+
+    GlContext gl{64, 64};
+    std::optional<SceneFrame> frame;
+    TempDir temp;
+    std::shared_ptr<Scene> scene;
+};
+
+const Pixel Black{0, 0, 0, 255};
+const Pixel Red{255, 0, 0, 255};
+} // namespace
+
+// What a quad shows: nothing without a material renderer (whatever its
+// material), the purple checkers of the fallback texture without a material,
+// and its albedo with one; nothing at all while no scene is active.
+TEST_F(MeshDrawing, AQuadShowsItsAlbedoTheFallbackOrNothing)
+{
+    const auto bare = AddQuad({-2, 0}, {3, 3}, false);
+    bare->mesh.material = Solid("red", Red);
+    AddQuad({2, 0}, {3, 3});
+    frame->Draw();
+    EXPECT_EQ(frame->At({-2, 0}), Black) << "no material renderer, nothing drawn";
+    EXPECT_EQ(bare->mesh.vao, 0u) << "not even its GL objects are made";
+    std::set<std::array<std::uint8_t, 4>> checkers;
+    for (float x = 0.75f; x < 3.25f; x += 0.125f) {
+        const Pixel pixel = frame->At({x, 0.3f});
+        EXPECT_GT(pixel[0], pixel[1] + 40) << describe(pixel);
+        EXPECT_GT(pixel[2], pixel[1] + 40) << describe(pixel);
+        checkers.insert(pixel);
+    }
+    EXPECT_GE(checkers.size(), 2u) << "two shades of purple";
+
+    const auto red = AddQuad({-2, 0}, {3, 3});
+    red->mesh.material = Solid("red", Red);
+    frame->Draw();
+    EXPECT_EQ(frame->At({-2, 0}), Red);
+    EXPECT_NE(red->mesh.material->albedo.id, 0) << "the queued albedo was loaded at the first draw";
+
+    manager().RemoveScene(scene);
+    ASSERT_EQ(manager().GetActiveScene(), nullptr);
+    frame->Draw(scene->GetEntities());
+    EXPECT_EQ(frame->At({-2, 0}), Black) << "no active scene, nothing drawn";
+}
+
+TEST_F(MeshDrawing, WireframeDrawsTheTrianglesEdgesOnly)
+{
+    const auto quad = AddQuad({0, 0}, {6, 6});
+    quad->mesh.material = Solid("red", Red);
+    frame->Draw();
+    const int filled = CountRed();
+    EXPECT_GT(filled, 40 * 40);
+
+    quad->mesh.mode = static_cast<int>(RenderMode::Wireframe);
+    frame->Draw();
+    const int lines = CountRed();
+    EXPECT_GT(lines, 4 * 40) << "the four sides and the diagonal";
+    EXPECT_LT(lines, filled / 3);
+    EXPECT_EQ(frame->At({1, -1.5f}), Black) << "inside a triangle";
+    EXPECT_EQ(frame->At({-1, 1.5f}), Black) << "inside the other";
+    EXPECT_EQ(frame->At({0, 0}), Red) << "on the shared diagonal";
+
+    // A mode applied once is not applied again: the GL state is left alone.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    quad->mesh.ApplyRenderMode();
+    GLint polygonMode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(polygonMode[0], GL_FILL);
+
+    quad->mesh.mode = static_cast<int>(RenderMode::Unlit);
+    frame->Draw();
+    EXPECT_EQ(CountRed(), filled);
+}
+
+// The lights a mesh is drawn with are those handed to it after its previous
+// draw: a mesh's first draw is unlit, the next one lit near the light (which is
+// sent half a unit above its entity) and not far from it.
+TEST_F(MeshDrawing, ALightBrightensThePixelsNearItAndNotThoseFarAway)
+{
+    const Pixel grey{100, 100, 100, 255};
+    // The lamp first: its update places the light before the quad is handed it.
+    AddLight({2, 3}, 1.0f, 0.5f);
+    const auto quad = AddQuad({0, 0}, {8, 8}, true, RenderMode::Lit);
+    quad->mesh.material = Solid("grey", grey);
+    manager().SetActiveScene(scene->GetUUID());
+    ASSERT_EQ(scene->GetLights().size(), 1u);
+
+    const Pixel ambient{15, 15, 15, 255};
+    const Pixel full{115, 115, 115, 255};
+    const glm::vec2 nearLight{2.0f, 3.75f};
+    frame->Draw();
+    EXPECT_TRUE(near(frame->At(nearLight), ambient)) << describe(frame->At(nearLight));
+    ASSERT_EQ(quad->mesh.GetLights().size(), 1u);
+    EXPECT_EQ(quad->mesh.GetLights()[0].position, glm::vec3(2.0f, 3.5f, 0.0f));
+
+    frame->Draw();
+    EXPECT_TRUE(near(frame->At(nearLight), full)) << describe(frame->At(nearLight));
+    EXPECT_TRUE(near(frame->At({2.6f, 3.0f}), full)) << "within the radius, beside the bulb";
+    const Pixel fading = frame->At({2.0f, 2.25f});
+    EXPECT_GT(fading[0], ambient[0] + 10) << "fading out over the attenuation";
+    EXPECT_LT(fading[0], full[0] - 10);
+    for (const glm::vec2 far : {glm::vec2(-3, -3), glm::vec2(2, 1.5f), glm::vec2(-1, 3.5f)})
+        EXPECT_TRUE(near(frame->At(far), ambient)) << far.x << ", " << far.y << ": " << describe(frame->At(far));
+    // The light's own bulb sits where the light stands.
+    const Pixel bulb = frame->At({2.0f, 3.0f});
+    EXPECT_GT(bulb[0], 200);
+    EXPECT_GT(bulb[1], 150);
+    EXPECT_LT(bulb[2], 120);
+
+    quad->mesh.mode = static_cast<int>(RenderMode::Unlit);
+    frame->Draw();
+    EXPECT_TRUE(near(frame->At(nearLight), grey)) << "unlit: the albedo as it is";
+}
+
+// A normal map turns the surface: one facing +x is lit by a light on its +x
+// side and turned away from one on the other. A normal slot whose image failed
+// to load is no normal map, and the surface stays flat.
+TEST_F(MeshDrawing, ANormalMapTurnsTheSurfaceTowardsOrAwayFromTheLight)
+{
+    const Pixel grey{100, 100, 100, 255};
+    AddLight({0, -0.5f}, 3.0f, 1.0f);
+    const auto quad = AddQuad({0, 0}, {8, 8}, true, RenderMode::Lit);
+    quad->mesh.material = Solid("grey", grey);
+    ASSERT_TRUE(TempDir::WritePng(temp / "east.png", 1, 1, 3, {255, 128, 128}));
+    quad->mesh.material->normal.filePath = (temp / "east.png").string();
+    quad->mesh.material->QueueTexture(1);
+    manager().SetActiveScene(scene->GetUUID());
+    frame->Draw(2);
+    const Pixel west = frame->At({-1.0f, 1.0f});
+    const Pixel east = frame->At({1.0f, 1.0f});
+    EXPECT_GT(west[0], 60) << "facing the light: " << describe(west);
+    EXPECT_TRUE(near(east, {15, 15, 15, 255})) << "turned away: " << describe(east);
+
+    quad->mesh.material->normal.filePath = (temp / "missing.png").string();
+    quad->mesh.material->QueueTexture(1);
+    frame->Draw();
+    EXPECT_EQ(quad->mesh.material->normal.id, 0);
+    EXPECT_TRUE(near(frame->At({1.0f, 1.0f}), {115, 115, 115, 255})) << "flat and fully lit";
+}
+
+// The program holds 32 lights: the lights after those are sent and counted,
+// and change nothing.
+TEST_F(MeshDrawing, LightsBeyondTheProgramsArrayAreIgnored)
+{
+    const Pixel grey{100, 100, 100, 255};
+    const auto quad = AddQuad({0, 0}, {8, 8}, true, RenderMode::Lit);
+    quad->mesh.material = Solid("grey", grey);
+    for (int i = 0; i < 32; ++i)
+        AddLight({-3.5f + 0.1f * i, -3.5f}, 0.05f, 0.0f);
+    for (int i = 0; i < 8; ++i)
+        AddLight({2.0f, 1.5f}, 2.0f, 1.0f);
+    manager().SetActiveScene(scene->GetUUID());
+    frame->Draw(2);
+    ASSERT_EQ(quad->mesh.GetLights().size(), 40u);
+    GLint count = 0;
+    glGetUniformiv(quad->mesh.shader->GetProgram(), glGetUniformLocation(quad->mesh.shader->GetProgram(), "numLights"),
+                   &count);
+    EXPECT_EQ(count, 40);
+    EXPECT_EQ(glGetUniformLocation(quad->mesh.shader->GetProgram(), "lights[32].position"), -1);
+    EXPECT_TRUE(near(frame->At({2.0f, 2.0f}), {15, 15, 15, 255})) << describe(frame->At({2.0f, 2.0f}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Meshes share one program, yet each draws with the UV scale it stands for: a
+// mesh without maps keeps (0, 0) whatever the mesh before it wrote, and a normal
+// map's scale is the one in force for both maps.
+TEST_F(MeshDrawing, EachMeshDrawsWithItsOwnUvScale)
+{
+    const auto plain = AddQuad({2, 0}, {3, 3});
+    frame->Draw();
+    const auto alone = frame->Pixels();
+
+    const auto tiled = AddQuad({-2, 0}, {3, 3});
+    std::swap(scene->GetEntities()[0], scene->GetEntities()[1]);
+    tiled->mesh.material = Solid("tiled", Red, 4.0f);
+    frame->Draw();
+    EXPECT_EQ(tiled->mesh.GetUvScale(), glm::vec2(4.0f));
+    EXPECT_EQ(plain->mesh.GetUvScale(), glm::vec2(0.0f));
+    const auto after = frame->Pixels();
+    for (int y = 20; y < 44; ++y) {
+        for (int x = 40; x < 60; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 64 + x) * 4;
+            ASSERT_EQ(std::memcmp(&alone[at], &after[at], 4), 0) << "pixel " << x << ", " << y;
+        }
+    }
+
+    tiled->mesh.material->normal.filePath = (temp / "tiled.png").string();
+    tiled->mesh.material->normal.settings.uvScaleX = 2.0f;
+    tiled->mesh.material->normal.settings.uvScaleY = 3.0f;
+    tiled->mesh.material->QueueTexture(1);
+    frame->Draw();
+    EXPECT_EQ(tiled->mesh.GetUvScale(), glm::vec2(2.0f, 3.0f));
+    tiled->mesh.material = nullptr;
+    frame->Draw();
+    EXPECT_EQ(tiled->mesh.GetUvScale(), glm::vec2(2.0f, 3.0f)) << "kept after its material is gone";
+}
+
+namespace {
+// Every mesh of the tree in one mode, as the views' render mode sets it.
+void setMode(Entity& entity, RenderMode mode)
+{
+    entity.mesh.mode = static_cast<int>(mode);
+    for (const auto& child : entity.children)
+        setMode(*child, mode);
+}
+} // namespace
+
+// The bundled sample as a newcomer sees it: sprites lit by its light. Playing
+// saves it, stopping reads it back, and the scene read back draws the same
+// picture: materials, textures and lights survive the round trip.
+TEST(SampleScene, SavedStoppedAndReloadedDrawsTheSameImage)
+{
+    GlContext gl(64, 64);
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    const SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    SceneFrame frame(320, 180, 0.06f);
+    const auto drawLit = [&frame] {
+        for (const auto& root : Application::Get().sceneManager.GetActiveScene()->GetEntities())
+            setMode(*root, RenderMode::Lit);
+        frame.Draw(2);
+        return frame.Pixels();
+    };
+    const auto before = drawLit();
+
+    // The player's sprite (blue, with eyes), the walker (pink), crates and grass,
+    // lit by the sun.
+    const Pixel player = frame.At({-3.0f, -2.3f});
+    EXPECT_GT(player[2], player[0] + 60) << describe(player);
+    const Pixel crate = frame.At({3.0f, -2.0f});
+    EXPECT_GT(crate[0], crate[2] + 30) << describe(crate);
+    const Pixel grass = frame.At({0.0f, -3.2f});
+    EXPECT_GT(grass[1], grass[0] + 30) << describe(grass);
+    const Pixel walker = frame.At({0.0f, 1.7f});
+    EXPECT_GT(walker[0], walker[1] + 60) << describe(walker);
+    EXPECT_GT(walker[2], walker[1] + 60) << describe(walker);
+    const Pixel sky = frame.At({-6.0f, 3.0f});
+    EXPECT_EQ(sky, Black);
+
+    Corvantis::GUI::TopBar::Play();
+    Corvantis::GUI::TopBar::Stop();
+    ASSERT_FALSE(sample.MainScene()) << "the played scene was replaced";
+    ASSERT_TRUE(Application::Get().sceneManager.GetActiveScene());
+    const auto after = drawLit();
+    EXPECT_TRUE(before == after) << "the reloaded scene draws another picture";
+
+    // Unlit, the sprites show their albedo as it is: another picture.
+    for (const auto& root : Application::Get().sceneManager.GetActiveScene()->GetEntities())
+        setMode(*root, RenderMode::Unlit);
+    frame.Draw();
+    EXPECT_NE(frame.Pixels(), after);
+    Application::Get().sceneManager.RemoveScene(Application::Get().sceneManager.GetActiveScene());
+    Corvantis::Graphics::LightIcon::Clear();
+    Corvantis::Graphics::ShaderCache::Clear();
+    Corvantis::Graphics::FallbackTexture::Clear();
 }

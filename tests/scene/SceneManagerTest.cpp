@@ -1,4 +1,5 @@
 #include "scene/SceneManager.h"
+#include "app/Application.h"
 #include "render/components/Light2D.h"
 #include "support/TempDir.h"
 
@@ -159,4 +160,29 @@ TEST_F(FindSceneIdByName, FilesThatAreNotRegularAreSkippedWithoutWaiting)
     EXPECT_EQ(SceneManager::FindSceneIdByName(folder.Path(), "Level"), "found");
     EXPECT_NE(testing::internal::GetCapturedStdout().find("a-pipe.json\" (it is not a regular file)"),
               std::string::npos);
+}
+
+// A component taken off its entity may live on (the inspector's loop, an undo
+// step): it lights nothing from that moment, in no scene.
+TEST(SceneManager, ALightTakenOffItsEntityLeavesEveryScenesListAtOnce)
+{
+    auto& manager = Application::Get().sceneManager;
+    auto lamp = std::make_shared<Entity>("Lamp", true);
+    auto light = addLight(lamp);
+    auto first = sceneNamed("First", "a");
+    auto second = sceneNamed("Second", "b");
+    first->AddEntity(lamp);
+    second->AddEntity(lamp);
+    ASSERT_TRUE(manager.AddScene(first));
+    ASSERT_TRUE(manager.AddScene(second));
+    manager.SetActiveScene("a");
+    second->AddLight(light);
+    ASSERT_EQ(first->GetLights().size(), 1u);
+
+    lamp->RemoveComponent(light.get());
+    EXPECT_TRUE(first->GetLights().empty());
+    EXPECT_TRUE(second->GetLights().empty());
+    EXPECT_EQ(light.use_count(), 1) << "only the test holds it";
+    manager.RemoveScene(first);
+    manager.RemoveScene(second);
 }

@@ -8,6 +8,7 @@
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
+#include "simulation/components/AnimationPlayer.h"
 #include "simulation/components/AudioPlayer.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
@@ -799,13 +800,19 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     EXPECT_EQ(treeOf(*scene),
               (std::vector<std::string>{"Level", "Level>Ground", "Level>Crates", "Level>Crates>Crate A",
                                         "Level>Crates>Crate B", "Level>Crates>Crate C", "Player", "Player>Player Light",
-                                        "Sun", "Pickup Chime"}));
+                                        "Sun", "Walker", "Pickup Chime"}));
     // The sample's sound is found in the project folder and loaded.
     const auto& roots = scene->GetEntities();
     ASSERT_EQ(roots.back()->name, "Pickup Chime");
     const auto* chime = roots.back()->GetComponent<Corvantis::ECS::AudioPlayer>();
     ASSERT_NE(chime, nullptr);
     EXPECT_NE(chime->buffer, 0u) << chime->GetProblem();
+    // So is its animation driver, with both sequences.
+    const auto* walker = roots[roots.size() - 2]->GetComponent<Corvantis::ECS::AnimationPlayer>();
+    ASSERT_NE(walker, nullptr);
+    ASSERT_NE(walker->driver, nullptr);
+    EXPECT_EQ(walker->driver->sequences.size(), 2u);
+    EXPECT_EQ(walker->driver->current, walker->driver->sequences.at("walk"));
 
     ASSERT_TRUE(project->serializer.AddScenePath(path));
     ASSERT_TRUE(project->serializer.SaveScene(path, *scene));

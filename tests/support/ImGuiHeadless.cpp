@@ -50,6 +50,23 @@ void ImGuiHeadless::Frames(int count, const std::function<void()>& body)
         Frame(body);
 }
 
+std::vector<ImDrawVert> ImGuiHeadless::OverlayVertices(float alpha, const std::function<void()>& body)
+{
+    std::vector<ImDrawVert> vertices;
+    Frame([&] {
+        ImGui::GetStyle().Alpha = alpha;
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("Scene");
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int before = list->VtxBuffer.Size;
+        body();
+        vertices.assign(list->VtxBuffer.begin() + before, list->VtxBuffer.end());
+        ImGui::End();
+    });
+    return vertices;
+}
+
 void ImGuiHeadless::MoveMouse(float x, float y) { ImGui::GetIO().MousePos = ImVec2(x, y); }
 
 void ImGuiHeadless::MouseButton(int button, bool down) { ImGui::GetIO().MouseDown[button] = down; }
@@ -64,18 +81,24 @@ void ImGuiHeadless::Click(float x, float y, const std::function<void()>& body, i
     Frame(body);
 }
 
-void ImGuiHeadless::Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps)
+void ImGuiHeadless::Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps, int button)
 {
     MoveMouse(from.x, from.y);
     Frame(body);
-    MouseButton(0, true);
+    MouseButton(button, true);
     Frame(body);
     for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
         MoveMouse(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
         Frame(body);
     }
-    MouseButton(0, false);
+    MouseButton(button, false);
+    Frame(body);
+}
+
+void ImGuiHeadless::Scroll(float amount, const std::function<void()>& body)
+{
+    ImGui::GetIO().MouseWheel = amount;
     Frame(body);
 }
 
@@ -99,19 +122,33 @@ void ImGuiHeadless::PressKey(int glfwKey, const std::function<void()>& body)
 
 void ImGuiHeadless::TypeText(const char* utf8) { ImGui::GetIO().AddInputCharactersUTF8(utf8); }
 
-std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, const std::string& label) const
+void ImGuiHeadless::ReplaceText(const char* utf8, const std::function<void()>& body)
 {
-    const std::vector<ImRect> found = FindItems(windowName, label);
+    Key(GLFW_KEY_LEFT_CONTROL, true);
+    PressKey(GLFW_KEY_A, body);
+    Key(GLFW_KEY_LEFT_CONTROL, false);
+    TypeText(utf8);
+    Frame(body);
+    PressKey(GLFW_KEY_ENTER, body);
+    Frame(body);
+}
+
+std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, const std::string& label,
+                                              bool inChildWindows) const
+{
+    const std::vector<ImRect> found = FindItems(windowName, label, inChildWindows);
     if (found.empty())
         return std::nullopt;
     return found.front();
 }
 
-std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label) const
+std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label,
+                                             bool inChildWindows) const
 {
     std::vector<ImRect> found;
     for (const auto& item : recordedItems()) {
-        if (item.window != windowName && item.window.rfind(windowName + "/", 0) != 0)
+        const bool inChild = inChildWindows && item.window.rfind(windowName + "/", 0) == 0;
+        if (item.window != windowName && !inChild)
             continue;
         if (ImHashStr(label.c_str(), 0, item.seed) == item.id)
             found.push_back(item.rect);

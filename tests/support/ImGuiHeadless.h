@@ -31,20 +31,33 @@ public:
     // Moves to (x, y), presses and releases over frames of body.
     void Click(float x, float y, const std::function<void()>& body, int button = 0);
     // Presses at from, moves to to over steps frames, releases.
-    void Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps = 6);
+    void Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps = 6, int button = 0);
+    // Turns the mouse wheel by amount (positive: away from the user) in one frame of body.
+    void Scroll(float amount, const std::function<void()>& body);
+
+    // Runs one frame in which body draws into the window "Scene" (at the origin,
+    // 800 x 600) with the style's alpha set, and returns the vertices it added to
+    // that window's draw list: what an overlay drew, and in which colours.
+    std::vector<ImDrawVert> OverlayVertices(float alpha, const std::function<void()>& body);
 
     void Key(int glfwKey, bool down);
     // Presses and releases a key over two frames of body.
     void PressKey(int glfwKey, const std::function<void()>& body);
     void TypeText(const char* utf8);
+    // In the text field that has the keyboard: selects everything, types the
+    // text in its place and presses Enter, over frames of body.
+    void ReplaceText(const char* utf8, const std::function<void()>& body);
 
     // The rectangle of an item whose label (as given to the widget, "##" parts
-    // included) was drawn in the last frame inside the named window; searched by ID
-    // under every ID scope the window used.
-    std::optional<ImRect> FindItem(const std::string& windowName, const std::string& label) const;
+    // included) was drawn in the last frame inside the named window (or, unless
+    // told otherwise, one of its child windows); searched by ID under every ID
+    // scope the window used.
+    std::optional<ImRect> FindItem(const std::string& windowName, const std::string& label,
+                                   bool inChildWindows = true) const;
     // Every such item, in the order drawn (rows of a list that repeat a label
     // under their own ID scopes).
-    std::vector<ImRect> FindItems(const std::string& windowName, const std::string& label) const;
+    std::vector<ImRect> FindItems(const std::string& windowName, const std::string& label,
+                                  bool inChildWindows = true) const;
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
     // Ctrl+clicks a numeric field (drag or slider) so that it takes typed text,

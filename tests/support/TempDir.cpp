@@ -1,5 +1,7 @@
 #include "support/TempDir.h"
 
+#include <stb_image_write.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -50,4 +52,11 @@ void TempDir::MakeFifo(const std::filesystem::path& file)
     std::filesystem::create_directories(file.parent_path());
     if (::mkfifo(file.c_str(), 0600) != 0)
         throw std::runtime_error("mkfifo failed: " + file.string());
+}
+
+bool TempDir::WritePng(const std::filesystem::path& file, int width, int height, int channels,
+                       const std::vector<unsigned char>& pixels)
+{
+    std::filesystem::create_directories(file.parent_path());
+    return stbi_write_png(file.c_str(), width, height, channels, pixels.data(), width * channels) != 0;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
@@ -19,6 +20,10 @@ public:
     // A FIFO at the path (its folders made first), where a reader that does not
     // check for a regular file would wait for ever. Throws when it cannot be made.
     static void MakeFifo(const std::filesystem::path& file);
+    // A PNG of `channels` bytes per pixel (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA),
+    // rows top first, with its folders; false when it could not be written.
+    static bool WritePng(const std::filesystem::path& file, int width, int height, int channels,
+                         const std::vector<unsigned char>& pixels);
 
 private:
     std::filesystem::path path;

@@ -76,6 +76,18 @@ protected:
     virtual void OnBeforeRecreate() {}
     virtual void OnAfterRecreate() {}
 
+    // The document as written to the file, and the reading of an upgraded
+    // document into the record. A document that keeps more than its record (beside
+    // it in the same file) overrides both; reading must change nothing when it
+    // throws.
+    virtual nlohmann::json toDocument() const { return nlohmann::json(data); }
+    virtual void readRecord(const nlohmann::json& document)
+    {
+        T record{};
+        document.get_to(record);
+        data = std::move(record);
+    }
+
     bool showErrorDialog = false;
     int currentVersion = 0;
     std::map<int, MigrationStep> migrations;
@@ -153,10 +165,7 @@ void Config<T>::readDocument(nlohmann::json document)
         migrated = true;
     }
 
-    // Read into a separate record so that a failure leaves the current one intact.
-    T record{};
-    document.get_to(record);
-    data = std::move(record);
+    readRecord(document);
     if (migrated) {
         data.version = version;
         Save();
@@ -166,7 +175,7 @@ void Config<T>::readDocument(nlohmann::json document)
 template <typename T>
 bool Config<T>::Save()
 {
-    return DocumentWriter::WriteJson(filePath, nlohmann::json(data), 2);
+    return DocumentWriter::WriteJson(filePath, toDocument(), 2);
 }
 
 template <typename T>

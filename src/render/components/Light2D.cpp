@@ -1,10 +1,57 @@
 #include "render/components/Light2D.h"
 
+#include "app/Application.h"
 #include "app/JsonField.h"
+#include "app/gui/components/FormTable.h"
+#include "render/components/LightIcon.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
 
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace Corvantis::ECS {
+
+namespace {
+using GUI::Components::CustomControl;
+using GUI::Components::FormEntry;
+
+// The entity's position in the world: a child's is placed by its parent.
+glm::vec2 worldPosition(const Entity& entity)
+{
+    const glm::vec3 local = entity.GetPosition();
+    if (const auto parent = entity.GetParent().lock()) {
+        if (const Transform* placed = parent->GetComponent<Transform>())
+            return glm::vec2(placed->model * glm::vec4(local, 1.0f));
+    }
+    return glm::vec2(local);
+}
+
+// A drag row over [0, max]; a typed value outside is brought back into the range,
+// and one that is not a number leaves the field as it was.
+FormEntry rangeRow(const char* label, float& field, float& edited, float max)
+{
+    edited = field;
+    FormEntry row(label, &edited);
+    row.SetRange(0.0f, max).SetOnChange([&field, &edited, max] {
+        if (!std::isnan(edited))
+            field = std::clamp(edited, 0.0f, max);
+    });
+    row.speed = 0.1f;
+    row.format = "%.3f";
+    return row;
+}
+
+float screenLength(const Graphics::WorldToScreen& toScreen, float length)
+{
+    const ImVec2 origin = toScreen(glm::vec3(0.0f));
+    const ImVec2 end = toScreen(glm::vec3(length, 0.0f, 0.0f));
+    return std::hypot(end.x - origin.x, end.y - origin.y);
+}
+} // namespace
 
 Light2D::Light2D()
 {
@@ -14,12 +61,27 @@ Light2D::Light2D()
     categories = {"Lighting"};
 }
 
-void Light2D::DrawInspector(Entity*) {}
+void Light2D::DrawInspector(Entity*)
+{
+    ImGui::TextUnformatted(name.c_str());
+    CustomControl colourEdit = [this] { ImGui::ColorEdit3("##Color", &color.x, 0); };
+    float editedIntensity = 0.0f, editedRadius = 0.0f, editedAttenuation = 0.0f;
+    GUI::Components::FormTable form;
+    form.Add(FormEntry("Color", &colourEdit));
+    form.Add(rangeRow("Intensity", intensity, editedIntensity, MaxIntensity));
+    form.Add(rangeRow("Radius", radius, editedRadius, MaxRadius));
+    form.Add(rangeRow("Attenuation", attenuation, editedAttenuation, MaxAttenuation));
+    form.Draw();
+}
 
 void Light2D::Update(Entity* entity)
 {
-    const glm::vec3 entityPosition = entity->GetPosition();
-    position = glm::vec2(entityPosition.x, entityPosition.y);
+    position = worldPosition(*entity);
+    // Entities are updated outside drawing too (a new entity's first update).
+    if (glfwGetCurrentContext() == nullptr)
+        return;
+    const Camera& camera = Application::Get().GetCamera();
+    Graphics::LightIcon::Draw(glm::vec3(position, 0.0f), camera.GetViewMatrix(), camera.GetProjectionMatrix());
 }
 
 void Light2D::OnLoad(Entity*) {}
@@ -35,14 +97,32 @@ nlohmann::json Light2D::Serialize(Entity*)
 
 void Light2D::Deserialize(nlohmann::json data, Entity*)
 {
-    attenuation = JsonField::Number<float>(data["attenuation"], "attenuation");
+    const float readAttenuation = JsonField::Number<float>(data["attenuation"], "attenuation");
     auto& colour = data["color"];
-    color =
-        glm::vec3(JsonField::Number<float>(colour["r"], "color/r"), JsonField::Number<float>(colour["g"], "color/g"),
-                  JsonField::Number<float>(colour["b"], "color/b"));
-    intensity = JsonField::Number<float>(data["intensity"], "intensity");
-    position = Vec2FromJson(data, "pos");
-    radius = JsonField::Number<float>(data["radius"], "radius");
+    const glm::vec3 readColour(JsonField::Number<float>(colour["r"], "color/r"),
+                               JsonField::Number<float>(colour["g"], "color/g"),
+                               JsonField::Number<float>(colour["b"], "color/b"));
+    const float readIntensity = JsonField::Number<float>(data["intensity"], "intensity");
+    const glm::vec2 readPosition = Vec2FromJson(data, "pos");
+    const float readRadius = JsonField::Number<float>(data["radius"], "radius");
+    attenuation = readAttenuation;
+    color = readColour;
+    intensity = readIntensity;
+    position = readPosition;
+    radius = readRadius;
+}
+
+void Light2D::DrawGizmo(Entity* entity, const Graphics::WorldToScreen& toScreen) const
+{
+    if (entity == nullptr || entity->GetComponent<Transform>() == nullptr)
+        return;
+    const ImVec2 centre = toScreen(glm::vec3(worldPosition(*entity), 0.0f));
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    // GetColorU32 scales the alpha by the style's.
+    drawList->AddCircle(centre, screenLength(toScreen, radius), ImGui::GetColorU32(ImVec4(1.0f, 1.0f, 0.0f, 1.0f)), 32,
+                        2.0f);
+    drawList->AddCircle(centre, screenLength(toScreen, radius + attenuation),
+                        ImGui::GetColorU32(ImVec4(1.0f, 0.0f, 1.0f, 128.0f / 255.0f)), 32, 1.0f);
 }
 
 } // namespace Corvantis::ECS

@@ -1,12 +1,15 @@
 #include "render/material/Material.h"
 
+#include "app/JsonReader.h"
+#include "app/platform/FileReader.h"
 #include "render/LoadTexture.h"
+#include "scene/project/ProjectFilePath.h"
 
 #include <glad/gl.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
-#include <array>
+#include <algorithm>
 
 namespace Corvantis::Material {
 
@@ -49,6 +52,39 @@ void Material::LoadFromJson(const nlohmann::json& value)
     writable = true;
 }
 
+bool Material::ReadRecord()
+{
+    const std::string path = GetFilePath().string();
+    std::string text;
+    const auto read = Platform::FileReader().Read(path, Platform::FileReader::Links::Follow, text);
+    if (read != Platform::FileReader::Outcome::Read) {
+        spdlog::error("Cannot read the material file {}: {}", path, Platform::FileReader::Describe(read));
+        return false;
+    }
+    try {
+        LoadFromJson(JsonReader().ParseWhole(text));
+    } catch (const nlohmann::json::exception& error) {
+        spdlog::error("The material file {} holds no valid material: {}", path, error.what());
+        return false;
+    }
+    return true;
+}
+
+void Material::UseRecordSlots()
+{
+    const std::array<const TextureData*, SlotCount> recorded{&data.albedo, &data.normal, &data.specular,
+                                                             &data.roughness};
+    for (int index = 0; index < SlotCount; ++index) {
+        TextureData& slot = *GetSlot(index);
+        deleteTexture(slot);
+        const TextureData& source = *recorded[static_cast<std::size_t>(index)];
+        slot.filePath = source.filePath;
+        slot.mode = source.mode;
+        slot.settings = source.settings;
+        QueueTexture(index);
+    }
+}
+
 bool Material::Save()
 {
     if (!writable) {
@@ -66,7 +102,8 @@ void Material::SetTexture(int index, const std::string& path)
         return;
     deleteTexture(*slot);
     slot->filePath = path;
-    slot->id = static_cast<int>(LoadTexture(path, slot->settings));
+    queued[static_cast<std::size_t>(index)] = false;
+    slot->id = static_cast<int>(LoadTexture(Project::ProjectFilePath::Resolve(path).string(), slot->settings));
     if (slot->id == 0)
         return;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot->id));
@@ -75,6 +112,26 @@ void Material::SetTexture(int index, const std::string& path)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, slot->settings.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, slot->settings.magFilter);
 }
+
+void Material::QueueTexture(int slot)
+{
+    if (slot >= 0 && slot < SlotCount)
+        queued[static_cast<std::size_t>(slot)] = true;
+}
+
+void Material::LoadQueuedTextures()
+{
+    for (int index = 0; index < SlotCount; ++index) {
+        if (!queued[static_cast<std::size_t>(index)])
+            continue;
+        queued[static_cast<std::size_t>(index)] = false;
+        const std::string path = GetSlot(index)->filePath;
+        if (!path.empty())
+            SetTexture(index, path);
+    }
+}
+
+bool Material::HasQueuedTextures() const { return std::find(queued.begin(), queued.end(), true) != queued.end(); }
 
 TextureData* Material::GetSlot(int slot)
 {

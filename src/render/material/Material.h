@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -47,6 +48,15 @@ public:
     // was, no longer to be written over the file.
     void LoadFromJson(const nlohmann::json& value);
 
+    // Reads the material's file into the record, never creating or writing the file
+    // (unlike Load). False, with the reason logged as an error, when it is missing,
+    // not a regular file, not JSON or not a whole material; the record then stays
+    // as it was.
+    bool ReadRecord();
+    // The runtime slots take the record's slots (file, mode and sampling), each
+    // slot's previous texture deleted; those naming a file are queued for loading.
+    void UseRecordSlots();
+
     // Writes the record to the file (sorted keys, indent 2). False, with an error
     // line, when it could not be written, or when the record does not stand for
     // that file (see above); the file is then left as it was.
@@ -54,9 +64,20 @@ public:
 
     // Loads the image at path into runtime slot 0 to 3 (albedo, normal, specular,
     // roughness) with the slot's settings, deleting the slot's previous texture;
-    // an empty path loads the fallback image. The slot keeps the path even when
-    // the image fails to load (its id is then 0). Other indices do nothing.
+    // an empty path loads the fallback image. A relative path is taken from the open
+    // project's folder. The slot keeps the path even when the image fails to load
+    // (its id is then 0). Other indices do nothing. Needs a current GL context.
     void SetTexture(int slot, const std::string& path);
+
+    // Marks a runtime slot to be loaded from its file path by the next
+    // LoadQueuedTextures: how a material read without a GL context (a scene
+    // loaded before the main window exists) gets its textures at its first draw.
+    // Other indices do nothing.
+    void QueueTexture(int slot);
+    // SetTexture for every queued slot with its own path, once; a slot whose path
+    // is empty is skipped and keeps no texture. Needs a current GL context.
+    void LoadQueuedTextures();
+    bool HasQueuedTextures() const;
 
     // Runtime slot 0 to 3, or null.
     TextureData* GetSlot(int slot);
@@ -77,6 +98,7 @@ protected:
 
 private:
     bool writable;
+    std::array<bool, SlotCount> queued{};
 };
 
 } // namespace Corvantis::Material

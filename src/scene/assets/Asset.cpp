@@ -10,7 +10,16 @@ Asset::Asset(std::string uuid, std::string name, std::filesystem::path filePath,
     : uuid(std::move(uuid)), name(std::move(name)), filePath(std::move(filePath)), type(std::move(type)),
       version(version)
 {
-    Registry::Get().RegisterAsset(*this);
+    Register();
 }
+
+Asset::Asset(Unregistered, std::string uuid, std::string name, std::filesystem::path filePath, std::string type,
+             std::int32_t version)
+    : uuid(std::move(uuid)), name(std::move(name)), filePath(std::move(filePath)), type(std::move(type)),
+      version(version)
+{
+}
+
+bool Asset::Register() const { return Registry::Get().RegisterAsset(*this); }
 
 } // namespace Corvantis::Project::Assets

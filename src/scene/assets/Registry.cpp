@@ -233,6 +233,10 @@ bool Registry::RegisterAsset(const Asset& asset)
         spdlog::error("Cannot register the asset '{}': no project is open", asset.filePath.string());
         return false;
     }
+    if (asset.uuid.empty()) {
+        spdlog::error("Cannot register the asset '{}': it has no UUID", asset.filePath.string());
+        return false;
+    }
     std::error_code error;
     fs::path relative = fs::relative(asset.filePath, project->root, error);
     if (error)
@@ -242,8 +246,11 @@ bool Registry::RegisterAsset(const Asset& asset)
                      Utils::EscapeInvalidUtf8(asset.filePath.string()));
         return false;
     }
-    assets.insert_or_assign(asset.uuid,
-                            AssetRecord{asset.uuid, asset.name, relative.string(), asset.type, asset.version});
+    AssetRecord record{asset.uuid, asset.name, relative.string(), asset.type, asset.version};
+    const auto stored = assets.find(asset.uuid);
+    if (stored != assets.end() && stored->second == record)
+        return true;
+    assets.insert_or_assign(asset.uuid, std::move(record));
     return Save(project->root / RegistryFileName);
 }
 

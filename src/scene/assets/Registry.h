@@ -39,7 +39,10 @@ public:
     bool Refresh();
 
     // Stores the asset's record (replacing one with its UUID) and saves the open
-    // project's registry file. False when no project is open or the save failed.
+    // project's registry file when the table changed; registering a record again
+    // as it is writes nothing. False, with an error line, when the asset has no
+    // UUID (every nameless asset would share one record), no project is open or
+    // the save failed.
     bool RegisterAsset(const Asset& asset);
     // Removes the record and saves; an unknown UUID changes and writes nothing.
     void UnregisterAsset(const std::string& uuid);

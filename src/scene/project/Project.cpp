@@ -167,6 +167,23 @@ bool Project::IsGitRepository() const
     return true;
 }
 
+std::string Project::StoredPath(const fs::path& file) const
+{
+    std::error_code error;
+    const fs::path absoluteFile = fs::absolute(file, error).lexically_normal();
+    const fs::path absoluteRoot = fs::absolute(root, error).lexically_normal();
+    const fs::path relative = absoluteFile.lexically_relative(absoluteRoot);
+    if (error || relative.empty() || relative == "." || *relative.begin() == "..")
+        return absoluteFile.generic_string();
+    return relative.generic_string();
+}
+
+fs::path Project::LocateStoredPath(const std::string& stored) const
+{
+    const fs::path path(stored);
+    return path.empty() || path.is_absolute() ? path : root / path;
+}
+
 std::optional<fs::path> Project::ResolvePath(const std::string& relative) const
 {
     auto resolved = SafePath::Inside(root, relative);

@@ -48,6 +48,13 @@ public:
     // of the folder, or the folder itself), so a crafted project file cannot make
     // the editor read or write elsewhere.
     std::optional<std::filesystem::path> ResolvePath(const std::string& relative) const;
+    // How a project document stores a file the user chose: relative to the
+    // project folder (generic form) when the file lies inside it, so the project
+    // still opens when it is moved or cloned elsewhere; else the absolute path.
+    std::string StoredPath(const std::filesystem::path& file) const;
+    // The file a stored path names: relative text from the project folder,
+    // absolute (and empty) text as it stands.
+    std::filesystem::path LocateStoredPath(const std::string& stored) const;
     // True when every path the project file names resolves inside the folder;
     // each one that does not is logged.
     bool HasSafePaths() const;

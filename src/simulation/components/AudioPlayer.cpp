@@ -6,6 +6,7 @@
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
 #include "scene/project/Project.h"
+#include "scene/project/ProjectFilePath.h"
 #include "simulation/audio/AudioDevice.h"
 #include "simulation/audio/WavReader.h"
 
@@ -18,8 +19,6 @@
 #include <limits>
 
 namespace Corvantis::ECS {
-
-namespace fs = std::filesystem;
 
 AudioPlayer::AudioPlayer()
 {
@@ -52,7 +51,7 @@ void AudioPlayer::Deserialize(nlohmann::json data, Entity*)
 void AudioPlayer::LoadWAV(const std::string& path)
 {
     Audio::WavReader reader;
-    if (!reader.Read(resolve(path))) {
+    if (!reader.Read(Project::ProjectFilePath::Resolve(path))) {
         problem = reader.Error();
         spdlog::error("{}", problem);
         return;
@@ -155,26 +154,6 @@ void AudioPlayer::listenToDevice()
     listening = true;
 }
 
-fs::path AudioPlayer::resolve(const std::string& path)
-{
-    const fs::path given(path);
-    if (given.empty() || given.is_absolute())
-        return given;
-    const auto project = Application::Get().GetProject();
-    return project != nullptr ? project->root / given : given;
-}
-
-std::string AudioPlayer::storedPath(const std::string& chosen)
-{
-    const auto project = Application::Get().GetProject();
-    if (project == nullptr)
-        return chosen;
-    const fs::path inside = fs::path(chosen).lexically_normal().lexically_relative(project->root.lexically_normal());
-    if (inside.empty() || *inside.begin() == "..")
-        return chosen;
-    return inside.generic_string();
-}
-
 void AudioPlayer::DrawInspector(Entity*)
 {
     ImGui::Text("%s", name.c_str());
@@ -221,7 +200,7 @@ void AudioPlayer::drawFileDialog()
     if (!dialog.Display(DialogKey, ImGuiWindowFlags_NoCollapse, ImVec2(0.0f, 0.0f)))
         return;
     if (dialog.IsOk()) {
-        audioFilePath = storedPath(dialog.GetFilePathName());
+        audioFilePath = Project::ProjectFilePath::Stored(dialog.GetFilePathName());
         LoadWAV(audioFilePath.string());
     }
     dialog.Close();

@@ -62,11 +62,6 @@ public:
     static constexpr const char* DialogKey = "LoadAudio";
 
 private:
-    // Where a stored path points: a relative one inside the open project.
-    static std::filesystem::path resolve(const std::string& path);
-    // How a chosen file is stored: relative to the open project's folder when it
-    // lies inside it, else as chosen.
-    static std::string storedPath(const std::string& chosen);
     // Hands the samples to the audio library; false with the problem set.
     bool upload(const Audio::WavData& sound, const std::string& path);
     void listenToDevice();

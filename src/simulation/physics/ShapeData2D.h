@@ -1,17 +1,16 @@
 #pragma once
 
+#include "render/WorldToScreen.h"
 #include "scene/ecs/Transform.h"
 
 #include <glm/glm.hpp>
 #include <imgui.h>
 
-#include <functional>
 #include <vector>
 
 namespace Corvantis::Physics {
 
-// Maps a world point to GUI screen pixels: the scene viewport's conversion.
-using WorldToScreen = std::function<ImVec2(const glm::vec3&)>;
+using Graphics::WorldToScreen;
 
 // The collision shape a rigid body holds, handed to it by a collider component.
 // Offsets are in world units from the entity's position.

@@ -2,6 +2,7 @@
 #include "app/gui/FileFilter.h"
 #include "app/gui/FolderListing.h"
 #include "app/gui/GuiManager.h"
+#include "support/FileDialogInput.h"
 #include "support/ImGuiHeadless.h"
 #include "support/TempDir.h"
 
@@ -95,14 +96,7 @@ protected:
         gui.Click(rect->GetCenter().x, rect->GetCenter().y, draw);
         gui.Frame(draw);
     }
-    void typeName(const char* text)
-    {
-        click("##FileName");
-        gui.TypeText(text);
-        gui.Frame(draw);
-        gui.PressKey(GLFW_KEY_ENTER, draw);
-        gui.Frame(draw);
-    }
+    void typeName(const char* text) { TypeFileName(gui, text, draw); }
 
     SampleFolder folder;
     ImGuiHeadless gui{1280.0f, 800.0f};

@@ -29,9 +29,15 @@ std::unique_ptr<Corvantis::ECS::Component> create(const std::string& name)
 TEST(ComponentData, StoredDataPassesThroughUnchanged)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Material Renderer", R"({"materialPath": "/p/wood.crvmat", "textures": {"albedo": {"filePath": "a.png",
-            "settings": {"magFilter": 9729, "minFilter": 9987, "uvScale": {"x": 2.0, "y": 1.0},
-            "wrapS": 10497, "wrapT": 33071}}}})"},
+        {"Material Renderer", R"({"materialPath": "/p/wood.crvmat", "textures": {
+            "albedo": {"filePath": "a.png", "settings": {"magFilter": 9729, "minFilter": 9987,
+                "uvScale": {"x": 2.0, "y": 1.0}, "wrapS": 10497, "wrapT": 33071}},
+            "normal": {"filePath": "", "settings": {"magFilter": 9728, "minFilter": 9984,
+                "uvScale": {"x": 1.0, "y": 0.5}, "wrapS": 33648, "wrapT": 10497}},
+            "roughness": {"filePath": "r.png", "settings": {"magFilter": 9729, "minFilter": 9987,
+                "uvScale": {"x": 1.0, "y": 1.0}, "wrapS": 10497, "wrapT": 10497}},
+            "specular": {"filePath": "", "settings": {"magFilter": 9729, "minFilter": 9729,
+                "uvScale": {"x": 1.0, "y": 1.0}, "wrapS": 10497, "wrapT": 10497}}}})"},
         {"Model Renderer", R"({"file": "/models/ship.glb"})"},
         {"Tilemap", R"({"cellSize": {"x": 16, "y": 8}, "gridSize": {"x": 2, "y": 2}, "tileIndices": [0, -1, 3, 1],
             "tileSet": {"type": "Corvantis::Graphics::TileSet", "version": 1, "name": "Ground",
@@ -47,16 +53,19 @@ TEST(ComponentData, StoredDataPassesThroughUnchanged)
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
+        // The material renderer keeps its data in the entity's mesh.
+        Entity holder("Holder", false);
         const auto component = create(name);
         const json stored = json::parse(text);
-        component->Deserialize(stored, nullptr);
-        EXPECT_EQ(component->Serialize(nullptr), stored);
+        component->Deserialize(stored, &holder);
+        EXPECT_EQ(component->Serialize(&holder), stored);
     }
 }
 
 TEST(ComponentData, NewComponentsStoreTheirDefaults)
 {
-    EXPECT_TRUE(create("Material Renderer")->Serialize(nullptr).is_null());
+    Entity holder("Holder", false);
+    EXPECT_TRUE(create("Material Renderer")->Serialize(&holder).is_null());
     EXPECT_EQ(create("Tilemap")->Serialize(nullptr),
               json::parse(R"({"cellSize": {"x": 32, "y": 32}, "gridSize": {"x": 5, "y": 5},
                   "tileIndices": [-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1]})"));
@@ -93,12 +102,14 @@ TEST(ComponentData, MalformedDataRaisesTheJsonTypeError)
 
 TEST(ComponentData, MaterialRendererKeepsItsDataWhenGivenNoMaterial)
 {
+    Entity holder("Holder", false);
     const auto renderer = create("Material Renderer");
-    const json stored = json::parse(R"({"materialPath": "/p/stone.crvmat"})");
-    renderer->Deserialize(stored, nullptr);
+    renderer->Deserialize(json::parse(R"({"materialPath": "/p/stone.crvmat"})"), &holder);
+    const json stored = renderer->Serialize(&holder);
+    EXPECT_EQ(stored["materialPath"], "/p/stone.crvmat");
     for (const char* text : {"null", "[1, 2]", R"({"textures": {}})"})
-        renderer->Deserialize(json::parse(text), nullptr);
-    EXPECT_EQ(renderer->Serialize(nullptr), stored);
+        renderer->Deserialize(json::parse(text), &holder);
+    EXPECT_EQ(renderer->Serialize(&holder), stored);
 }
 
 TEST(ComponentData, TilemapFitsIndicesToTheGridAndDropsAMissingTileSet)

@@ -226,3 +226,24 @@ TEST_F(AssetRegistry, AssetsRegisterThemselvesAndUnregisteringSaves)
     EXPECT_EQ(Registry::FindByUUID(IdA), nullptr);
     EXPECT_EQ(TempDir::ReadFile(registryFile()), "null");
 }
+
+TEST_F(AssetRegistry, RegisteringAnUnchangedRecordWritesNothingAndAnAssetNeedsAUuid)
+{
+    Asset walk(IdA, "Walk", dir / "assets/walk.animseq", "Corvantis::Animation::Sequence", 1);
+    TempDir::WriteFile(registryFile(), "untouched");
+    EXPECT_TRUE(Registry::Get().RegisterAsset(walk));
+    EXPECT_TRUE(walk.Register());
+    EXPECT_EQ(TempDir::ReadFile(registryFile()), "untouched");
+
+    walk.name = "Walk Cycle";
+    EXPECT_TRUE(walk.Register());
+    EXPECT_NE(TempDir::ReadFile(registryFile()).find("Walk Cycle"), std::string::npos);
+
+    LogCapture log;
+    TempDir::WriteFile(registryFile(), "untouched");
+    Asset nameless("", "Nameless", dir / "assets/run.animseq", "Corvantis::Animation::Sequence", 1);
+    EXPECT_FALSE(nameless.Register());
+    EXPECT_TRUE(log.Contains("it has no UUID", spdlog::level::err));
+    EXPECT_EQ(Registry::FindByUUID(""), nullptr);
+    EXPECT_EQ(TempDir::ReadFile(registryFile()), "untouched");
+}

@@ -70,20 +70,7 @@ TEST(ShapeOutline, DebugDrawStrokesTheMappedOutlineInItsColour)
     const Transform origin = placed({0, 0, 0}, 0);
 
     const auto drawn = [&](const Corvantis::Physics::ShapeData2D& shape, float alpha) {
-        ImDrawList* list = nullptr;
-        int before = 0;
-        gui.Frame([&] {
-            ImGui::GetStyle().Alpha = alpha;
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(800, 600));
-            ImGui::Begin("Scene");
-            list = ImGui::GetWindowDrawList();
-            before = list->VtxBuffer.Size;
-            shape.DebugDraw({0, 0}, origin, toScreen);
-            ImGui::End();
-        });
-        std::vector<ImDrawVert> vertices(list->VtxBuffer.begin() + before, list->VtxBuffer.end());
-        return vertices;
+        return gui.OverlayVertices(alpha, [&] { shape.DebugDraw({0, 0}, origin, toScreen); });
     };
 
     const auto boxVertices = drawn(box, 1.0f);

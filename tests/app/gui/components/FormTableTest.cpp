@@ -61,16 +61,7 @@ protected:
         replaceText(text);
     }
 
-    void replaceText(const char* text)
-    {
-        gui.Key(GLFW_KEY_LEFT_CONTROL, true);
-        gui.PressKey(GLFW_KEY_A, draw);
-        gui.Key(GLFW_KEY_LEFT_CONTROL, false);
-        gui.TypeText(text);
-        gui.Frame(draw);
-        gui.PressKey(GLFW_KEY_ENTER, draw);
-        gui.Frame(draw);
-    }
+    void replaceText(const char* text) { gui.ReplaceText(text, draw); }
 
     ImGuiHeadless gui;
     std::function<void(FormTable&)> build;

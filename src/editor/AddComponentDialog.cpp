@@ -1,0 +1,7 @@
+#include "editor/AddComponentDialog.h"
+
+namespace Corvantis::GUI {
+
+void AddComponentDialog::Draw() {}
+
+} // namespace Corvantis::GUI

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/gui/Icons.h"
+#include "app/gui/Window.h"
+#include "editor/AddComponentDialog.h"
+
+#include <memory>
+
+class Entity;
+
+namespace Corvantis::ECS {
+class Component;
+}
+
+namespace Corvantis::GUI {
+
+// The inspector: the target entity's name and its components, each under a
+// collapsible header running the component's own inspector; headers are dragged
+// to reorder components, a Remove button asks before removing one, and the Add
+// Component button opens the dialog the inspector owns and draws. The hierarchy's
+// selection sets the target and opens the window; without a target it closes.
+class Details : public Window {
+public:
+    // Also the name plugins' draw hooks match.
+    static constexpr const char* Title = ICON_CI_SEARCH " Details";
+
+    Details() = default;
+
+    void Draw() override;
+
+    // The inspected entity; null when nothing is selected or the entity is gone
+    // (the inspector holds it weakly and never shows a deleted entity).
+    std::shared_ptr<Entity> GetTarget() const { return target.lock(); }
+    // Inspects the entity (null for none), and adds the dialog's components to it.
+    // Opening the window is the caller's choice.
+    void SetTarget(const std::shared_ptr<Entity>& entity);
+
+    // Opened by the Add Component button and by the Entity menu; drawn only while
+    // the inspector is.
+    AddComponentDialog addComponentDialog;
+
+private:
+    std::weak_ptr<Entity> target;
+};
+
+} // namespace Corvantis::GUI

@@ -1,0 +1,103 @@
+#include "simulation/animation/AnimationDriver.h"
+
+#include "app/Utils.h"
+#include "scene/project/ProjectFilePath.h"
+
+#include <spdlog/spdlog.h>
+
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace Corvantis::Animation {
+
+AnimationDriver::AnimationDriver(fs::path path, std::string name)
+    : Config<AnimationDriverData>(std::move(path)), name(std::move(name))
+{
+    OnDefaultsCreated();
+}
+
+void AnimationDriver::OnDefaultsCreated()
+{
+    data.name = name;
+    data.uuid = uuid;
+    data.version = version;
+}
+
+std::unique_ptr<AnimationDriver> AnimationDriver::Open(const fs::path& path)
+{
+    std::error_code error;
+    if (path.empty() || fs::status(path, error).type() == fs::file_type::not_found) {
+        spdlog::error("Failed to open the driver file: {}", path.string());
+        return nullptr;
+    }
+    auto driver = std::make_unique<AnimationDriver>(path, "");
+    if (!driver->Load(nullptr))
+        return nullptr;
+    return driver;
+}
+
+void AnimationDriver::LoadFromJson(const nlohmann::json& document)
+{
+    AnimationDriverData record = document.get<AnimationDriverData>();
+    SequenceTable table = readSequences(record.sequences);
+
+    data = std::move(record);
+    sequences = std::move(table);
+    current.reset();
+    if (!data.currentSequence.empty()) {
+        const auto found = sequences.find(data.currentSequence);
+        if (found != sequences.end())
+            current = found->second;
+    }
+    if (!current)
+        spdlog::warn("No valid current sequence found.");
+}
+
+AnimationDriver::SequenceTable AnimationDriver::readSequences(const std::map<std::string, std::string>& paths)
+{
+    SequenceTable table;
+    for (const auto& [key, text] : paths) {
+        if (auto sequence = ReadSequence(key, text, true))
+            table[key] = std::move(sequence);
+    }
+    return table;
+}
+
+std::unique_ptr<AnimationSequence> AnimationDriver::ReadSequence(const std::string& key, const std::string& stored,
+                                                                 bool warnWhenMissing)
+{
+    const fs::path file = Locate(stored);
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found || file.empty()) {
+        if (warnWhenMissing)
+            spdlog::warn("Animation '{}' path '{}' does not exist!", key, stored);
+        return nullptr;
+    }
+    if (error) {
+        spdlog::error("Cannot check the animation '{}' at '{}': {}", key, stored, error.message());
+        return nullptr;
+    }
+    auto sequence = std::make_unique<AnimationSequence>(file, key);
+    return sequence->Load() ? std::move(sequence) : nullptr;
+}
+
+void AnimationDriver::AddSequence(const std::string& key, std::shared_ptr<AnimationSequence> sequence)
+{
+    if (data.uuid.empty())
+        data.uuid = uuid.empty() ? Utils::GenerateUUID() : uuid;
+    data.sequences[key] = Store(sequence->GetFilePath());
+    sequences[key] = sequence;
+    if (!current) {
+        current = std::move(sequence);
+        data.currentSequence = key;
+    }
+}
+
+fs::path AnimationDriver::Locate(const std::string& stored) { return Project::ProjectFilePath::Resolve(stored); }
+
+std::string AnimationDriver::Store(const fs::path& file) { return Project::ProjectFilePath::Stored(file); }
+
+} // namespace Corvantis::Animation

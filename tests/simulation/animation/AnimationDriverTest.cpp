@@ -1,0 +1,247 @@
+#include "simulation/animation/AnimationDriver.h"
+#include "scene/assets/Registry.h"
+#include "support/LogCapture.h"
+#include "support/ProjectFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fs = std::filesystem;
+using Corvantis::Animation::AnimationDriver;
+using Corvantis::Animation::AnimationDriverData;
+using Corvantis::Animation::AnimationSequence;
+using nlohmann::json;
+
+namespace {
+
+const std::string DriverId = "5b0f3a52-2e61-4d8e-a0c1-7d4f2b9e6a10";
+
+class AnimationDriverTest : public testing::Test {
+protected:
+    // A sequence file of the current format with a fresh UUID.
+    fs::path writeSequence(const std::string& name)
+    {
+        const fs::path path = project / ("assets/" + name + ".animseq");
+        AnimationSequence sequence(path, name);
+        EXPECT_TRUE(sequence.Save());
+        return path;
+    }
+
+    json driverDocument(json sequences, const std::string& current) const
+    {
+        return {{"type", "Corvantis::Animation::Driver"},
+                {"version", 1},
+                {"uuid", DriverId},
+                {"name", "Player"},
+                {"sequences", std::move(sequences)},
+                {"currentSequence", current}};
+    }
+
+    ProjectFolder project;
+    fs::path driverPath = project / "assets/player.animdvr";
+};
+
+} // namespace
+
+TEST_F(AnimationDriverTest, ExistingSequencesFormTheRuntimeTableWithTheCurrentOne)
+{
+    writeSequence("walk");
+    writeSequence("run");
+    TempDir::WriteFile(driverPath,
+                       driverDocument({{"walk", "assets/walk.animseq"}, {"run", "assets/run.animseq"}}, "run").dump(2));
+    LogCapture log;
+    const auto driver = AnimationDriver::Open(driverPath);
+    ASSERT_TRUE(driver);
+    ASSERT_EQ(driver->sequences.size(), 2u);
+    EXPECT_EQ(driver->sequences.at("walk")->GetFilePath(), project / "assets/walk.animseq");
+    EXPECT_EQ(driver->sequences.at("walk")->name, "walk");
+    EXPECT_EQ(driver->current, driver->sequences.at("run"));
+    EXPECT_EQ(driver->data.currentSequence, "run");
+    EXPECT_EQ(driver->data.name, "Player");
+    EXPECT_EQ(driver->name, "") << "loading keeps the driver's own name";
+    EXPECT_EQ(log.Count("", spdlog::level::warn), 0u);
+    // Each sequence is registered under its own UUID.
+    EXPECT_NE(Corvantis::Project::Assets::Registry::FindByUUID(driver->sequences.at("walk")->uuid), nullptr);
+}
+
+TEST_F(AnimationDriverTest, MissingSequenceIsWarnedLeftOutAndWrittenBackUnchanged)
+{
+    writeSequence("walk");
+    const std::string text =
+        driverDocument({{"walk", "assets/walk.animseq"}, {"jump", "assets/jump.animseq"}}, "walk").dump(2);
+    TempDir::WriteFile(driverPath, text);
+    LogCapture log;
+    const auto driver = AnimationDriver::Open(driverPath);
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(log.Count("does not exist", spdlog::level::warn), 1u);
+    EXPECT_TRUE(log.Contains("Animation 'jump' path 'assets/jump.animseq' does not exist!", spdlog::level::warn));
+    EXPECT_EQ(driver->sequences.count("jump"), 0u);
+    EXPECT_EQ(driver->current, driver->sequences.at("walk"));
+
+    fs::remove(driverPath);
+    ASSERT_TRUE(driver->Save());
+    EXPECT_EQ(TempDir::ReadFile(driverPath), text);
+}
+
+TEST_F(AnimationDriverTest, WithoutAUsableCurrentSequenceNoneIsCurrent)
+{
+    writeSequence("walk");
+    for (const std::string current : {"", "jump", "walk "}) {
+        SCOPED_TRACE(current);
+        LogCapture log;
+        AnimationDriver driver(driverPath, "");
+        driver.LoadFromJson(
+            driverDocument({{"walk", "assets/walk.animseq"}, {"jump", "assets/jump.animseq"}}, current));
+        EXPECT_EQ(driver.current, nullptr);
+        EXPECT_TRUE(log.Contains("No valid current sequence found.", spdlog::level::warn));
+    }
+}
+
+TEST_F(AnimationDriverTest, VersionReadsFromAnyNumberOrBooleanInRange)
+{
+    const struct {
+        json version;
+        bool loads;
+    } cases[] = {{1, true}, {1.0, true}, {true, true}, {"1", false}, {1e20, false}, {nullptr, false}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.version.dump());
+        json document = driverDocument(json::object(), "");
+        document["version"] = entry.version;
+        AnimationDriver driver(driverPath, "");
+        if (entry.loads) {
+            driver.LoadFromJson(document);
+            EXPECT_EQ(driver.data.version, 1);
+        } else {
+            EXPECT_THROW(driver.LoadFromJson(document), std::exception);
+        }
+    }
+}
+
+TEST_F(AnimationDriverTest, MalformedDocumentChangesNothing)
+{
+    writeSequence("walk");
+    AnimationDriver driver(driverPath, "Kept");
+    driver.LoadFromJson(driverDocument({{"walk", "assets/walk.animseq"}}, "walk"));
+    const AnimationDriverData record = driver.data;
+    const auto walk = driver.current;
+
+    json noUuid = driverDocument({}, "");
+    noUuid.erase("uuid");
+    json listSequences = driverDocument(json::array({"walk"}), "");
+    json numberName = driverDocument({}, "");
+    numberName["name"] = 3;
+    const struct {
+        const char* name;
+        json document;
+        std::string message;
+    } cases[] = {
+        {"no uuid", noUuid, "key 'uuid' not found"},
+        {"sequences as a list", listSequences, "type must be object, but is array"},
+        {"name as a number", numberName, "type must be string, but is number"},
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.name);
+        try {
+            driver.LoadFromJson(broken.document);
+            ADD_FAILURE() << "no error";
+        } catch (const json::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(broken.message), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(driver.data, record);
+        EXPECT_EQ(driver.current, walk);
+        EXPECT_EQ(driver.sequences.size(), 1u);
+        EXPECT_EQ(driver.name, "Kept");
+    }
+}
+
+TEST_F(AnimationDriverTest, OpenRefusesMissingAndMalformedFilesWithoutTouchingThem)
+{
+    LogCapture log;
+    EXPECT_EQ(AnimationDriver::Open(driverPath), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to open the driver file: " + driverPath.string(), spdlog::level::err));
+    EXPECT_FALSE(fs::exists(driverPath));
+
+    EXPECT_EQ(AnimationDriver::Open(""), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to open the driver file: ", spdlog::level::err));
+
+    TempDir::WriteFile(driverPath, "{ not json");
+    log.Clear();
+    EXPECT_EQ(AnimationDriver::Open(driverPath), nullptr);
+    EXPECT_TRUE(log.Contains("player.animdvr", spdlog::level::err));
+    EXPECT_EQ(TempDir::ReadFile(driverPath), "{ not json");
+
+    fs::create_directories(project / "assets/folder.animdvr");
+    EXPECT_EQ(AnimationDriver::Open(project / "assets/folder.animdvr"), nullptr);
+
+    // A version no integer holds is refused before it is used.
+    json huge = driverDocument(json::object(), "");
+    huge["version"] = 1e20;
+    TempDir::WriteFile(driverPath, huge.dump());
+    log.Clear();
+    EXPECT_EQ(AnimationDriver::Open(driverPath), nullptr);
+    EXPECT_TRUE(log.Contains("number 1e+20 is out of range for key 'version'", spdlog::level::err));
+}
+
+TEST_F(AnimationDriverTest, SequencePathThatCannotBeCheckedIsReportedAndSkipped)
+{
+    // A link that leads to itself cannot be resolved: neither there nor missing.
+    fs::create_symlink(project / "assets/loop.animseq", project / "assets/loop.animseq");
+    writeSequence("walk");
+    LogCapture log;
+    AnimationDriver driver(driverPath, "");
+    EXPECT_NO_THROW(driver.LoadFromJson(
+        driverDocument({{"loop", "assets/loop.animseq"}, {"walk", "assets/walk.animseq"}}, "walk")));
+    EXPECT_TRUE(log.Contains("Cannot check the animation 'loop'", spdlog::level::err));
+    EXPECT_EQ(driver.sequences.size(), 1u);
+    EXPECT_EQ(driver.data.sequences.size(), 2u);
+}
+
+TEST_F(AnimationDriverTest, NewDriverIsWrittenWithSortedKeysAndEmptyTables)
+{
+    AnimationDriver driver(driverPath, "Hero");
+    driver.data.uuid = DriverId;
+    ASSERT_TRUE(driver.Save());
+    EXPECT_EQ(TempDir::ReadFile(driverPath),
+              R"({
+  "currentSequence": "",
+  "name": "Hero",
+  "sequences": {},
+  "type": "Corvantis::Animation::Driver",
+  "uuid": ")" + DriverId +
+                  R"(",
+  "version": 1
+})");
+    // And read back to the same record.
+    const auto reopened = AnimationDriver::Open(driverPath);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->data, driver.data);
+}
+
+TEST_F(AnimationDriverTest, AddedSequencesAreStoredRelativeToTheProjectAndKeepTheIdentity)
+{
+    AnimationDriver driver(driverPath, "Hero");
+    driver.data.uuid = DriverId;
+    auto walk = std::make_shared<AnimationSequence>(project / "assets/anim/walk.animseq", "walk.animseq");
+    driver.AddSequence("walk", walk);
+    TempDir outside;
+    auto fly = std::make_shared<AnimationSequence>(outside / "fly.animseq", "fly.animseq");
+    driver.AddSequence("fly", fly);
+
+    EXPECT_EQ(driver.data.uuid, DriverId);
+    EXPECT_EQ(driver.data.name, "Hero");
+    EXPECT_EQ(driver.data.sequences.at("walk"), "assets/anim/walk.animseq");
+    EXPECT_EQ(driver.data.sequences.at("fly"), (outside / "fly.animseq").string());
+    EXPECT_EQ(driver.current, walk) << "the first one added becomes current";
+    EXPECT_EQ(driver.data.currentSequence, "walk");
+    EXPECT_EQ(AnimationDriver::Locate("assets/anim/walk.animseq"), project / "assets/anim/walk.animseq");
+    EXPECT_EQ(AnimationDriver::Locate((outside / "fly.animseq").string()), outside / "fly.animseq");
+}
+
+TEST_F(AnimationDriverTest, SaveReportsAFileThatCannotBeWritten)
+{
+    AnimationDriver driver(project / "missing/folder/hero.animdvr", "Hero");
+    LogCapture log;
+    EXPECT_FALSE(driver.Save());
+}
