@@ -1,11 +1,15 @@
 // Puts back, after every test, the process-wide state that tests change and
 // that a fresh process would not have: the environment, the working folder, the
-// settings folder, the translations and the component registry (types
-// registered or changed by a test, favourites, the category index). Each test then starts as it would in a
-// process of its own, also when the whole program runs as one process.
+// settings folder, the translations, the window draw hooks, the file dialog, the fonts and the component
+// registry (types registered or changed by a test, favourites, the category
+// index). Each test then starts as it would in a process of its own, also when
+// the whole program runs as one process.
 
+#include "app/Fonts.h"
 #include "app/Gettext.h"
 #include "app/Paths.h"
+#include "app/UIHooks.h"
+#include "app/gui/FileDialog.h"
 #include "scene/ecs/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +83,14 @@ public:
         Corvantis::unloadAllDomains();
         Corvantis::setLanguage("");
         registry.Restore();
+        // Window hooks outlive their test otherwise: a later test's hook for the
+        // same title would never run, and an unloaded plugin's would be called.
+        UIHooks::ResetForTesting();
+        // The one file dialog would still wait for its test's answer.
+        Corvantis::GUI::FileDialog::Get().Close();
+        // The fonts lived in the test's GUI context, which is gone.
+        Fonts& fonts = Fonts::Get();
+        fonts.font = fonts.heading1 = fonts.heading2 = fonts.heading3 = nullptr;
     }
 
 private:

@@ -701,6 +701,11 @@ TEST_F(SceneSerializerTest, UnreadableScenesFailInsteadOfLoadingEmpty)
         EXPECT_FALSE(serializer.LoadScene("data/level.json").has_value());
         EXPECT_TRUE(log.Contains("Failed to load the scene 'data/level.json'", LogCapture::Error));
         EXPECT_TRUE(log.Contains(test.logged, LogCapture::Error));
+        // A refused load leaves the files as they were, for the user to mend.
+        if (!test.sceneText.empty())
+            EXPECT_EQ(TempDir::ReadFile(root / "data/level.json"), test.sceneText);
+        if (!test.entityText.empty())
+            EXPECT_EQ(TempDir::ReadFile(entityFile(IdA + ".json")), test.entityText);
     }
 }
 
