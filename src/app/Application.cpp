@@ -14,6 +14,7 @@
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
 #include "editor/AutoSave.h"
+#include "editor/DefaultLayout.h"
 #include "editor/EditView.h"
 #include "editor/EditorUI.h"
 #include "editor/GameView.h"
@@ -109,6 +110,20 @@ bool openAssetRegistry(const fs::path& root)
     return created;
 }
 
+// A first start: the folder gets the editor's own default layout, so the editor
+// opens docked and tidy. Later starts never copy it again, so a user's deleted
+// "Default.ini" stays deleted.
+void createWorkspacesFolder(const fs::path& folder, const fs::path& defaultLayout)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error)
+        fs::copy_file(DefaultLayout::ShippedFile, defaultLayout, fs::copy_options::none, error);
+    if (error)
+        spdlog::error("Cannot set up the workspaces folder {} with the default layout: {}", folder.string(),
+                      error.message());
+}
+
 } // namespace
 
 Application& Application::Get(int width, int height, const std::string& title)
@@ -140,9 +155,9 @@ void Application::Init()
         registry.SetFavourite(name, true);
 
     const fs::path workspaces = Workspaces::GetDirectory();
-    if (!fs::exists(workspaces))
-        fs::create_directories(workspaces);
     const fs::path defaultLayout = workspaces / "Default.ini";
+    if (!fs::exists(workspaces))
+        createWorkspacesFolder(workspaces, defaultLayout);
     defaultLayoutMissing = !std::ifstream(defaultLayout).is_open();
     Workspaces::requestedLayoutPath = defaultLayout.string();
 }
@@ -218,6 +233,7 @@ void Application::Shutdown()
     auto& placement = Corvantis::EngineConfig::GetData().windowPos;
     glfwGetWindowPos(window, &placement.x, &placement.y);
     glfwGetWindowSize(window, &placement.width, &placement.height);
+    placement.maximised = glfwGetWindowAttrib(window, GLFW_MAXIMIZED) == GLFW_TRUE;
     placement.monitor = -1;
     int count = 0;
     GLFWmonitor** monitors = glfwGetMonitors(&count);
@@ -292,8 +308,8 @@ bool Application::CreateMainWindow()
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
 
-    gameView = std::make_unique<GameView>(width, height);
-    editView = std::make_unique<EditView>(width, height);
+    gameView = std::make_unique<GameView>();
+    editView = std::make_unique<EditView>();
     return true;
 }
 
@@ -318,10 +334,30 @@ void Application::placeWindow()
         glfwSetWindowMonitor(window, monitors[placement.monitor], 0, 0, width, height, GLFW_DONT_CARE);
         return;
     }
-    glfwSetWindowPos(window, placement.x, placement.y);
-    glfwSetWindowSize(window, placement.width, placement.height);
+    // The work area of the primary monitor (no monitor: the stored placement as is).
+    WindowRect area{placement.x, placement.y, placement.width, placement.height};
+    if (GLFWmonitor* primary = glfwGetPrimaryMonitor())
+        glfwGetMonitorWorkarea(primary, &area.x, &area.y, &area.width, &area.height);
+    const WindowRect fitted = FitWindow(placement, area);
+    glfwSetWindowPos(window, fitted.x, fitted.y);
+    glfwSetWindowSize(window, fitted.width, fitted.height);
+    // Without a window manager this does nothing; the window then already fills the area.
     if (placement.maximised)
         glfwMaximizeWindow(window);
+}
+
+Application::WindowRect Application::FitWindow(const Corvantis::WindowPosSettings& stored, const WindowRect& area)
+{
+    if (area.width <= 0 || area.height <= 0)
+        return {stored.x, stored.y, stored.width, stored.height};
+    if (stored.maximised)
+        return area;
+    WindowRect fitted;
+    fitted.width = std::clamp(stored.width, 1, area.width);
+    fitted.height = std::clamp(stored.height, 1, area.height);
+    fitted.x = std::clamp(stored.x, area.x, area.x + area.width - fitted.width);
+    fitted.y = std::clamp(stored.y, area.y, area.y + area.height - fitted.height);
+    return fitted;
 }
 
 void Application::DestroyMainWindow()
@@ -330,7 +366,9 @@ void Application::DestroyMainWindow()
         return;
     editView.reset();
     gameView.reset();
-    // The shared GL objects go while their context is still there.
+    // The scenes' meshes, materials and textures, then the shared GL objects, go
+    // while their context is still there; nothing draws a scene after this.
+    sceneManager = SceneManager();
     Corvantis::Graphics::LightIcon::Clear();
     Corvantis::Graphics::ShaderCache::Clear();
     Corvantis::Graphics::FallbackTexture::Clear();
@@ -415,14 +453,10 @@ void Application::SettleSingleStep(PlayState& state, bool& latch)
     }
 }
 
-void Application::RunFrame()
+void Application::DrawFrame()
 {
     timing.Update(glfwGetTime(), playState == Playing);
     physics.Step();
-
-    const auto clear = DecodeBackgroundColor(Corvantis::EngineConfig::GetData().appearance.backgroundColor);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
@@ -435,9 +469,19 @@ void Application::RunFrame()
     SettleSingleStep(playState, stepLatch);
 
     ImGui::Render();
+    // Cleared only now, after the views have drawn into their framebuffer: a clear
+    // still pending would have to be carried out when they switch targets.
+    const auto clear = DecodeBackgroundColor(Corvantis::EngineConfig::GetData().appearance.backgroundColor);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glfwPollEvents();
     ShutdownSignals::CloseWindowIfRequested(window);
+}
+
+void Application::RunFrame()
+{
+    DrawFrame();
     glfwSwapBuffers(window);
     if (firstFrame)
         spdlog::info("First frame presented");

@@ -5,6 +5,7 @@
 #include "app/InputBindings.h"
 #include "app/Logging.h"
 #include "app/Timing.h"
+#include "app/config/EngineConfigStruct.h"
 #include "render/Camera.h"
 #include "scene/SceneManager.h"
 #include "simulation/physics/PhysicsEngine2D.h"
@@ -92,8 +93,8 @@ public:
     // The main window with its OpenGL context and the views. False, with the reason
     // on standard error, when no window or context could be made.
     bool CreateMainWindow();
-    // Releases the views while their context exists, then the window and the
-    // windowing library.
+    // Releases the views and the scenes (with every GL object they hold) while
+    // their context exists, then the window and the windowing library.
     void DestroyMainWindow();
     // glMajor and glMinor from the setting "graphicsVersion".
     void parseGraphicsVersion();
@@ -103,8 +104,11 @@ public:
     void InitUI();
     void ShutdownUI();
 
-    // One frame of the editor.
+    // One frame of the editor: DrawFrame, then the buffer swap.
     void RunFrame();
+    // All of a frame but presenting it: timing, physics, the whole interface drawn
+    // and rendered, events polled.
+    void DrawFrame();
     // In the very first frame, when no default layout existed: the two log windows
     // docked together.
     void BuildDefaultLogDock();
@@ -117,6 +121,18 @@ public:
 
     // "major<separator>minor"; a number that cannot be read gives 0.
     static std::array<int, 2> ParseGraphicsVersion(const std::string& text);
+    // A window's place and size in screen coordinates.
+    struct WindowRect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Where the main window opens in a monitor's work area: all of it when the
+    // stored placement is maximised (a window manager then maximises it too),
+    // otherwise the stored place and size moved and shrunk to lie within it, so a
+    // placement saved on a larger screen never opens the window past the edges.
+    static WindowRect FitWindow(const Corvantis::WindowPosSettings& stored, const WindowRect& workArea);
     // A packed colour in the low 32 bits (red lowest, alpha highest) as RGBA floats.
     static std::array<float, 4> DecodeBackgroundColor(std::int64_t packed);
     // The end of a frame: the frame after a single step goes back to Paused (unless

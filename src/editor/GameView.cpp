@@ -1,5 +1,7 @@
 #include "editor/GameView.h"
 
-GameView::GameView(int width, int height) : width(width), height(height) {}
+#include "editor/SceneImage.h"
 
-void GameView::Draw() {}
+// The image's place is not recorded: the overlays of the edit view keep mapping
+// through where it showed the scene last.
+void GameView::Draw() { SceneImage::Draw(); }

@@ -3,14 +3,16 @@
 #include "app/Application.h"
 #include "app/Gettext.h"
 #include "app/Paths.h"
+#include "app/Utils.h"
 #include "app/config/EngineConfig.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
-#include "app/gui/MsgBox.h"
+#include "editor/EditorUI.h"
+#include "editor/PlayControls.h"
+#include "editor/SceneDialogs.h"
 #include "editor/Workspaces.h"
-#include "scene/SceneSerializer.h"
-#include "scene/project/Project.h"
+#include "scene/ecs/ComponentRegistry.h"
 
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
@@ -18,12 +20,11 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace Corvantis::GUI {
 
 namespace {
-
-constexpr float PlayButtonWidth = 80.0f;
 
 // A menu item's label: the icon, a space and the text translated in its menu's context.
 std::string itemLabel(const char* icon, const char* context, const char* text)
@@ -56,12 +57,28 @@ void chooseProject()
     FileDialog::Get().Open("ChooseProject", "Choose Project File", ".corvantis", config);
 }
 
+// The entity the Entity menu acts on: the one the inspector shows.
+std::shared_ptr<Entity> entityMenuTarget() { return Application::Get().editorUI->details.GetTarget(); }
+
+// One item per component type; choosing one adds a new component of it to the
+// entity, which refuses a second one of a single-instance type (and logs why).
+void componentItems(const std::vector<Corvantis::ECS::ComponentInfo*>& records, Entity& target)
+{
+    for (const Corvantis::ECS::ComponentInfo* record : records) {
+        if (record == nullptr || !ImGui::MenuItem(record->name.c_str()))
+            continue;
+        std::shared_ptr<Corvantis::ECS::Component> component = record->factory->Create(Utils::GenerateUUID());
+        target.AddComponent(std::move(component));
+    }
+}
+
 } // namespace
 
 void TopBar::Show()
 {
     if (ImGui::BeginMainMenuBar()) {
         drawFileMenu();
+        drawEntityMenu();
         drawSettingsMenu();
         drawWindowMenu();
         drawHelpMenu();
@@ -70,7 +87,9 @@ void TopBar::Show()
         drawStatusStrip();
         ImGui::EndMainMenuBar();
     }
+    SceneDialogs::OpenPopups();
     GuiManager::Get().Draw();
+    SceneDialogs::Draw();
 }
 
 void TopBar::drawFileMenu()
@@ -82,10 +101,50 @@ void TopBar::drawFileMenu()
         manager.projectWizard.open = !manager.projectWizard.open;
     if (ImGui::MenuItem(itemLabel(ICON_CI_FOLDER_OPENED, "Menu|File|", "Open Project").c_str()))
         chooseProject();
+    if (ImGui::MenuItem(itemLabel(ICON_CI_SCREEN_FULL, "Menu|File|", "New Scene").c_str()))
+        SceneDialogs::newSceneOpen = true;
+    if (ImGui::MenuItem(itemLabel(ICON_CI_OPEN_PREVIEW, "Menu|File|", "Open Scene").c_str()))
+        SceneDialogs::openSceneOpen = true;
     if (ImGui::MenuItem(itemLabel(ICON_CI_STAR_EMPTY, "Menu|File|", "Welcome Screen").c_str()))
         manager.welcomeScreen.open = !manager.welcomeScreen.open;
     if (ImGui::MenuItem(itemLabel(ICON_CI_CLOSE_ALL, "Menu|File|", "Quit").c_str()))
         glfwSetWindowShouldClose(Application::Get().GetWindow(), GLFW_TRUE);
+    ImGui::EndMenu();
+}
+
+void TopBar::drawEntityMenu()
+{
+    if (!beginMenu("Entity"))
+        return;
+    const std::shared_ptr<Entity> target = entityMenuTarget();
+    if (!target) {
+        ImGui::MenuItem(Corvantis::gettext("No entity selected"), nullptr, false, false);
+        ImGui::EndMenu();
+        return;
+    }
+    constexpr const char* Context = "Menu|Entity|AddComponent|";
+    if (ImGui::BeginMenu(Corvantis::pgettext(Context, "Add Component"))) {
+        auto& registry = Corvantis::ECS::ComponentRegistry::Get();
+        if (ImGui::BeginMenu(Corvantis::pgettext(Context, "Favourites"))) {
+            componentItems(registry.favourites, *target);
+            ImGui::EndMenu();
+        }
+        if (ImGui::BeginMenu(Corvantis::pgettext(Context, "All"))) {
+            componentItems(registry.GetAll(), *target);
+            ImGui::EndMenu();
+        }
+        ImGui::Separator();
+        for (const auto& [category, records] : registry.componentsByCategory) {
+            if (ImGui::BeginMenu(category.c_str())) {
+                componentItems(records, *target);
+                ImGui::EndMenu();
+            }
+        }
+        ImGui::Separator();
+        if (ImGui::MenuItem(Corvantis::pgettext(Context, "Add Component...")))
+            Application::Get().editorUI->details.addComponentDialog.open = true;
+        ImGui::EndMenu();
+    }
     ImGui::EndMenu();
 }
 
@@ -140,6 +199,14 @@ void TopBar::drawDebugMenu()
         return;
     if (ImGui::MenuItem(itemLabel(ICON_CI_DEBUG, "Menu|Internal Debug|", "ImGui Demo").c_str()))
         GuiManager::Get().ToggleDemoWindow();
+    ImGui::Separator();
+    // Ends the editor the way a fault would, to try what follows a crash (the log
+    // file, the settings left behind); the log says it was asked for.
+    if (ImGui::MenuItem(itemLabel(ICON_CI_ERROR, "Menu|Internal Debug|", "Simulate Crash").c_str())) {
+        spdlog::critical("Simulated crash chosen in the Internal Debug menu");
+        spdlog::default_logger()->flush();
+        std::abort();
+    }
     ImGui::EndMenu();
 }
 
@@ -160,7 +227,7 @@ void TopBar::drawStatusStrip()
 
     // Right-aligned: workspace, autosave icon, the three play buttons, frame rate.
     const float width = ImGui::CalcTextSize(workspace.c_str()).x + ImGui::CalcTextSize(ICON_CI_SAVE).x +
-        3.0f * PlayButtonWidth + ImGui::CalcTextSize(frameRate.c_str()).x + 6.0f * style.ItemSpacing.x +
+        3.0f * PlayControls::ButtonWidth + ImGui::CalcTextSize(frameRate.c_str()).x + 6.0f * style.ItemSpacing.x +
         style.WindowPadding.x;
     const float right = ImGui::GetWindowContentRegionMax().x;
     if (right - width > ImGui::GetCursorPosX())
@@ -174,106 +241,8 @@ void TopBar::drawStatusStrip()
         ImGui::TextUnformatted(FormatCountdown(application.timing.autosaveRemaining).c_str());
         ImGui::EndTooltip();
     }
-    drawPlayControls();
+    PlayControls::Draw();
     ImGui::TextUnformatted(frameRate.c_str());
-}
-
-void TopBar::drawPlayControls()
-{
-    Application& application = Application::Get();
-    const ImVec2 size(PlayButtonWidth, 0.0f);
-    const bool running = application.playState == Playing || application.playState == Paused;
-    if (ImGui::Button(running ? "Stop" : "Play", size))
-        running ? Stop() : Play();
-
-    const bool canPause = application.playState == Playing || application.playState == Paused;
-    ImGui::BeginDisabled(!canPause);
-    if (ImGui::Button(application.playState == Paused ? "Resume" : "Pause", size))
-        application.playState == Paused ? Resume() : Pause();
-    ImGui::EndDisabled();
-
-    ImGui::BeginDisabled(application.playState != Paused);
-    if (ImGui::Button("Step", size))
-        Step();
-    ImGui::EndDisabled();
-}
-
-void TopBar::Play()
-{
-    Application& application = Application::Get();
-    if (!saveSceneForPlay())
-        return;
-    application.playState = Playing;
-    application.editorMode = 1;
-}
-
-void TopBar::Stop()
-{
-    Application& application = Application::Get();
-    application.playState = Stopped;
-    restoreSceneAfterPlay();
-    application.editorMode = 0;
-}
-
-bool TopBar::saveSceneForPlay()
-{
-    Application& application = Application::Get();
-    const auto project = application.GetProject();
-    const auto scene = application.sceneManager.GetActiveScene();
-    if (!project || !scene) {
-        spdlog::warn("No project is open: the scene will not be restored when play stops");
-        return true;
-    }
-    // Play runs on the live scene; Stop reads back what is written here. If it
-    // cannot be written, playing would lose the edits, so play does not start.
-    const std::string path = SceneSerializer::GetScenePath(scene->GetUUID());
-    SceneSerializer::SaveResult saved{false, "the scene cannot be listed in the project file"};
-    if (project->serializer.AddScenePath(path))
-        saved = project->serializer.SaveScene(path, *scene);
-    if (!saved) {
-        spdlog::error("Could not save scene {} before playing; staying in edit mode: {}", scene->GetName(),
-                      saved.error);
-        // Pressing Play must not just seem to do nothing.
-        using Corvantis::GUI::MsgBox;
-        MsgBox::ShowMsgBox(Corvantis::gettext("Cannot play"),
-                           fmt::format(fmt::runtime(Corvantis::gettext("The scene {} could not be saved, so playing "
-                                                                       "did not start:\n{}")),
-                                       scene->GetName(), saved.error),
-                           MsgBox::Ok, nullptr);
-        return false;
-    }
-    if (!project->projectFile->Save())
-        spdlog::error("Could not save the project file after adding scene {}", scene->GetName());
-    return true;
-}
-
-void TopBar::restoreSceneAfterPlay()
-{
-    Application& application = Application::Get();
-    const auto project = application.GetProject();
-    const auto playing = application.sceneManager.GetActiveScene();
-    if (!project || !playing)
-        return;
-    auto saved = project->serializer.LoadScene(SceneSerializer::GetScenePath(playing->GetUUID()));
-    // A scene file that cannot be read never replaces the live scene with an empty one.
-    if (!saved) {
-        spdlog::error("Could not reload scene {} after playing; keeping the played state", playing->GetName());
-        return;
-    }
-    const std::string uuid = saved->GetUUID();
-    application.sceneManager.RemoveScene(playing);
-    application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*saved)));
-    application.sceneManager.SetActiveScene(uuid);
-}
-
-void TopBar::Pause() { Application::Get().playState = Paused; }
-
-void TopBar::Resume() { Application::Get().playState = Playing; }
-
-void TopBar::Step()
-{
-    Application::Get().playState = SingleStep;
-    spdlog::info("Stepped one frame");
 }
 
 } // namespace Corvantis::GUI

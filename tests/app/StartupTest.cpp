@@ -71,7 +71,9 @@ TEST(Startup, SceneWithoutAnOpenProjectIsLoggedAndStartupGoesOn)
         EXPECT_EQ(application.title, "Corvantis Engine");
         EXPECT_TRUE(std::filesystem::exists(settings / "settings.json"));
         EXPECT_TRUE(std::filesystem::is_directory(settings / "workspaces"));
-        EXPECT_TRUE(application.defaultLayoutMissing);
+        // A first start: the new workspaces folder holds the shipped default layout.
+        EXPECT_TRUE(std::filesystem::exists(settings / "workspaces" / "Default.ini"));
+        EXPECT_FALSE(application.defaultLayoutMissing);
         ASSERT_NE(application.guiLogSink, nullptr);
         EXPECT_GT(application.guiLogSink->GetCount(), 0u);
     });

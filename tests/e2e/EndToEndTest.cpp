@@ -9,7 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -29,22 +32,25 @@ constexpr int MenuBarHeight = 16;
 using Pixels = std::vector<std::array<std::uint8_t, 3>>;
 
 // The window shown by the editor, once the rows a test reads (top to top + height,
-// from the left edge to width) have stopped changing: the layout has settled
-// after its first frames. Nothing when the window did not appear or never settled.
-std::optional<PrivateDisplay::WindowInfo> settledWindow(const PrivateDisplay& display, int top, int height, int width)
+// from the left edge to width) have stopped changing for a second: the layout has
+// settled after its first frames, even on a machine so busy that one frame takes
+// longer than a look. Nothing when the window did not appear or never settled.
+std::optional<PrivateDisplay::WindowInfo> settledWindow(const PrivateDisplay& display, int top, int height, int width,
+                                                        const std::string& title = "Corvantis Engine")
 {
-    const auto window = display.WaitForWindow("Corvantis Engine");
+    const auto window = display.WaitForWindow(title);
     if (!window)
         return std::nullopt;
     Pixels last;
+    int stillLooks = 0;
     const bool settled = WaitUntil(
         [&] {
             Pixels now = display.Capture(window->x, window->y + top, width, height);
-            const bool still = !now.empty() && now == last;
+            stillLooks = !now.empty() && now == last ? stillLooks + 1 : 0;
             last = std::move(now);
-            return still;
+            return stillLooks >= 4;
         },
-        std::chrono::seconds(20), std::chrono::milliseconds(250));
+        std::chrono::seconds(30), std::chrono::milliseconds(250));
     return settled ? window : std::nullopt;
 }
 
@@ -88,7 +94,9 @@ void writeSettings(const fs::path& configHome, int width, int height)
     TempDir::WriteFile(configHome / "corvantis-engine" / "settings.json", nlohmann::json(settings).dump(2));
 }
 
-class EndToEnd : public ::testing::Test {
+// The editor on an X server of the test's own, with a screen of the given size.
+template <int ScreenWidth, int ScreenHeight>
+class EndToEndOn : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -104,11 +112,15 @@ protected:
             XCloseDisplay(keepServer);
     }
 
-    PrivateDisplay display;
+    PrivateDisplay display{ScreenWidth, ScreenHeight};
     _XDisplay* keepServer = nullptr;
     TempDir home;
     fs::path settingsFolder = home / "corvantis-engine";
 };
+
+using EndToEnd = EndToEndOn<1920, 1080>;
+// A small laptop screen: everything of a first start must still fit.
+using SmallScreen = EndToEndOn<1280, 720>;
 
 } // namespace
 
@@ -180,6 +192,9 @@ TEST_F(EndToEnd, HiddenToolsPaneAddsTheInternalDebugMenu)
 TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
 {
     writeSettings(home.Path(), 1600, 900);
+    // A later start: the workspaces folder is there, without "Default.ini" (a first
+    // start would have copied the shipped layout into it).
+    fs::create_directories(settingsFolder / "workspaces");
     // The dock's tab strip lies along the top of its node: 1600 x 320 at the bottom.
     // Dark tab strip with the two titles in light text, or the white background.
     const auto tabStrip = [&] {
@@ -198,4 +213,59 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     EXPECT_GT(docked.second, 40);
     TempDir::WriteFile(settingsFolder / "workspaces" / "Default.ini", "");
     EXPECT_LT(tabStrip().first, 10);
+}
+
+namespace {
+
+// The colour the scene views clear to, and the windows' background of the shipped style.
+constexpr std::array<std::uint8_t, 3> SceneBackground = {46, 54, 59};
+constexpr std::array<std::uint8_t, 3> WindowBackground = {30, 33, 38};
+
+bool near(const std::array<std::uint8_t, 3>& a, const std::array<std::uint8_t, 3>& b, int tolerance)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
+{
+    const fs::path sample = home / "sample";
+    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", sample, fs::copy_options::recursive);
+    EditorProcess editor(home.Path(),
+                         {"--no-splash", "--project", (sample / "project.corvantis").string(), "--scene", "Main"});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    // Below the menu bar, whose frame rate changes all the time.
+    const auto window = settledWindow(display, 40, 680, 1280, "Corvantis Engine - Corvantis Sample");
+    ASSERT_TRUE(window) << editor.Output();
+    // A first start opens the window over the whole screen, however large it was made.
+    EXPECT_EQ(window->width, 1280);
+    EXPECT_EQ(window->height, 720);
+    const int width = window->width;
+    const int height = window->height;
+
+    // The middle of the Edit tab's image: the scene's entities in many colours on
+    // the scene's background, and nothing of another window over it.
+    const int left = width / 10, top = height / 5, right = width * 9 / 10, bottom = height * 3 / 5;
+    const Pixels image = display.Capture(window->x + left, window->y + top, right - left, bottom - top);
+    ASSERT_FALSE(image.empty());
+    std::set<std::array<std::uint8_t, 3>> colours(image.begin(), image.end());
+    const auto count = [&](const std::array<std::uint8_t, 3>& colour, int tolerance) {
+        return std::count_if(image.begin(), image.end(), [&](const auto& p) { return near(p, colour, tolerance); });
+    };
+    EXPECT_GT(colours.size(), 64u) << "the scene's entities";
+    EXPECT_GT(count(SceneBackground, 2), static_cast<long>(image.size() / 5)) << "the scene's background";
+    EXPECT_LT(count(WindowBackground, 1), static_cast<long>(image.size() / 100)) << "a window over the scene";
+
+    // The logs docked along the bottom: a strip of tab titles below the views.
+    int bestText = 0;
+    for (int y = height * 2 / 3; y < height * 4 / 5; y += 2)
+        bestText = std::max(bestText, textColumns(textRows(display, *window, y, width / 2)));
+    EXPECT_GT(bestText, 60) << "the tab strip of the bottom dock";
+    EXPECT_GT(textColumns(menuBarRows(display, *window, 300)), 20) << "the menu bar";
+
+    EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
 }

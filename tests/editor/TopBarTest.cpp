@@ -1,10 +1,17 @@
 #include "editor/TopBar.h"
 #include "app/Application.h"
+#include "app/Utils.h"
 #include "app/gui/GuiManager.h"
-#include "app/gui/MsgBox.h"
+#include "app/gui/Icons.h"
+#include "editor/EditorUI.h"
+#include "editor/PlayControls.h"
+#include "editor/SceneDialogs.h"
+#include "scene/Entity.h"
 #include "scene/SceneManager.h"
-#include "scene/ecs/Transform.h"
+#include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
+#include "simulation/components/Rigidbody2D.h"
+#include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/SampleProject.h"
 #include "support/SettingsFolder.h"
@@ -17,6 +24,8 @@
 #include <limits>
 #include <spdlog/spdlog.h>
 
+using Corvantis::GUI::PlayControls;
+using Corvantis::GUI::SceneDialogs;
 using Corvantis::GUI::TopBar;
 
 TEST(TopBar, AutosaveCountdownText)
@@ -27,93 +36,193 @@ TEST(TopBar, AutosaveCountdownText)
     EXPECT_EQ(TopBar::FormatCountdown(59.9f), "Autosaving in: 0:59");
 }
 
-TEST(TopBar, PlayControlsDriveThePlayStateAndEditorMode)
-{
+namespace {
+
+std::string item(const char* icon, const char* text) { return std::string(icon) + " " + text; }
+
+void bar() { TopBar::Show(); }
+
+// The main menu bar alone, with no window of the window manager in the way.
+class TopBarMenus : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GuiManager& manager = GuiManager::Get();
+        for (Corvantis::GUI::Window* window : manager.windows)
+            window->open = false;
+        gui.Frames(2, bar);
+    }
+    void TearDown() override { Application::Get().showDebugMenu = false; }
+
+    // Opens a menu of the bar; its items are then in "##Menu_00".
+    bool open(const char* menu)
+    {
+        gui.Frames(1, bar);
+        return gui.ClickItem("##MainMenuBar", menu, bar);
+    }
+    // A click where no window is closes every open menu.
+    void close() { gui.Click(640.0f, 700.0f, bar); }
+
     SettingsFolder settings;
-    LogCapture log;
-    Application& application = Application::Get();
+    ImGuiHeadless gui{1280.0f, 720.0f};
+};
 
-    TopBar::Play();
-    EXPECT_EQ(application.playState, Playing);
-    EXPECT_EQ(application.editorMode, 1);
-    TopBar::Pause();
-    EXPECT_EQ(application.playState, Paused);
-    TopBar::Step();
-    EXPECT_EQ(application.playState, SingleStep);
-    EXPECT_TRUE(log.Contains("Stepped one frame", spdlog::level::info));
-    TopBar::Resume();
-    EXPECT_EQ(application.playState, Playing);
-    TopBar::Stop();
-    EXPECT_EQ(application.playState, Stopped);
-    EXPECT_EQ(application.editorMode, 0);
+} // namespace
+
+TEST_F(TopBarMenus, EveryMenuHoldsItsItemsAllEnabled)
+{
+    const struct {
+        const char* menu;
+        std::vector<std::string> items;
+    } menus[] = {
+        {"File",
+         {item(ICON_CI_ADD, "New Project"), item(ICON_CI_FOLDER_OPENED, "Open Project"),
+          item(ICON_CI_SCREEN_FULL, "New Scene"), item(ICON_CI_OPEN_PREVIEW, "Open Scene"),
+          item(ICON_CI_STAR_EMPTY, "Welcome Screen"), item(ICON_CI_CLOSE_ALL, "Quit")}},
+        {"Settings",
+         {item(ICON_CI_SETTINGS, "Project Settings"), item(ICON_CI_EDIT, "Style Editor"),
+          item(ICON_CI_SETTINGS_GEAR, "Preferences")}},
+        {"Window",
+         {item(ICON_CI_DEVICE_CAMERA_VIDEO, "Animation"), item(ICON_CI_PACKAGE, "Package Manager"),
+          item(ICON_CI_FILE_TEXT, "Log"), item(ICON_CI_GIT_COMMIT, "Version Control"),
+          item(ICON_CI_SAVE, "Save Layout"), item(ICON_CI_BLANK, "Workspaces")}},
+        {"Help", {item(ICON_CI_INFO, "About")}},
+    };
+    for (const auto& menu : menus) {
+        ASSERT_TRUE(open(menu.menu)) << menu.menu;
+        for (const std::string& label : menu.items) {
+            const auto enabled = gui.ItemEnabled("##Menu_00", label);
+            ASSERT_TRUE(enabled) << menu.menu << " lacks " << label;
+            EXPECT_TRUE(*enabled) << label;
+        }
+        close();
+    }
+    // The menus follow each other on the bar in this order.
+    const std::vector<std::string> titles = {"File", "Entity", "Settings", "Window", "Help"};
+    EXPECT_EQ(gui.LeftToRight("##MainMenuBar", titles), titles);
 }
 
-namespace fs = std::filesystem;
-
-TEST(TopBar, StopPutsBackTheSceneAsItWasWhenPlayStarted)
+TEST_F(TopBarMenus, CheckItemsToggleTheirWindowsAndPlainItemsActOnce)
 {
-    const SampleProject sample;
-    ASSERT_TRUE(sample.Ok());
-    const auto scene = sample.MainScene();
-    const std::string firstRoot = scene->GetEntities().front()->name;
-
-    Application& application = Application::Get();
-    TopBar::Play();
-    ASSERT_EQ(application.playState, Playing);
-    // What the running game changes is dropped at Stop.
-    scene->GetEntities().front()->name = "Changed while playing";
-    scene->GetEntities().pop_back();
-    TopBar::Stop();
-    EXPECT_EQ(application.playState, Stopped);
-    EXPECT_EQ(application.editorMode, 0);
-    const auto restored = application.sceneManager.GetActiveScene();
-    ASSERT_TRUE(restored);
-    EXPECT_NE(restored, scene);
-    EXPECT_EQ(restored->GetUUID(), scene->GetUUID());
-    EXPECT_EQ(restored->GetEntities().front()->name, firstRoot);
-    EXPECT_EQ(restored->GetEntities().size(), scene->GetEntities().size() + 1);
+    GuiManager& manager = GuiManager::Get();
+    const struct {
+        const char* menu;
+        std::string label;
+        bool* flag;
+    } cases[] = {
+        {"File", item(ICON_CI_ADD, "New Project"), &manager.projectWizard.open},
+        {"File", item(ICON_CI_SCREEN_FULL, "New Scene"), &SceneDialogs::newSceneOpen},
+        {"Settings", item(ICON_CI_SETTINGS, "Project Settings"), &manager.projectSettings.open},
+        {"Settings", item(ICON_CI_EDIT, "Style Editor"), &manager.showStyleEditor},
+        {"Settings", item(ICON_CI_SETTINGS_GEAR, "Preferences"), &manager.preferences.open},
+        {"Window", item(ICON_CI_DEVICE_CAMERA_VIDEO, "Animation"), &manager.animation.open},
+        {"Window", item(ICON_CI_PACKAGE, "Package Manager"), &manager.packageManager.open},
+        {"Window", item(ICON_CI_FILE_TEXT, "Log"), &manager.log.open},
+        {"Window", item(ICON_CI_GIT_COMMIT, "Version Control"), &manager.versionControl.open},
+        {"Help", item(ICON_CI_INFO, "About"), &manager.about.open},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(*c.flag) << c.label;
+        ASSERT_TRUE(open(c.menu));
+        ASSERT_TRUE(gui.ClickItem("##Menu_00", c.label, bar)) << c.label;
+        EXPECT_TRUE(*c.flag) << c.label;
+        *c.flag = false;
+        gui.Frames(2, bar);
+    }
+    // Choosing a check item of an open window closes it.
+    manager.log.open = true;
+    ASSERT_TRUE(open("Window"));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", item(ICON_CI_FILE_TEXT, "Log"), bar));
+    EXPECT_FALSE(manager.log.open);
 }
 
-TEST(TopBar, PlayDoesNotStartWhenTheSceneCannotBeSaved)
+TEST_F(TopBarMenus, NewSceneAndOpenSceneShowTheirDialogsUntilClosed)
 {
-    const SampleProject sample;
-    ASSERT_TRUE(sample.Ok());
-    // A file where the entities folder belongs makes every entity write fail.
-    fs::remove_all(sample / "data/entities");
-    TempDir::WriteFile(sample / "data/entities", "in the way");
-
-    LogCapture log;
-    TopBar::Play();
-    EXPECT_EQ(Application::Get().playState, Stopped);
-    EXPECT_EQ(Application::Get().editorMode, 0);
-    EXPECT_TRUE(log.Contains("before playing; staying in edit mode", spdlog::level::err));
+    for (const char* title : {"New Scene", "Open Scene"}) {
+        bool& flag = std::string(title) == "New Scene" ? SceneDialogs::newSceneOpen : SceneDialogs::openSceneOpen;
+        ASSERT_TRUE(open("File"));
+        ASSERT_TRUE(gui.ClickItem(
+            "##Menu_00", item(std::string(title) == "New Scene" ? ICON_CI_SCREEN_FULL : ICON_CI_OPEN_PREVIEW, title),
+            bar));
+        gui.Frames(2, bar);
+        EXPECT_TRUE(flag);
+        const auto shown = [&] {
+            const ImGuiWindow* popup = gui.FindWindow(title);
+            return popup != nullptr && popup->Active;
+        };
+        EXPECT_TRUE(shown()) << title;
+        ASSERT_TRUE(gui.ClickItem(title, "Cancel", bar)) << title;
+        gui.Frames(1, bar);
+        EXPECT_FALSE(flag);
+        EXPECT_FALSE(shown()) << title;
+    }
 }
 
-// A number that is not finite cannot be saved: Play refuses with the reason,
-// naming where the number is, in the log and in a message box.
-TEST(TopBar, PlaySaysWhichNumberKeepsTheSceneFromBeingSaved)
+TEST_F(TopBarMenus, InternalDebugMenuOnlyWithTheDebugOption)
 {
-    const SampleProject sample;
-    ASSERT_TRUE(sample.Ok());
-    const auto scene = sample.MainScene();
-    const auto before = TempDir::ReadFile(sample / "data/entities" / (scene->GetEntities().front()->uuid + ".json"));
-    auto* transform = scene->GetEntities().front()->GetComponent<Corvantis::ECS::Transform>();
-    ASSERT_NE(transform, nullptr);
-    transform->position.y = std::numeric_limits<float>::infinity();
+    gui.Frames(1, bar);
+    EXPECT_FALSE(gui.FindItem("##MainMenuBar", "Internal Debug"));
+    Application::Get().showDebugMenu = true;
+    ASSERT_TRUE(open("Internal Debug"));
+    EXPECT_TRUE(gui.ItemEnabled("##Menu_00", item(ICON_CI_DEBUG, "ImGui Demo")).value_or(false));
+    EXPECT_TRUE(gui.ItemEnabled("##Menu_00", item(ICON_CI_ERROR, "Simulate Crash")).value_or(false));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", item(ICON_CI_DEBUG, "ImGui Demo"), bar));
+    EXPECT_TRUE(GuiManager::Get().showDemoWindow);
+    GuiManager::Get().showDemoWindow = false;
+}
 
+TEST_F(TopBarMenus, SimulateCrashEndsTheEditorAbnormallyAfterLoggingIt)
+{
+    Application::Get().showDebugMenu = true;
+    ASSERT_TRUE(open("Internal Debug"));
+    EXPECT_DEATH(gui.ClickItem("##Menu_00", item(ICON_CI_ERROR, "Simulate Crash"), bar), "");
+}
+
+TEST_F(TopBarMenus, EntityMenuWithoutASelectionHoldsOnlyTheDisabledNotice)
+{
+    ASSERT_TRUE(open("Entity"));
+    const auto notice = gui.ItemEnabled("##Menu_00", "No entity selected");
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(*notice);
+    EXPECT_FALSE(gui.FindItem("##Menu_00", "Add Component"));
+}
+
+TEST_F(TopBarMenus, EntityMenuAddsComponentsToTheInspectedEntity)
+{
+    auto& registry = Corvantis::ECS::ComponentRegistry::Get();
+    registry.BuildCategoryIndex();
+    const auto entity = std::make_shared<Entity>("Crate", true);
+    Application::Get().editorUI->details.SetTarget(entity);
+    const std::size_t before = entity->components.size();
+
+    ASSERT_TRUE(open("Entity"));
+    EXPECT_FALSE(gui.FindItem("##Menu_00", "No entity selected"));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", "Add Component", bar));
+    for (const char* entry : {"Favourites", "All", "Physics", "General", "Add Component..."})
+        EXPECT_TRUE(gui.ItemEnabled("##Menu_01", entry).value_or(false)) << entry;
+    ASSERT_TRUE(gui.ClickItem("##Menu_01", "All", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_02", "Rigidbody 2D", bar));
+    ASSERT_EQ(entity->components.size(), before + 1);
+    EXPECT_NE(entity->GetComponent<Corvantis::ECS::Rigidbody2D>(), nullptr);
+    EXPECT_TRUE(Utils::IsUUID(entity->components.back()->id));
+
+    // A second one of a single-instance type is refused by the entity, with its reason.
     LogCapture log;
-    TopBar::Play();
-    EXPECT_EQ(Application::Get().playState, Stopped);
-    const std::string reason = "the component 'Transform' of the entity '" + scene->GetEntities().front()->name +
-        "' holds a number that is not finite (NaN or infinity) under \"pos/y\"";
-    EXPECT_TRUE(log.Contains("before playing; staying in edit mode: " + reason, spdlog::level::err));
-    const auto& dialogs = GuiManager::Get().dialogs;
-    const auto box =
-        std::find_if(dialogs.begin(), dialogs.end(), [](const auto& entry) { return entry.title == "Cannot play"; });
-    ASSERT_NE(box, dialogs.end());
-    const auto* message = dynamic_cast<const Corvantis::GUI::MsgBox*>(box->dialog.get());
-    ASSERT_NE(message, nullptr);
-    EXPECT_NE(message->message.find(reason), std::string::npos) << message->message;
-    GuiManager::Get().dialogs.erase(box);
-    EXPECT_EQ(TempDir::ReadFile(sample / "data/entities" / (scene->GetEntities().front()->uuid + ".json")), before);
+    ASSERT_TRUE(open("Entity"));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", "Add Component", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_01", "Physics", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_02", "Rigidbody 2D", bar));
+    EXPECT_EQ(entity->components.size(), before + 1);
+    EXPECT_TRUE(log.Contains("Can not add Rigidbody 2D, component already exists", spdlog::level::err));
+
+    // No favourites yet: an empty sub-menu. The last entry opens the dialog.
+    ASSERT_TRUE(open("Entity"));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", "Add Component", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_01", "Favourites", bar));
+    EXPECT_FALSE(gui.FindItem("##Menu_02", "Transform"));
+    close();
+    ASSERT_TRUE(open("Entity"));
+    ASSERT_TRUE(gui.ClickItem("##Menu_00", "Add Component", bar));
+    ASSERT_TRUE(gui.ClickItem("##Menu_01", "Add Component...", bar));
+    EXPECT_TRUE(Application::Get().editorUI->details.addComponentDialog.open);
 }

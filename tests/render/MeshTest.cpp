@@ -1,7 +1,7 @@
 #include "render/Mesh.h"
 #include "app/Application.h"
 #include "app/Utils.h"
-#include "editor/TopBar.h"
+#include "editor/PlayControls.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
 #include "render/components/Light2D.h"
@@ -194,9 +194,9 @@ TEST(Mesh, ThousandsOfMeshesAndAPlayedSceneShareOneProgramAndLeaveNothingBehind)
         played.textures.push_back(static_cast<GLuint>(material->albedo.id));
         scene->GetEntities().front()->mesh.material = std::move(material);
     }
-    Corvantis::GUI::TopBar::Play();
+    Corvantis::GUI::PlayControls::Play();
     ASSERT_EQ(Application::Get().playState, Playing);
-    Corvantis::GUI::TopBar::Stop();
+    Corvantis::GUI::PlayControls::Stop();
     const auto restored = Application::Get().sceneManager.GetActiveScene();
     ASSERT_TRUE(restored);
     EXPECT_FALSE(sample.MainScene()) << "the played scene is gone";
@@ -544,8 +544,8 @@ TEST(SampleScene, SavedStoppedAndReloadedDrawsTheSameImage)
     const Pixel sky = frame.At({-6.0f, 3.0f});
     EXPECT_EQ(sky, Black);
 
-    Corvantis::GUI::TopBar::Play();
-    Corvantis::GUI::TopBar::Stop();
+    Corvantis::GUI::PlayControls::Play();
+    Corvantis::GUI::PlayControls::Stop();
     ASSERT_FALSE(sample.MainScene()) << "the played scene was replaced";
     ASSERT_TRUE(Application::Get().sceneManager.GetActiveScene());
     const auto after = drawLit();

@@ -11,8 +11,12 @@ namespace {
 struct RecordedItem {
     ImGuiID id;
     ImGuiID seed;
+    // The ID scope around the item's own: a menu's title is an item without a
+    // label inside an ID scope named by the label.
+    ImGuiID outerSeed;
     ImRect rect;
     std::string window;
+    bool disabled;
 };
 std::vector<RecordedItem>& recordedItems()
 {
@@ -27,8 +31,11 @@ extern "C" bool __wrap__ZN5ImGui7ItemAddERK6ImRectjPS1_i(const ImRect& bb, ImGui
                                                          ImGuiItemFlags flags)
 {
     ImGuiWindow* window = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr;
-    if (window != nullptr && id != 0)
-        recordedItems().push_back({id, window->IDStack.back(), bb, window->Name});
+    if (window != nullptr && id != 0) {
+        const int depth = window->IDStack.Size;
+        recordedItems().push_back({id, window->IDStack.back(), depth > 1 ? window->IDStack[depth - 2] : 0, bb,
+                                   window->Name, ((GImGui->CurrentItemFlags | flags) & ImGuiItemFlags_Disabled) != 0});
+    }
     return __real__ZN5ImGui7ItemAddERK6ImRectjPS1_i(bb, id, navBb, flags);
 }
 
@@ -142,18 +149,42 @@ std::optional<ImRect> ImGuiHeadless::FindItem(const std::string& windowName, con
     return found.front();
 }
 
-std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label,
-                                             bool inChildWindows) const
+namespace {
+// Items of the window (and of its child windows when asked) drawn with that label.
+// A menu's title counts as well: it is an item without a label inside an ID scope
+// named by the label.
+template <typename Visit>
+void forEachMatch(const std::string& windowName, const std::string& label, bool inChildWindows, Visit&& visit)
 {
-    std::vector<ImRect> found;
     for (const auto& item : recordedItems()) {
         const bool inChild = inChildWindows && item.window.rfind(windowName + "/", 0) == 0;
         if (item.window != windowName && !inChild)
             continue;
-        if (ImHashStr(label.c_str(), 0, item.seed) == item.id)
-            found.push_back(item.rect);
+        const bool labelled = ImHashStr(label.c_str(), 0, item.seed) == item.id;
+        const bool menuTitle =
+            ImHashStr(label.c_str(), 0, item.outerSeed) == item.seed && ImHashStr("", 0, item.seed) == item.id;
+        if (labelled || menuTitle)
+            visit(item);
     }
+}
+} // namespace
+
+std::vector<ImRect> ImGuiHeadless::FindItems(const std::string& windowName, const std::string& label,
+                                             bool inChildWindows) const
+{
+    std::vector<ImRect> found;
+    forEachMatch(windowName, label, inChildWindows, [&](const RecordedItem& item) { found.push_back(item.rect); });
     return found;
+}
+
+std::optional<bool> ImGuiHeadless::ItemEnabled(const std::string& windowName, const std::string& label) const
+{
+    std::optional<bool> enabled;
+    forEachMatch(windowName, label, true, [&](const RecordedItem& item) {
+        if (!enabled)
+            enabled = !item.disabled;
+    });
+    return enabled;
 }
 
 bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& label,

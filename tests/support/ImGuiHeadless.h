@@ -58,6 +58,9 @@ public:
     // under their own ID scopes).
     std::vector<ImRect> FindItems(const std::string& windowName, const std::string& label,
                                   bool inChildWindows = true) const;
+    // Whether that item took input when drawn (not inside a disabled block);
+    // nothing when it was not drawn.
+    std::optional<bool> ItemEnabled(const std::string& windowName, const std::string& label) const;
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
     // Ctrl+clicks a numeric field (drag or slider) so that it takes typed text,

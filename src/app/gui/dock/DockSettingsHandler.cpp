@@ -104,6 +104,9 @@ void* DockSettingsHandler::readOpen(ImGuiContext*, ImGuiSettingsHandler* handler
 
 void DockSettingsHandler::readLine(ImGuiContext*, ImGuiSettingsHandler* handler, void*, const char* line)
 {
+    // The GUI library hands over the blank line that ends a section too.
+    if (line[0] == '\0')
+        return;
     DockSettingsHandler& self = of(handler);
     const bool parsed = std::strncmp(line, "Node=", 5) == 0 ? self.parseNode(line)
         : std::strncmp(line, "Window=", 7) == 0             ? self.parseWindow(line)

@@ -74,7 +74,10 @@ TEST(DockSettingsTest, LayoutRoundTripsThroughTheIniIntoAFreshContext)
 
     ImGuiHeadless second(1280.0f, 800.0f);
     DockHost::Get();
+    LogCapture log;
     ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+    // What the host wrote reads back without a complaint, blank lines included.
+    EXPECT_FALSE(log.Contains("Ignoring a malformed line", spdlog::level::warn));
     DockScene restarted(Titles);
     second.Frames(3, restarted.Body());
     const auto after = placements(second, restarted);

@@ -1,0 +1,64 @@
+#include "editor/SceneImage.h"
+
+#include "app/Application.h"
+#include "render/MultiSampledFramebuffer.h"
+
+#include <glad/gl.h>
+
+#include <cstdint>
+
+SceneImage::Placement SceneImage::Draw()
+{
+    Application& application = Application::Get();
+    MultiSampledFramebuffer* framebuffer = application.sceneFramebuffer;
+    if (framebuffer == nullptr)
+        return {ImGui::GetCursorScreenPos(), ImGui::GetContentRegionAvail()};
+
+    framebuffer->Bind();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    const ImVec2 region = ImGui::GetContentRegionAvail();
+    fitToRegion(static_cast<int>(region.x), static_cast<int>(region.y));
+    // Set on every frame, not only on a resize: whatever drew into another target
+    // in between (the GUI's renderer, a thumbnail) cannot leave it wrong.
+    glViewport(0, 0, framebuffer->GetWidth(), framebuffer->GetHeight());
+    glClearColor(ClearColour[0], ClearColour[1], ClearColour[2], ClearColour[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawActiveScene();
+    framebuffer->Unbind();
+    framebuffer->Resolve();
+
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 size = ImGui::GetContentRegionAvail();
+    const auto texture = static_cast<std::uintptr_t>(framebuffer->GetTexture());
+    // The GL image has its first row at the bottom.
+    ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(texture), origin,
+                                         ImVec2(origin.x + size.x, origin.y + size.y), ImVec2(0.0f, 1.0f),
+                                         ImVec2(1.0f, 0.0f));
+    return {origin, size};
+}
+
+bool SceneImage::fitToRegion(int width, int height)
+{
+    Application& application = Application::Get();
+    MultiSampledFramebuffer& framebuffer = *application.sceneFramebuffer;
+    // A collapsed window or an empty dock leaf keeps the last size: a framebuffer
+    // of no pixels cannot be made, and the camera would divide by zero.
+    if (width <= 0 || height <= 0 || (width == framebuffer.GetWidth() && height == framebuffer.GetHeight()))
+        return false;
+    framebuffer.Resize(width, height);
+    application.GetCamera().SetViewportSize(static_cast<float>(width), static_cast<float>(height));
+    return true;
+}
+
+void SceneImage::drawActiveScene()
+{
+    const auto scene = Application::Get().sceneManager.GetActiveScene();
+    if (!scene)
+        return;
+    // A component's per-frame work may add or remove roots: walk the list as it
+    // was when the frame began.
+    const auto roots = scene->GetEntities();
+    for (const auto& entity : roots)
+        entity->Update();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <imgui.h>
+
+// What both scene views share: the active scene rendered through the editor camera
+// into the one scene framebuffer, which follows the size of the space left in the
+// current window, and shown there as an image. Main thread, inside a GUI window,
+// with the main window's GL context current.
+class SceneImage {
+public:
+    // Where the image went on screen: its top-left corner and size. The image takes
+    // no layout space, so the cursor stays at the corner.
+    struct Placement {
+        ImVec2 origin;
+        ImVec2 size;
+    };
+
+    // Binds and clears the framebuffer, resizes it (and the camera's viewport) when
+    // the window's free space changed to a non-empty size, runs every root entity
+    // of the active scene (components, transforms, meshes), resolves the image and
+    // adds it to the window's draw list. Without a framebuffer or an active scene
+    // it shows what there is: nothing, or the cleared background.
+    static Placement Draw();
+
+    // The colour behind the scene.
+    static constexpr float ClearColour[4] = {0.18f, 0.21f, 0.23f, 1.0f};
+
+private:
+    // Resizes the framebuffer to the window's free space; false when that space is
+    // empty or unchanged.
+    static bool fitToRegion(int width, int height);
+    static void drawActiveScene();
+};
