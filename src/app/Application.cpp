@@ -19,6 +19,8 @@
 #include "editor/EditorUI.h"
 #include "editor/GameView.h"
 #include "editor/Log.h"
+#include "editor/ProjectBrowser.h"
+#include "editor/ThumbnailLoader.h"
 #include "editor/Workspaces.h"
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
@@ -159,7 +161,7 @@ void Application::Init()
     if (!fs::exists(workspaces))
         createWorkspacesFolder(workspaces, defaultLayout);
     defaultLayoutMissing = !std::ifstream(defaultLayout).is_open();
-    Workspaces::requestedLayoutPath = defaultLayout.string();
+    Workspaces::requestedWorkspacePath = defaultLayout.string();
 }
 
 void Application::CreateDefaultScene()
@@ -366,6 +368,8 @@ void Application::DestroyMainWindow()
         return;
     editView.reset();
     gameView.reset();
+    // The thumbnail loader's threads stop before the context they share goes.
+    Corvantis::GUI::ThumbnailLoader::ShutdownAll();
     // The scenes' meshes, materials and textures, then the shared GL objects, go
     // while their context is still there; nothing draws a scene after this.
     sceneManager = SceneManager();
@@ -414,13 +418,13 @@ void Application::seedStyleFile()
 
 void Application::loadLayout()
 {
-    Workspaces::currentLayoutPath = Workspaces::requestedLayoutPath;
+    Workspaces::currentWorkspacePath = Workspaces::requestedWorkspacePath;
     ImGuiIO& io = ImGui::GetIO();
     // Layouts are written only by the workspace commands, never by the library itself.
     io.IniFilename = nullptr;
     io.ConfigWindowsMoveFromTitleBarOnly = true;
-    if (!Workspaces::currentLayoutPath.empty())
-        ImGui::LoadIniSettingsFromDisk(Workspaces::currentLayoutPath.c_str());
+    if (!Workspaces::currentWorkspacePath.empty())
+        ImGui::LoadIniSettingsFromDisk(Workspaces::currentWorkspacePath.c_str());
     ImGui::GetCurrentContext()->SettingsLoaded = true;
 }
 
@@ -505,5 +509,6 @@ void Application::BuildDefaultLogDock()
     DockBuilder::SetNodePos(dock, pos);
     DockBuilder::DockWindow(Corvantis::GUI::Log::EngineLogTitle, dock);
     DockBuilder::DockWindow(Corvantis::GUI::Log::GameLogTitle, dock);
+    DockBuilder::DockWindow(Corvantis::GUI::ProjectBrowser::Title, dock);
     DockBuilder::Finish(dock);
 }

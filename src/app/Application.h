@@ -38,11 +38,15 @@ class Project;
 
 enum PlayState : int { Playing = 0, Stopped = 1, Paused = 2, SingleStep = 3 };
 
-// When the last autosave notice was given: as local-time text for the user, and as a
-// steady-clock reading in nanoseconds for the notice's own timing.
+// How the last autosaves went: the local-time text of the last one that wrote
+// everything (for the user), and the steady-clock reading in nanoseconds of the
+// last notice (for the notice's own timing). When the latest autosave failed,
+// failed is set and failureText holds its local time.
 struct AutosaveStatus {
     std::string text;
     std::int64_t time = 0;
+    bool failed = false;
+    std::string failureText;
 };
 
 // The process-wide editor object: owns the main window, the editor interface, the
@@ -110,7 +114,7 @@ public:
     // and rendered, events polled.
     void DrawFrame();
     // In the very first frame, when no default layout existed: the two log windows
-    // docked together.
+    // and the project browser docked together at the bottom.
     void BuildDefaultLogDock();
 
     void RequestUIRestart() { restartRequested = true; }

@@ -108,26 +108,31 @@ bool IsDebuggerAttached()
     return false;
 }
 
-unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling, int* outWidth,
-                                        int* outHeight)
+std::optional<DecodedImage> DecodeImageFile(const std::string& path, std::uint64_t maxPixels)
 {
     std::string error;
     const Corvantis::Platform::RegularFile::Stream file = Corvantis::Platform::RegularFile::OpenStream(path, error);
     if (!file)
-        return 0;
-    // The flip is per thread: the texture loader thread decodes images too.
+        return std::nullopt;
+    if (maxPixels != std::numeric_limits<std::uint64_t>::max()) {
+        int width = 0, height = 0, channels = 0;
+        // Reads the header only and puts the stream back where it was.
+        if (stbi_info_from_file(file.get(), &width, &height, &channels) == 0 ||
+            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maxPixels)
+            return std::nullopt;
+    }
+    // The flip is per thread: the thumbnail loader decodes images too.
     stbi_set_flip_vertically_on_load_thread(1);
-    int width = 0, height = 0, channels = 0;
-    // Every image is decoded to RGBA (grey as grey in all three colours), and
-    // uploaded as such.
-    unsigned char* pixels = stbi_load_from_file(file.get(), &width, &height, &channels, 4);
-    if (pixels == nullptr)
-        return 0;
-    if (outWidth)
-        *outWidth = width;
-    if (outHeight)
-        *outHeight = height;
+    DecodedImage image;
+    int channels = 0;
+    image.pixels = {stbi_load_from_file(file.get(), &image.width, &image.height, &channels, 4), &stbi_image_free};
+    if (image.pixels == nullptr)
+        return std::nullopt;
+    return image;
+}
 
+unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sampling)
+{
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -136,11 +141,24 @@ unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSa
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling.magFilter);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels.get());
     glGenerateMipmap(GL_TEXTURE_2D);
-    stbi_image_free(pixels);
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture;
+}
+
+unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling, int* outWidth,
+                                        int* outHeight)
+{
+    const std::optional<DecodedImage> image = DecodeImageFile(path);
+    if (!image)
+        return 0;
+    if (outWidth)
+        *outWidth = image->width;
+    if (outHeight)
+        *outHeight = image->height;
+    return UploadTexture(*image, sampling);
 }
 
 unsigned int LoadTextureFromFile(std::string path, int* outWidth, int* outHeight)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,10 +40,29 @@ struct TextureSampling {
     int magFilter;
 };
 
-// The shared core of the texture loaders: decodes the file (flipped, per thread)
-// to RGBA and uploads it with mipmaps. 0, and nothing created, when it is not a
-// regular file or cannot be decoded; the caller reports that. Needs a current GL
-// context.
+// An image decoded to 8-bit RGBA, rows bottom first as GL takes them; the pixels
+// go with their owner.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, &std::free};
+};
+
+// Decodes an image file to RGBA (grey as grey in all three colours), flipped so
+// its first row comes last; the flip is set per thread, so any thread may decode.
+// Nothing when it is not a regular file, cannot be decoded or has more pixels
+// than maxPixels (checked from its header, before anything is decoded); the
+// caller reports that.
+std::optional<DecodedImage> DecodeImageFile(const std::string& path,
+                                            std::uint64_t maxPixels = std::numeric_limits<std::uint64_t>::max());
+
+// Uploads the image as a new mipmapped GL 2D texture sampled as given, leaving no
+// texture bound; its id. Needs a current GL context.
+unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sampling);
+
+// The shared core of the texture loaders: DecodeImageFile then UploadTexture.
+// 0, and nothing created, when the file cannot be decoded; the caller reports
+// that. Needs a current GL context.
 unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling,
                                         int* outWidth = nullptr, int* outHeight = nullptr);
 

@@ -1,11 +1,15 @@
 #include "editor/AutoSave.h"
 
 #include "app/Application.h"
-#include "app/gui/Icons.h"
+#include "app/UIHooks.h"
 #include "editor/EditorUI.h"
+#include "scene/SceneSerializer.h"
+#include "scene/project/Project.h"
 
 #include <imgui.h>
+#include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -30,14 +34,47 @@ std::string localTimeText()
     return text;
 }
 
+// An empty scene the project does not list yet (the "Default" scene of a fresh
+// start) holds nothing to lose; writing it would add an empty scene to the
+// project at every session.
+bool hasNothingToKeep(Scene& scene, const Corvantis::Project::Project& project)
+{
+    const auto& listed = project.projectFile->data.paths.scenes;
+    const std::string path = SceneSerializer::GetScenePath(scene.GetUUID());
+    return scene.GetEntities().empty() && std::find(listed.begin(), listed.end(), path) == listed.end();
+}
+
+// True when the user's edits are on disk afterwards.
+bool storeActiveScene(const Corvantis::Project::Project& project)
+{
+    const std::shared_ptr<Scene> scene = Application::Get().sceneManager.GetActiveScene();
+    if (!scene || hasNothingToKeep(*scene, project))
+        return true;
+    return project.StoreScene(*scene) == Corvantis::Project::Project::StoreOutcome::Stored;
+}
+
 } // namespace
 
 void AutoSave::Notify()
 {
     Application& application = Application::Get();
-    application.lastAutosave.text = localTimeText();
+    const auto project = application.GetProject();
+    if (!project) {
+        spdlog::debug("Autosave: no project is open, nothing to save");
+        return;
+    }
+    if (application.editorMode != 0) {
+        spdlog::info("Autosave skipped: the scene is being played");
+        return;
+    }
+    AutosaveStatus& status = application.lastAutosave;
+    status.failed = !storeActiveScene(*project);
+    (status.failed ? status.failureText : status.text) = localTimeText();
+    if (status.failed)
+        spdlog::error("Autosave failed: the scene '{}' or the project file was not written",
+                      application.sceneManager.GetActiveScene()->GetName());
     application.editorUI->autoSave.open = true;
-    application.lastAutosave.time = steadyNanoseconds();
+    status.time = steadyNanoseconds();
 }
 
 bool AutoSave::IsWithinTime(std::int64_t stampNanoseconds, std::int64_t nowNanoseconds)
@@ -60,8 +97,15 @@ void AutoSave::Draw()
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
         ImGuiWindowFlags_NoFocusOnAppearing;
-    if (ImGui::Begin(ICON_CI_SAVE " Autosave", &open, flags))
-        ImGui::Text("Autosaved: %s", status.text.c_str());
+    const bool visible = ImGui::Begin(Title, &open, flags);
+    UIHooks::RunPreDrawHooks(Title);
+    if (visible) {
+        if (status.failed)
+            ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "%s", FailedText);
+        else
+            ImGui::Text("Autosaved: %s", status.text.c_str());
+    }
+    UIHooks::RunPostDrawHooks(Title);
     ImGui::End();
 }
 

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 
 #include <cstdint>
 
 namespace Corvantis::GUI {
 
-// The transient notice in the bottom-right corner that reports the periodic
-// autosave: visible for five seconds after each one.
+// The periodic autosave and its transient notice in the bottom-right corner,
+// visible for five seconds after each autosave that had something to write.
 class AutoSave : public Window {
 public:
     static constexpr std::int64_t VisibleNanoseconds = 5'000'000'000;
+    static constexpr const char* Title = ICON_CI_SAVE " Autosave";
 
-    // Stamps an autosave: the local time as the last-autosave text, the notice
-    // opened, the steady clock as its time stamp. No file is written.
+    // The autosave, when the countdown has run out. With a project open and the
+    // editor in Edit mode it stores the active scene and the project file the way
+    // Play does, and the notice opens: "Autosaved" with the local time only when
+    // everything was written, otherwise the failure (logged where it happened).
+    // With no project open, or while a scene is played (the scene then holds the
+    // game's state, not the user's edits), nothing is written and nothing shown.
     static void Notify();
 
     // Every frame, whatever the open flag: the notice closes itself once its time is up.
@@ -21,6 +27,9 @@ public:
 
     // Whether the notice is still within its time at the steady-clock reading now.
     static bool IsWithinTime(std::int64_t stampNanoseconds, std::int64_t nowNanoseconds);
+
+    // The notice's text after a failed autosave.
+    static constexpr const char* FailedText = "Autosave failed: see the log";
 };
 
 } // namespace Corvantis::GUI

@@ -70,25 +70,19 @@ bool PlayControls::saveForPlay()
         spdlog::warn("Play needs an open project and an active scene: staying in edit mode");
         return false;
     }
-    // Listed only once written, so the project file never names a scene file that
-    // failed; a scene already listed stays listed once.
-    const std::string path = SceneSerializer::GetScenePath(scene->GetUUID());
-    SceneSerializer::SaveResult saved = project->serializer.SaveScene(path, *scene);
-    if (saved && !project->serializer.AddScenePath(path))
-        saved = {false, "the scene cannot be listed in the project file"};
-    if (!saved) {
-        spdlog::error("Could not save scene {} before playing; staying in edit mode: {}", scene->GetName(),
-                      saved.error);
+    // The scene is written first and listed only then (one way with autosave); a
+    // project file that cannot be saved after that is logged by the project.
+    std::string reason;
+    if (project->StoreScene(*scene, &reason) == Corvantis::Project::Project::StoreOutcome::SceneNotWritten) {
+        spdlog::error("Could not save scene {} before playing; staying in edit mode: {}", scene->GetName(), reason);
         // Pressing Play must not just seem to do nothing.
         MsgBox::ShowMsgBox(Corvantis::gettext("Cannot play"),
                            fmt::format(fmt::runtime(Corvantis::gettext("The scene {} could not be saved, so playing "
                                                                        "did not start:\n{}")),
-                                       scene->GetName(), saved.error),
+                                       scene->GetName(), reason),
                            MsgBox::Ok, nullptr);
         return false;
     }
-    if (!project->projectFile->Save())
-        spdlog::error("Could not save the project file after adding scene {}", scene->GetName());
     playedScene = scene->GetUUID();
     return true;
 }

@@ -11,15 +11,15 @@
 #include "editor/EditorUI.h"
 #include "editor/PlayControls.h"
 #include "editor/SceneDialogs.h"
+#include "editor/StatusStrip.h"
 #include "editor/Workspaces.h"
+#include "editor/WorkspacesMenu.h"
 #include "scene/ecs/ComponentRegistry.h"
 
 #include <GLFW/glfw3.h>
-#include <fmt/format.h>
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
-#include <cmath>
 #include <cstdlib>
 
 namespace Corvantis::GUI {
@@ -87,7 +87,6 @@ void TopBar::Show()
         drawStatusStrip();
         ImGui::EndMainMenuBar();
     }
-    SceneDialogs::OpenPopups();
     GuiManager::Get().Draw();
     SceneDialogs::Draw();
 }
@@ -101,10 +100,7 @@ void TopBar::drawFileMenu()
         manager.projectWizard.open = !manager.projectWizard.open;
     if (ImGui::MenuItem(itemLabel(ICON_CI_FOLDER_OPENED, "Menu|File|", "Open Project").c_str()))
         chooseProject();
-    if (ImGui::MenuItem(itemLabel(ICON_CI_SCREEN_FULL, "Menu|File|", "New Scene").c_str()))
-        SceneDialogs::newSceneOpen = true;
-    if (ImGui::MenuItem(itemLabel(ICON_CI_OPEN_PREVIEW, "Menu|File|", "Open Scene").c_str()))
-        SceneDialogs::openSceneOpen = true;
+    SceneDialogs::DrawMenuItems();
     if (ImGui::MenuItem(itemLabel(ICON_CI_STAR_EMPTY, "Menu|File|", "Welcome Screen").c_str()))
         manager.welcomeScreen.open = !manager.welcomeScreen.open;
     if (ImGui::MenuItem(itemLabel(ICON_CI_CLOSE_ALL, "Menu|File|", "Quit").c_str()))
@@ -178,8 +174,7 @@ void TopBar::drawWindowMenu()
         ImGui::EndPopup();
     }
     if (ImGui::BeginMenu(itemLabel(ICON_CI_BLANK, "Menu|Window|", "Workspaces").c_str())) {
-        if (ImGui::MenuItem(Corvantis::pgettext("Menu|Window|Workspaces|", "Save Current Workspace")))
-            Workspaces::Save();
+        WorkspacesMenu::DrawItems();
         ImGui::EndMenu();
     }
     ImGui::EndMenu();
@@ -210,39 +205,10 @@ void TopBar::drawDebugMenu()
     ImGui::EndMenu();
 }
 
-std::string TopBar::FormatCountdown(float remainingSeconds)
-{
-    const float minutes = std::floor(remainingSeconds / 60.0f);
-    const int seconds = static_cast<int>(remainingSeconds) % 60;
-    return fmt::format("Autosaving in: {:.0f}:{:02d}", minutes, seconds);
-}
-
 void TopBar::drawStatusStrip()
 {
-    Application& application = Application::Get();
-    const std::string frameRate =
-        fmt::format("FPS: {} | ({:.2f} ms)", application.timing.GetFPS(), application.timing.GetFrameTimeMs());
-    const std::string workspace = Workspaces::GetCurrentName() + (Workspaces::IsTopologyOverride() ? "*" : "");
-    const ImGuiStyle& style = ImGui::GetStyle();
-
-    // Right-aligned: workspace, autosave icon, the three play buttons, frame rate.
-    const float width = ImGui::CalcTextSize(workspace.c_str()).x + ImGui::CalcTextSize(ICON_CI_SAVE).x +
-        3.0f * PlayControls::ButtonWidth + ImGui::CalcTextSize(frameRate.c_str()).x + 6.0f * style.ItemSpacing.x +
-        style.WindowPadding.x;
-    const float right = ImGui::GetWindowContentRegionMax().x;
-    if (right - width > ImGui::GetCursorPosX())
-        ImGui::SetCursorPosX(right - width);
-
-    ImGui::TextUnformatted(workspace.c_str());
-    ImGui::TextColored(ImVec4(0.7f, 0.9f, 1.0f, 1.0f), ICON_CI_SAVE);
-    if (ImGui::IsItemHovered()) {
-        ImGui::BeginTooltip();
-        ImGui::Text("Autosaved: %s", application.lastAutosave.text.c_str());
-        ImGui::TextUnformatted(FormatCountdown(application.timing.autosaveRemaining).c_str());
-        ImGui::EndTooltip();
-    }
-    PlayControls::Draw();
-    ImGui::TextUnformatted(frameRate.c_str());
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    StatusStrip::Draw(&PlayControls::Draw, 3.0f * PlayControls::ButtonWidth + 2.0f * spacing);
 }
 
 } // namespace Corvantis::GUI

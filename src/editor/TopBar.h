@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace Corvantis::GUI {
 
 // The main menu bar: the menus File, Entity, Settings, Window and Help (and
@@ -12,9 +10,6 @@ namespace Corvantis::GUI {
 class TopBar {
 public:
     static void Show();
-
-    // "Autosaving in: M:SS" for the seconds left until the next autosave notice.
-    static std::string FormatCountdown(float remainingSeconds);
 
 private:
     static void drawFileMenu();

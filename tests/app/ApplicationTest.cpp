@@ -35,7 +35,7 @@ TEST(Application, FirstStartSeedsTheNewWorkspacesFolderWithTheShippedLayout)
     ASSERT_TRUE(std::filesystem::exists(copied));
     EXPECT_EQ(TempDir::ReadFile(copied), TempDir::ReadFile(ShippedLayout));
     EXPECT_FALSE(application.defaultLayoutMissing);
-    EXPECT_EQ(Workspaces::requestedLayoutPath, copied.string());
+    EXPECT_EQ(Workspaces::requestedWorkspacePath, copied.string());
 }
 
 TEST(Application, ALaterStartWithoutDefaultLayoutLeavesTheFolderAsItIs)

@@ -28,12 +28,40 @@ using Corvantis::GUI::PlayControls;
 using Corvantis::GUI::SceneDialogs;
 using Corvantis::GUI::TopBar;
 
-TEST(TopBar, AutosaveCountdownText)
+// The bar as the editor draws it: the scene dialogs and the workspace commands
+// are reached from its menus, and the scene dialogs are drawn after it.
+TEST(TopBar, MenusReachTheSceneDialogsAndTheWorkspaceCommands)
 {
-    EXPECT_EQ(TopBar::FormatCountdown(899.7f), "Autosaving in: 14:59");
-    EXPECT_EQ(TopBar::FormatCountdown(900.0f), "Autosaving in: 15:00");
-    EXPECT_EQ(TopBar::FormatCountdown(60.0f), "Autosaving in: 1:00");
-    EXPECT_EQ(TopBar::FormatCountdown(59.9f), "Autosaving in: 0:59");
+    const SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    GuiManager::Get().welcomeScreen.open = false;
+    ImGuiHeadless gui;
+    const auto draw = [] { TopBar::Show(); };
+    gui.Frames(2, draw);
+    const std::string bar = "##MainMenuBar";
+    const std::string menu = ImGuiHeadless::MenuWindowName();
+
+    ASSERT_TRUE(gui.ClickItem(bar, "File", draw));
+    ASSERT_TRUE(gui.ClickItem(menu, ICON_CI_SCREEN_FULL " New Scene", draw));
+    gui.Frames(2, draw);
+    EXPECT_TRUE(Corvantis::GUI::SceneDialogs::NewScene().open);
+    EXPECT_TRUE(gui.ClickItem(Corvantis::GUI::NewSceneDialog::Title, "Cancel", draw));
+    gui.Frames(2, draw);
+    EXPECT_FALSE(Corvantis::GUI::SceneDialogs::NewScene().open);
+
+    ASSERT_TRUE(gui.ClickItem(bar, "File", draw));
+    ASSERT_TRUE(gui.ClickItem(menu, ICON_CI_OPEN_PREVIEW " Open Scene", draw));
+    gui.Frames(2, draw);
+    EXPECT_TRUE(gui.FindItem(Corvantis::GUI::OpenSceneDialog::Title, "Main"));
+    EXPECT_TRUE(gui.ClickItem(Corvantis::GUI::OpenSceneDialog::Title, "Cancel", draw));
+    gui.Frames(2, draw);
+
+    ASSERT_TRUE(gui.ClickItem(bar, "Window", draw));
+    ASSERT_TRUE(gui.ClickItem(menu, ICON_CI_BLANK " Workspaces", draw));
+    for (const char* item :
+         {"Save Current Workspace", "Duplicate Workspace...", "Save Workspace As...", "Save for this Topology",
+          "Revert this Topology", "Import Workspace...", "Export Workspace...", "Delete Current Workspace..."})
+        EXPECT_TRUE(gui.FindItem(ImGuiHeadless::MenuWindowName(1), item)) << item;
 }
 
 namespace {
@@ -111,7 +139,7 @@ TEST_F(TopBarMenus, CheckItemsToggleTheirWindowsAndPlainItemsActOnce)
         bool* flag;
     } cases[] = {
         {"File", item(ICON_CI_ADD, "New Project"), &manager.projectWizard.open},
-        {"File", item(ICON_CI_SCREEN_FULL, "New Scene"), &SceneDialogs::newSceneOpen},
+        {"File", item(ICON_CI_SCREEN_FULL, "New Scene"), &SceneDialogs::NewScene().open},
         {"Settings", item(ICON_CI_SETTINGS, "Project Settings"), &manager.projectSettings.open},
         {"Settings", item(ICON_CI_EDIT, "Style Editor"), &manager.showStyleEditor},
         {"Settings", item(ICON_CI_SETTINGS_GEAR, "Preferences"), &manager.preferences.open},
@@ -139,7 +167,7 @@ TEST_F(TopBarMenus, CheckItemsToggleTheirWindowsAndPlainItemsActOnce)
 TEST_F(TopBarMenus, NewSceneAndOpenSceneShowTheirDialogsUntilClosed)
 {
     for (const char* title : {"New Scene", "Open Scene"}) {
-        bool& flag = std::string(title) == "New Scene" ? SceneDialogs::newSceneOpen : SceneDialogs::openSceneOpen;
+        bool& flag = std::string(title) == "New Scene" ? SceneDialogs::NewScene().open : SceneDialogs::OpenScene().open;
         ASSERT_TRUE(open("File"));
         ASSERT_TRUE(gui.ClickItem(
             "##Menu_00", item(std::string(title) == "New Scene" ? ICON_CI_SCREEN_FULL : ICON_CI_OPEN_PREVIEW, title),

@@ -88,6 +88,21 @@ void ImGuiHeadless::Click(float x, float y, const std::function<void()>& body, i
     Frame(body);
 }
 
+void ImGuiHeadless::WaitOutDoubleClick(const std::function<void()>& body)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    Frames(static_cast<int>(io.MouseDoubleClickTime / io.DeltaTime) + 1, body);
+}
+
+void ImGuiHeadless::DoubleClick(float x, float y, const std::function<void()>& body)
+{
+    Click(x, y, body);
+    MouseButton(ImGuiMouseButton_Left, true);
+    Frame(body);
+    MouseButton(ImGuiMouseButton_Left, false);
+    Frame(body);
+}
+
 void ImGuiHeadless::Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps, int button)
 {
     MoveMouse(from.x, from.y);
@@ -196,6 +211,28 @@ bool ImGuiHeadless::ClickItem(const std::string& windowName, const std::string& 
     const ImVec2 centre = rect->GetCenter();
     Click(centre.x, centre.y, body);
     return true;
+}
+
+void ImGuiHeadless::MenuHost(const char* menu, const std::function<void()>& items)
+{
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(400.0f, 100.0f));
+    ImGui::Begin("Host", nullptr, ImGuiWindowFlags_MenuBar);
+    if (ImGui::BeginMenuBar()) {
+        if (ImGui::BeginMenu(menu)) {
+            items();
+            ImGui::EndMenu();
+        }
+        ImGui::EndMenuBar();
+    }
+    ImGui::End();
+}
+
+std::string ImGuiHeadless::MenuWindowName(int depth)
+{
+    char name[20];
+    ImFormatString(name, sizeof name, "##Menu_%02d", depth);
+    return name;
 }
 
 bool ImGuiHeadless::TypeIntoItem(const std::string& windowName, const std::string& label, const char* text,

@@ -30,6 +30,11 @@ public:
     void MouseButton(int button, bool down);
     // Moves to (x, y), presses and releases over frames of body.
     void Click(float x, float y, const std::function<void()>& body, int button = 0);
+    // Two clicks at (x, y) quickly enough to count as a double click.
+    void DoubleClick(float x, float y, const std::function<void()>& body);
+    // Frames until an earlier click no longer pairs with the next one: a click
+    // soon after a double click starts no new double click.
+    void WaitOutDoubleClick(const std::function<void()>& body);
     // Presses at from, moves to to over steps frames, releases.
     void Drag(ImVec2 from, ImVec2 to, const std::function<void()>& body, int steps = 6, int button = 0);
     // Turns the mouse wheel by amount (positive: away from the user) in one frame of body.
@@ -51,7 +56,8 @@ public:
     // The rectangle of an item whose label (as given to the widget, "##" parts
     // included) was drawn in the last frame inside the named window (or, unless
     // told otherwise, one of its child windows); searched by ID under every ID
-    // scope the window used.
+    // scope the window used. Items the library draws without a label of their own
+    // under an ID scope named by the label (menus and menu items) are found too.
     std::optional<ImRect> FindItem(const std::string& windowName, const std::string& label,
                                    bool inChildWindows = true) const;
     // Every such item, in the order drawn (rows of a list that repeat a label
@@ -63,6 +69,14 @@ public:
     std::optional<bool> ItemEnabled(const std::string& windowName, const std::string& label) const;
     // Clicks the centre of that item; false when it was not drawn.
     bool ClickItem(const std::string& windowName, const std::string& label, const std::function<void()>& body);
+    // Draws the window "Host" at the top left, whose menu bar holds one menu with
+    // the items: menus drawn apart from the main menu bar, to be clicked.
+    static void MenuHost(const char* menu, const std::function<void()>& items);
+    // The name of the popup window of the menu opened at that depth (0 for a
+    // menu of a menu bar, 1 for a menu inside it, ...). Menu titles and items
+    // are found by their labels like any item.
+    static std::string MenuWindowName(int depth = 0);
+
     // Ctrl+clicks a numeric field (drag or slider) so that it takes typed text,
     // types the text and presses Enter; false when the item was not drawn.
     bool TypeIntoItem(const std::string& windowName, const std::string& label, const char* text,

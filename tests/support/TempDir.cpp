@@ -54,6 +54,16 @@ void TempDir::MakeFifo(const std::filesystem::path& file)
         throw std::runtime_error("mkfifo failed: " + file.string());
 }
 
+std::map<std::string, std::string> TempDir::Snapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        found[name] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+    }
+    return found;
+}
+
 bool TempDir::WritePng(const std::filesystem::path& file, int width, int height, int channels,
                        const std::vector<unsigned char>& pixels)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     // A FIFO at the path (its folders made first), where a reader that does not
     // check for a regular file would wait for ever. Throws when it cannot be made.
     static void MakeFifo(const std::filesystem::path& file);
+    // Everything below the folder by relative path: files with their bytes,
+    // folders as "<folder>", so that a comparison sees any change.
+    static std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder);
     // A PNG of `channels` bytes per pixel (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA),
     // rows top first, with its folders; false when it could not be written.
     static bool WritePng(const std::filesystem::path& file, int width, int height, int channels,

@@ -75,6 +75,27 @@ Project::Project(fs::path path) : projectFilePath(path), projectFile(std::make_s
 
 Project::Project(std::string name, fs::path path) : Project(std::move(path)) { this->name = std::move(name); }
 
+Project::StoreOutcome Project::StoreScene(Scene& scene, std::string* reason) const
+{
+    const std::string path = SceneSerializer::GetScenePath(scene.GetUUID());
+    // Listed only once written, so the project file never names a scene file
+    // that a failed save left missing.
+    SceneSerializer::SaveResult saved = serializer.SaveScene(path, scene);
+    if (saved && !serializer.AddScenePath(path))
+        saved = {false, "the scene cannot be listed in the project file"};
+    if (!saved) {
+        spdlog::error("Could not save the scene '{}' to '{}': {}", scene.GetName(), path, saved.error);
+        if (reason != nullptr)
+            *reason = saved.error;
+        return StoreOutcome::SceneNotWritten;
+    }
+    if (!projectFile->Save()) {
+        spdlog::error("Could not save the project file after adding the scene '{}'", scene.GetName());
+        return StoreOutcome::ProjectFileNotWritten;
+    }
+    return StoreOutcome::Stored;
+}
+
 bool Project::Create(ProjectCreateOptions options)
 {
     std::error_code error;

@@ -25,6 +25,16 @@ void AnimationDriver::OnDefaultsCreated()
     data.version = version;
 }
 
+std::unique_ptr<AnimationDriver> AnimationDriver::Create(const fs::path& path, const std::string& name)
+{
+    auto created = std::make_unique<AnimationDriver>(path, name);
+    created->data.name = created->name;
+    created->data.uuid = Utils::GenerateUUID();
+    if (!created->Save())
+        return nullptr;
+    return created;
+}
+
 std::unique_ptr<AnimationDriver> AnimationDriver::Open(const fs::path& path)
 {
     std::error_code error;

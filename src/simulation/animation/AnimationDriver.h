@@ -25,6 +25,10 @@ public:
     // is neither read nor written.
     AnimationDriver(std::filesystem::path path, std::string name);
 
+    // A new driver with a new UUID and no sequences, written to the file (which
+    // it replaces). Null, with an error line, when it could not be written.
+    static std::unique_ptr<AnimationDriver> Create(const std::filesystem::path& path, const std::string& name);
+
     // The driver stored in the file, with its runtime table. Null, with an error
     // line, when the file is missing, unreadable or malformed: nothing is made
     // of half a file.

@@ -1,6 +1,5 @@
 #include "simulation/components/AnimationPlayer.h"
 
-#include "app/Utils.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
@@ -87,10 +86,8 @@ bool AnimationPlayer::LoadDriver(const std::filesystem::path& file)
 
 bool AnimationPlayer::CreateDriver(const std::filesystem::path& file, const std::string& driverName)
 {
-    auto created = std::make_unique<AnimationDriver>(file, driverName);
-    created->data.name = created->name;
-    created->data.uuid = Utils::GenerateUUID();
-    if (!created->Save()) {
+    auto created = AnimationDriver::Create(file, driverName);
+    if (!created) {
         problem = "The driver could not be written to " + file.string() + ": see the log.";
         return false;
     }

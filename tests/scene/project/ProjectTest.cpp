@@ -25,17 +25,6 @@ std::set<std::string> entryNames(const fs::path& folder)
     return names;
 }
 
-// Every file below the folder with its bytes.
-std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().lexically_relative(folder).string();
-        files[name] = entry.is_regular_file() ? TempDir::ReadFile(entry.path()) : "<folder>";
-    }
-    return files;
-}
-
 } // namespace
 
 TEST(Project, CreateLaysOutANewProject)
@@ -129,7 +118,7 @@ TEST(Project, CreateNeverOverwritesWhatIsThere)
     ASSERT_TRUE(original.SavePackages());
     TempDir::WriteFile(dir / "user.corv", "user data");
     TempDir::WriteFile(dir / "assets/brick.crvmat", "{}");
-    const auto before = snapshot(dir.Path());
+    const auto before = TempDir::Snapshot(dir.Path());
 
     LogCapture log;
     ProjectCreateOptions everything;
@@ -138,7 +127,7 @@ TEST(Project, CreateNeverOverwritesWhatIsThere)
     Project again("Again", dir / "project.corvantis");
     EXPECT_FALSE(again.Create(everything));
     EXPECT_TRUE(log.Contains("already holds a project file", spdlog::level::err));
-    EXPECT_EQ(snapshot(dir.Path()), before);
+    EXPECT_EQ(TempDir::Snapshot(dir.Path()), before);
 
     // A folder with files of the user's but no project file: the project is
     // made around them, and they keep their content.
@@ -299,4 +288,35 @@ TEST(Project, SettingsAndPackagesFilesAreReadWhole)
                                  "': it is not a regular file",
                              spdlog::level::err));
     EXPECT_EQ(project.settings, loaded);
+}
+
+TEST(Project, StoreSceneListsAFileOnlyOnceItIsWritten)
+{
+    TempDir dir;
+    Project project(dir / "project.corvantis");
+    Scene scene("Level", "3f2504e0-4f89-41d3-9a0c-0305e82c3301");
+    scene.AddEntity(std::make_shared<Entity>("Hero", true));
+    const std::string path = "data/3f2504e0-4f89-41d3-9a0c-0305e82c3301.json";
+
+    // The scene's place is taken: nothing is listed, the project file is not written.
+    fs::create_directories(dir / path / "in the way");
+    LogCapture log;
+    EXPECT_EQ(project.StoreScene(scene), Project::StoreOutcome::SceneNotWritten);
+    EXPECT_TRUE(project.projectFile->data.paths.scenes.empty());
+    EXPECT_FALSE(fs::exists(dir / "project.corvantis"));
+    EXPECT_TRUE(log.Contains("Could not save the scene 'Level'", LogCapture::Error));
+
+    fs::remove_all(dir / path);
+    EXPECT_EQ(project.StoreScene(scene), Project::StoreOutcome::Stored);
+    EXPECT_EQ(project.StoreScene(scene), Project::StoreOutcome::Stored);
+    EXPECT_EQ(project.projectFile->data.paths.scenes, std::vector<std::string>{path});
+    EXPECT_NE(TempDir::ReadFile(dir / "project.corvantis").find(path), std::string::npos);
+    auto stored = project.serializer.LoadScene(path);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetEntities().at(0)->name, "Hero");
+
+    // Written and listed, but the project file cannot be replaced.
+    fs::remove(dir / "project.corvantis");
+    fs::create_directories(dir / "project.corvantis" / "in the way");
+    EXPECT_EQ(project.StoreScene(scene), Project::StoreOutcome::ProjectFileNotWritten);
 }

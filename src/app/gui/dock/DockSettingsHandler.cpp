@@ -108,6 +108,9 @@ void DockSettingsHandler::readLine(ImGuiContext*, ImGuiSettingsHandler* handler,
     if (line[0] == '\0')
         return;
     DockSettingsHandler& self = of(handler);
+    // The library hands on the blank line that ends a saved layout file.
+    if (line[0] == '\0')
+        return;
     const bool parsed = std::strncmp(line, "Node=", 5) == 0 ? self.parseNode(line)
         : std::strncmp(line, "Window=", 7) == 0             ? self.parseWindow(line)
                                                             : false;

@@ -108,7 +108,9 @@ TEST(DockSettingsTest, BrokenLinesAndTreesAreReportedAndLeftOutTheRestLoads)
                             "Node=0x00000040 Ratio=nan\n"
                             "Node=zzz\n"
                             "Ratio\n"
-                            "Window=0x00000099 Nowhere\n";
+                            "Window=0x00000099 Nowhere\n"
+                            // A saved layout file ends in a blank line: not a malformed one.
+                            "\n";
     ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
     DockScene scene({"Good", "Orphan", "Nowhere"});
     gui.Frames(3, scene.Body());
