@@ -1,6 +1,9 @@
 #include "render/components/Tilemap.h"
 
 #include "app/JsonField.h"
+#include "app/gui/components/FormTable.h"
+
+#include <imgui.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,7 +20,39 @@ Tilemap::Tilemap()
     grid.Resize(5, 5);
 }
 
-void Tilemap::DrawInspector(Entity*) {}
+// The grid's stored fields and the tileset the map was saved with; painting and
+// the tile picker need the tileset's atlas, which is not loaded yet.
+void Tilemap::DrawInspector(Entity*)
+{
+    using GUI::Components::FormEntry;
+    constexpr float MaxSize = 5012.0f;
+    int columns = static_cast<int>(grid.columns);
+    int rows = static_cast<int>(grid.rows);
+    int cellWidth = static_cast<int>(grid.cellWidth);
+    int cellHeight = static_cast<int>(grid.cellHeight);
+    // A new grid size empties every cell.
+    const auto resize = [&] {
+        grid.Resize(static_cast<std::uint32_t>(std::max(columns, 1)), static_cast<std::uint32_t>(std::max(rows, 1)));
+    };
+    GUI::Components::FormTable form;
+    form.Add(FormEntry("Columns", &columns).SetRange(1.0f, MaxSize).SetOnChange(resize));
+    form.Add(FormEntry("Rows", &rows).SetRange(1.0f, MaxSize).SetOnChange(resize));
+    form.Add(FormEntry("Cell Width", &cellWidth).SetRange(1.0f, MaxSize).SetOnChange([&] {
+        grid.cellWidth = static_cast<std::uint32_t>(std::max(cellWidth, 1));
+    }));
+    form.Add(FormEntry("Cell Height", &cellHeight).SetRange(1.0f, MaxSize).SetOnChange([&] {
+        grid.cellHeight = static_cast<std::uint32_t>(std::max(cellHeight, 1));
+    }));
+    form.Add(FormEntry("Spacing", &grid.spacing).SetRange(0.1f, 256.0f)).speed = 0.1f;
+    form.Add(FormEntry("Order", &grid.order).SetRange(-100.0f, 100.0f));
+    form.Draw();
+
+    const nlohmann::json::json_pointer atlasPath("/atlas/path");
+    if (tileSet.is_object() && tileSet.contains(atlasPath) && tileSet[atlasPath].is_string())
+        ImGui::Text("Using tileset: %s", tileSet[atlasPath].get_ref<const std::string&>().c_str());
+    else
+        ImGui::TextColored(ImVec4(0.95f, 0.54f, 0.65f, 1.0f), "No tileset loaded");
+}
 
 void Tilemap::Update(Entity*) {}
 

@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace Corvantis::GUI::Components {
@@ -14,6 +16,10 @@ namespace {
 const ImVec4 AxisColours[3] = {{0.95f, 0.54f, 0.65f, 1.0f}, {0.65f, 0.89f, 0.63f, 1.0f}, {0.53f, 0.7f, 0.98f, 1.0f}};
 const char* const AxisLabels[3] = {" X ", " Y ", " Z "};
 const ImVec4 White(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr float ChipPadding = 3.0f;
+constexpr float FieldWidth = 100.0f;
+// Below this a number cannot be read; the axes then go one per line.
+constexpr float NarrowestField = 48.0f;
 
 void beginRow(const char* label)
 {
@@ -24,7 +30,29 @@ void beginRow(const char* label)
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 5.0f);
 }
 
-void axisChip(int axis) { DrawAxisLabel(AxisLabels[axis], AxisColours[axis], White, 3.0f, 3.0f); }
+void axisChip(int axis) { DrawAxisLabel(AxisLabels[axis], AxisColours[axis], White, 3.0f, ChipPadding); }
+
+// Fields are 100 pixels wide, narrower when the row has less room (a narrow
+// inspector), so that the last axis is never cut off. Nothing when even fields of
+// the narrowest readable width do not fit on one line.
+std::optional<float> axisFieldWidth(std::size_t count)
+{
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
+    const float axes = static_cast<float>(count);
+    const float room = ImGui::GetContentRegionAvail().x - axes * (chip + spacing) - (axes - 1.0f) * spacing;
+    if (room / axes < NarrowestField)
+        return std::nullopt;
+    return std::min(room / axes, FieldWidth);
+}
+
+// The width of a field alone on its line after its chip.
+float lineFieldWidth()
+{
+    const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
+    const float room = ImGui::GetContentRegionAvail().x - chip - ImGui::GetStyle().ItemSpacing.x;
+    return std::clamp(room, NarrowestField, FieldWidth);
+}
 
 // One float control of the form helpers under the row's own id.
 bool floatField(const char* id, int siblingIndex, float& value, const FormEntry& entry)
@@ -45,13 +73,18 @@ bool BeginInspectorTable()
 bool InspectorAxisRow(const char* label, std::initializer_list<const char*> ids, float* values, int siblingIndex)
 {
     beginRow(label);
+    // In a narrow inspector each axis takes a line of its own.
+    const std::optional<float> oneLine = axisFieldWidth(ids.size());
+    const float indent = ImGui::GetCursorPosX();
     bool changed = false;
     int axis = 0;
     for (const char* id : ids) {
-        if (axis > 0)
+        if (axis > 0 && oneLine)
             ImGui::SameLine();
+        else if (axis > 0)
+            ImGui::SetCursorPosX(indent);
         axisChip(axis);
-        ImGui::SetNextItemWidth(100.0f);
+        ImGui::SetNextItemWidth(oneLine ? *oneLine : lineFieldWidth());
         FormEntry drag(label, &values[axis]);
         drag.speed = 0.1f;
         changed |= floatField(id, siblingIndex, values[axis], drag);

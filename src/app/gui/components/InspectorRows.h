@@ -14,7 +14,8 @@ namespace Corvantis::GUI::Components {
 bool BeginInspectorTable();
 
 // One axis chip (" X ", " Y ", " Z " in turn) per id, each followed on the same line
-// by a 100-pixel drag field (speed 0.1, unbounded, "%.3f") editing values[axis].
+// by a drag field (speed 0.1, unbounded, "%.3f") editing values[axis]: 100 pixels
+// wide, or as wide as the row's room allows in a narrow inspector.
 // True when any field was edited this frame.
 bool InspectorAxisRow(const char* label, std::initializer_list<const char*> ids, float* values, int siblingIndex);
 
