@@ -9,6 +9,7 @@
 #include "editor/SceneImage.h"
 #include "render/ViewportMapping.h"
 #include "render/components/Light2D.h"
+#include "render/components/Tilemap.h"
 #include "simulation/components/Rigidbody2D.h"
 #include "simulation/physics/ShapeData2D.h"
 
@@ -98,7 +99,11 @@ void EditView::Draw()
     // Overlays stay on the image: a light's circle never crosses the tabs or the
     // status line.
     const ImVec2 end(image.origin.x + image.size.x, image.origin.y + image.size.y);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool hovered = ImGui::IsWindowHovered() && mouse.x >= image.origin.x && mouse.y >= image.origin.y &&
+        mouse.x < end.x && mouse.y < end.y;
     ImGui::PushClipRect(image.origin, end, true);
+    drawTilemapOverlays(hovered);
     drawLightGizmos();
     ImGui::PopClipRect();
     drawTopBar(image.origin, image.size);
@@ -170,6 +175,18 @@ void EditView::drawLightGizmos()
     for (const auto& entity : scene->GetEntities())
         if (const auto* light = entity->GetComponent<Corvantis::ECS::Light2D>())
             light->DrawGizmo(entity.get(), toScreen);
+}
+
+void EditView::drawTilemapOverlays(bool hovered)
+{
+    const auto scene = Application::Get().sceneManager.GetActiveScene();
+    if (!scene)
+        return;
+    const auto mapping = Corvantis::Graphics::ViewportMapping::Of(Application::Get().GetCamera(), framebuffer);
+    const auto selected = target.lock();
+    for (const auto& entity : scene->GetEntities())
+        if (auto* tilemap = entity->GetComponent<Corvantis::ECS::Tilemap>())
+            tilemap->DrawEditorOverlay(entity.get(), mapping, hovered && selected == entity);
 }
 
 void EditView::drawOverlays()

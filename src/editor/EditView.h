@@ -87,6 +87,9 @@ private:
     void drawCameraCombo();
     // The radius circles of the first 2D light of every root entity.
     void drawLightGizmos();
+    // The grid of the first tilemap of every root entity. The selected entity's
+    // tilemap is painted while the pointer is over the image (hovered).
+    void drawTilemapOverlays(bool hovered);
     // Outlines and gizmo of the selection; nothing without one.
     void drawOverlays();
     // The transform gizmo over the selected entity, when it has a transform: the

@@ -128,8 +128,8 @@ TEST(Startup, SampleProjectOpensWithItsSceneActive)
         const auto active = Application::Get().sceneManager.GetActiveScene();
         ASSERT_NE(active, nullptr);
         EXPECT_EQ(active->GetName(), "Main");
-        EXPECT_EQ(active->GetEntities().size(), 5u);
-        // Of the five roots only "Sun" carries a light itself.
+        EXPECT_EQ(active->GetEntities().size(), 7u);
+        // Of the seven roots only "Sun" carries a light itself.
         EXPECT_EQ(active->GetLights().size(), 1u);
         EXPECT_FALSE(logged("scene not found", spdlog::level::err));
     });

@@ -95,9 +95,13 @@ std::vector<std::pair<int, int>> textLines(const PrivateDisplay& display, const 
 {
     std::vector<std::pair<int, int>> lines;
     bool inLine = false;
+    // A capital's thin stem alone can leave a pixel row or two of a line below the
+    // threshold; lines of text are further apart than that.
+    constexpr int LargestGapInALine = 2;
     for (int y = top; y < top + height; ++y) {
         const bool text = textColumns(display.Capture(window.x + left, window.y + y, width, 1)) > 2;
-        if (text && !inLine)
+        const bool continues = !lines.empty() && y - lines.back().second <= LargestGapInALine + 1;
+        if (text && !inLine && !continues)
             lines.emplace_back(y, y);
         if (text)
             lines.back().second = y;
@@ -263,25 +267,25 @@ TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheView
     ASSERT_TRUE(window) << editor.Output();
     const int right = window->width - Column - 4;
     EXPECT_LT(textColumns(textRows(display, *window, TabStrip, Column, right)), 3);
-    // The rows start at the left edge: the sample's root entities "Level", "Player",
-    // "Sun", "Walker" and "Pickup Chime".
+    // The rows start at the left edge: the sample's root entities "Level", "Terrain",
+    // "Gem", "Player", "Sun", "Walker" and "Pickup Chime".
     const auto hierarchyRows = textLines(display, *window, 4, Top, 120, Height);
-    ASSERT_EQ(hierarchyRows.size(), 5u) << editor.Output();
-    const auto inspectorBefore = textLines(display, *window, right, Top, Column, Height);
-    EXPECT_LE(inspectorBefore.size(), 1u);
+    ASSERT_EQ(hierarchyRows.size(), 7u) << editor.Output();
 
     // Selecting "Sun" opens the inspector docked on the right, with the entity's
     // name and its components' headers and fields.
-    const int sunRow = (hierarchyRows[2].first + hierarchyRows[2].second) / 2;
+    const int sunRow = (hierarchyRows[4].first + hierarchyRows[4].second) / 2;
     ASSERT_TRUE(PrivateDisplay::Xdotool(
         {"mousemove", std::to_string(window->x + 60), std::to_string(window->y + sunRow), "click", "1"}));
     // A slow frame may come between the click and the inspector: wait for its tab.
     EXPECT_TRUE(WaitUntil([&] { return textColumns(textRows(display, *window, TabStrip, Column, right)) > 10; },
                           std::chrono::seconds(20), std::chrono::milliseconds(250)));
     ASSERT_TRUE(settledWindow(display, Top, Height, window->width, title));
-    EXPECT_GE(textLines(display, *window, right, Top, Column, Height).size(), inspectorBefore.size() + 4);
+    // The name, the Transform's header and its three rows at least (until then the
+    // views reach the right edge and the column shows the scene).
+    EXPECT_GE(textLines(display, *window, right, Top, Column, Height).size(), 5u);
     // The hierarchy is still where it was.
-    EXPECT_EQ(textLines(display, *window, 4, Top, 120, Height).size(), 5u);
+    EXPECT_EQ(textLines(display, *window, 4, Top, 120, Height).size(), 7u);
     EXPECT_EQ(editor.Terminate(), 0);
 }
 

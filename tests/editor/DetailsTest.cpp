@@ -119,7 +119,7 @@ TEST(Details, ShowsTheNameAsWrittenAndReopensOnTheNextSelection)
     EXPECT_TRUE(panes.gui.FindItem(Details::Title, "Transform"));
 }
 
-TEST(Details, ModelRendererAndTilemapShowTheirStoredFields)
+TEST(Details, ModelRendererAndTilemapShowTheirInspectors)
 {
     DrawnText text(Details::Title);
     Inspected inspected({"Model Renderer", "Tilemap"});
@@ -128,21 +128,21 @@ TEST(Details, ModelRendererAndTilemapShowTheirStoredFields)
     model->file = "models/ship.obj";
     tilemap->Deserialize({{"gridSize", {{"x", 4}, {"y", 3}}},
                           {"cellSize", {{"x", 16}, {"y", 16}}},
-                          {"tileIndices", std::vector<int>(12, 2)},
-                          {"tileSet", {{"atlas", {{"path", "tiles/ground.png"}}}}}},
+                          {"tileIndices", std::vector<int>(12, 2)}},
                          inspected.entity.get());
     inspected.panes.Frames(2);
-    EXPECT_TRUE(text.Contains("Using tileset: tiles/ground.png"));
-    EXPECT_TRUE(inspected.panes.gui.FindItem(Details::Title, "##Model File1"));
+    EXPECT_TRUE(text.Contains("Model: models/ship.obj"));
+    EXPECT_TRUE(text.Contains("No tile set provided"));
 
-    // A new column count is a new, empty grid.
-    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##Columns1", "6", inspected.panes.frame));
+    // A wider grid keeps the cells that still fit and leaves the new ones empty.
+    const std::string index = std::to_string(inspected.entity->siblingIndex);
+    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##SizeX" + index, "6", inspected.panes.frame));
     EXPECT_EQ(tilemap->grid.columns, 6u);
     EXPECT_EQ(tilemap->grid.rows, 3u);
-    EXPECT_EQ(tilemap->grid.tileIndices, std::vector<std::int32_t>(18, -1));
-    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##Cell Width3", "24", inspected.panes.frame));
+    EXPECT_EQ(tilemap->grid.tileIndices[0], 2);
+    EXPECT_EQ(tilemap->grid.tileIndices[5], -1);
+    ASSERT_TRUE(inspected.panes.gui.TypeIntoItem(Details::Title, "##CellX" + index, "24", inspected.panes.frame));
     EXPECT_EQ(tilemap->grid.cellWidth, 24u);
-    EXPECT_EQ(tilemap->Serialize(inspected.entity.get())["tileSet"]["atlas"]["path"], "tiles/ground.png");
 }
 
 TEST(Details, ARemovedLightNoLongerLightsTheScene)

@@ -804,8 +804,8 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     EXPECT_EQ(scene->GetName(), "Main");
     EXPECT_EQ(treeOf(*scene),
               (std::vector<std::string>{"Level", "Level>Ground", "Level>Crates", "Level>Crates>Crate A",
-                                        "Level>Crates>Crate B", "Level>Crates>Crate C", "Player", "Player>Player Light",
-                                        "Sun", "Walker", "Pickup Chime"}));
+                                        "Level>Crates>Crate B", "Level>Crates>Crate C", "Terrain", "Gem", "Player",
+                                        "Player>Player Light", "Sun", "Walker", "Pickup Chime"}));
     // The sample's sound is found in the project folder and loaded.
     const auto& roots = scene->GetEntities();
     ASSERT_EQ(roots.back()->name, "Pickup Chime");

@@ -1,8 +1,11 @@
 #include "render/components/ModelRenderer.h"
 
-#include "app/gui/components/FormTable.h"
+#include "render/ModelImporter.h"
+#include "scene/Entity.h"
+#include "scene/project/ProjectFilePath.h"
 
 #include <imgui.h>
+#include <spdlog/spdlog.h>
 
 namespace Corvantis::ECS {
 
@@ -13,25 +16,55 @@ ModelRenderer::ModelRenderer()
     categories = {"Rendering", "3D"};
 }
 
-// The stored model file; the model itself is not imported yet.
-void ModelRenderer::DrawInspector(Entity*)
+void ModelRenderer::DrawInspector(Entity* entity)
 {
-    using GUI::Components::ControlKind;
-    using GUI::Components::FormEntry;
-    GUI::Components::FormTable form;
-    FormEntry& row = form.Add(FormEntry("Model File", &file).SetControl(ControlKind::FilePath));
-    row.dialogTitle = "Choose Model";
-    row.dialogFilter = ".obj,.fbx,.gltf,.glb,.dae,.3ds";
-    form.Draw();
-    ImGui::TextDisabled("The model is kept by name; the entity still draws its quad.");
+    ImGui::TextUnformatted(name.c_str());
+    if (file.empty())
+        ImGui::TextDisabled("No model loaded: the entity shows its quad.");
+    else
+        ImGui::Text("Model: %s", file.c_str());
+    if (ImGui::Button("Load Model"))
+        dialog.Open(ChooseModelKey, "Choose 3D Model", ModelFilter, GUI::OwnedFileDialog::ProjectFolder());
+    dialog.Display(ChooseModelKey, [this, entity](const std::string& chosen) {
+        file = Project::ProjectFilePath::Stored(chosen);
+        LoadModel(entity, file);
+    });
 }
 
 void ModelRenderer::Update(Entity*) {}
 
-void ModelRenderer::OnLoad(Entity*) {}
+void ModelRenderer::OnLoad(Entity* entity)
+{
+    if (!file.empty() && attempted != file)
+        LoadModel(entity, file);
+}
 
 nlohmann::json ModelRenderer::Serialize(Entity*) { return {{"file", file}}; }
 
-void ModelRenderer::Deserialize(nlohmann::json data, Entity*) { file = data["file"].get<std::string>(); }
+void ModelRenderer::Deserialize(nlohmann::json data, Entity* entity)
+{
+    file = data["file"].get<std::string>();
+    if (entity != nullptr)
+        LoadModel(entity, file);
+}
+
+bool ModelRenderer::LoadModel(Entity* entity, const std::string& path)
+{
+    attempted = path;
+    if (path.empty()) {
+        spdlog::info("Model renderer of '{}' names no model file: the entity keeps its geometry", entity->name);
+        return false;
+    }
+    std::string error;
+    auto geometry = Graphics::ModelImporter::Import(Project::ProjectFilePath::Resolve(path), error);
+    if (!geometry) {
+        spdlog::error("Failed to load model {}, {}", path, error);
+        return false;
+    }
+    spdlog::info("Loaded model {} into '{}': {} vertices, {} triangles", path, entity->name,
+                 geometry->vertices.size() / 8, geometry->indices.size() / 3);
+    entity->mesh.ReplaceGeometry(std::move(geometry->vertices), std::move(geometry->indices));
+    return true;
+}
 
 } // namespace Corvantis::ECS

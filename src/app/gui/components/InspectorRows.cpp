@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,39 @@ bool floatField(const char* id, int siblingIndex, float& value, const FormEntry&
 {
     return ControlRenderer<float>::Draw(id + std::to_string(siblingIndex), &value, entry);
 }
+
+// A bounded integer drag; a typed value past the bounds is brought back within them.
+bool intField(const char* id, int siblingIndex, int& value, int min, int max)
+{
+    FormEntry drag(id, &value);
+    drag.SetRange(static_cast<float>(min), static_cast<float>(max));
+    const bool changed = ControlRenderer<int>::Draw(id + std::to_string(siblingIndex), &value, drag);
+    value = std::clamp(value, min, max);
+    return changed;
+}
+
+// A row of fields, each behind the chip of its axis, on one line or, in a narrow
+// inspector, a line each; field(axis, id) draws one and says whether it was edited.
+template <typename Field>
+bool axisFields(const char* label, std::initializer_list<const char*> ids, Field field)
+{
+    beginRow(label);
+    const std::optional<float> oneLine = axisFieldWidth(ids.size());
+    const float indent = ImGui::GetCursorPosX();
+    bool changed = false;
+    int axis = 0;
+    for (const char* id : ids) {
+        if (axis > 0 && oneLine)
+            ImGui::SameLine();
+        else if (axis > 0)
+            ImGui::SetCursorPosX(indent);
+        axisChip(axis);
+        ImGui::SetNextItemWidth(oneLine ? *oneLine : lineFieldWidth());
+        changed |= field(axis, id);
+        ++axis;
+    }
+    return changed;
+}
 } // namespace
 
 bool BeginInspectorTable()
@@ -72,25 +106,11 @@ bool BeginInspectorTable()
 
 bool InspectorAxisRow(const char* label, std::initializer_list<const char*> ids, float* values, int siblingIndex)
 {
-    beginRow(label);
-    // In a narrow inspector each axis takes a line of its own.
-    const std::optional<float> oneLine = axisFieldWidth(ids.size());
-    const float indent = ImGui::GetCursorPosX();
-    bool changed = false;
-    int axis = 0;
-    for (const char* id : ids) {
-        if (axis > 0 && oneLine)
-            ImGui::SameLine();
-        else if (axis > 0)
-            ImGui::SetCursorPosX(indent);
-        axisChip(axis);
-        ImGui::SetNextItemWidth(oneLine ? *oneLine : lineFieldWidth());
+    return axisFields(label, ids, [&](int axis, const char* id) {
         FormEntry drag(label, &values[axis]);
         drag.speed = 0.1f;
-        changed |= floatField(id, siblingIndex, values[axis], drag);
-        ++axis;
-    }
-    return changed;
+        return floatField(id, siblingIndex, values[axis], drag);
+    });
 }
 
 bool InspectorSliderRow(const char* label, const char* id, float& value, float min, float max, int siblingIndex)
@@ -101,6 +121,36 @@ bool InspectorSliderRow(const char* label, const char* id, float& value, float m
     FormEntry slider(label, &value);
     slider.SetControl(ControlKind::Slider).SetRange(min, max);
     return floatField(id, siblingIndex, value, slider);
+}
+
+bool InspectorIntAxisRow(const char* label, std::initializer_list<const char*> ids, int* values, int min, int max,
+                         int siblingIndex)
+{
+    return axisFields(label, ids,
+                      [&](int axis, const char* id) { return intField(id, siblingIndex, values[axis], min, max); });
+}
+
+bool InspectorDragRow(const char* label, int axis, const char* id, float& value, float speed, float min, float max,
+                      int siblingIndex)
+{
+    beginRow(label);
+    axisChip(axis);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    FormEntry drag(label, &value);
+    drag.SetRange(min, max);
+    drag.speed = speed;
+    const bool changed = floatField(id, siblingIndex, value, drag);
+    // Also catches a typed value that is not a number at all.
+    value = std::isfinite(value) ? std::clamp(value, min, max) : min;
+    return changed;
+}
+
+bool InspectorDragRow(const char* label, int axis, const char* id, int& value, int min, int max, int siblingIndex)
+{
+    beginRow(label);
+    axisChip(axis);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    return intField(id, siblingIndex, value, min, max);
 }
 
 } // namespace Corvantis::GUI::Components
