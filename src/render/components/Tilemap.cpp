@@ -1,7 +1,7 @@
 #include "render/components/Tilemap.h"
 
 #include "app/Application.h"
-#include "app/config/JsonInteger.h"
+#include "app/JsonField.h"
 #include "app/gui/components/InspectorRows.h"
 #include "render/Shader.h"
 #include "render/ShaderCache.h"
@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace Corvantis::ECS {
 
@@ -30,7 +32,8 @@ constexpr int PickerColumns = 8;
 std::uint32_t readSize(nlohmann::json& pair, const char* key, const std::string& what)
 {
     // operator[] on the copy: a missing member reads as null, the type error.
-    return ReadUInt32(pair[key], what + "." + key);
+    // Negative sizes are refused rather than wrapped round to four billion.
+    return JsonField::Number<std::uint32_t>(pair[key], what + "/" + key);
 }
 
 ImVec2 toImVec(const glm::vec2& point) { return ImVec2(point.x, point.y); }
@@ -73,11 +76,17 @@ void Tilemap::Deserialize(nlohmann::json data, Entity*)
     read.cellHeight = readSize(data["cellSize"], "y", "cellSize");
     const std::uint32_t columns = readSize(data["gridSize"], "x", "gridSize");
     const std::uint32_t rows = readSize(data["gridSize"], "y", "gridSize");
+    // Each cell takes memory whether it holds a tile or not: a few bytes of a file
+    // must not ask for gigabytes.
+    if (columns > MaxGridSide || rows > MaxGridSide)
+        throw std::length_error("the tilemap's \"gridSize\" of " + std::to_string(columns) + " x " +
+                                std::to_string(rows) + " is larger than " + std::to_string(MaxGridSide) + " x " +
+                                std::to_string(MaxGridSide));
     read.Resize(columns, rows);
     if (const auto indices = data.find("tileIndices"); indices != data.end() && indices->is_array()) {
         const std::size_t count = std::min(indices->size(), read.tileIndices.size());
         for (std::size_t i = 0; i < count; ++i)
-            read.tileIndices[i] = ReadInt32((*indices)[i], "tileIndices");
+            read.tileIndices[i] = JsonField::Number<std::int32_t>((*indices)[i], "tileIndices/" + std::to_string(i));
     }
 
     grid = std::move(read);

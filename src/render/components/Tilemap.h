@@ -35,6 +35,11 @@ class Tilemap : public Component {
 public:
     Tilemap();
 
+    // The most columns and rows a tilemap has: a million cells, far more than
+    // one screen of tiles, yet a few megabytes. Larger sizes read from a file
+    // are refused.
+    static constexpr std::uint32_t MaxGridSide = 1024;
+
     void DrawInspector(Entity* entity) override;
     // Draws the tilemap.
     void Update(Entity* entity) override;

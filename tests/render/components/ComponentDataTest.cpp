@@ -137,6 +137,41 @@ TEST(ComponentData, TilemapFitsIndicesToTheGridAndDropsAMissingTileSet)
                  std::length_error);
 }
 
+// A few bytes of an entity file must not ask for gigabytes, nor a negative size
+// wrap round to four billion.
+TEST(ComponentData, TilemapSizesFromFilesAreCheckedBeforeTheGridIsMade)
+{
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"x": 65535, "y": 65535})", "the tilemap's \"gridSize\" of 65535 x 65535 is larger than 1024 x 1024"},
+        {R"({"x": 1025, "y": 1})", "of 1025 x 1 is larger than 1024 x 1024"},
+        {R"({"x": -1, "y": 4})", "number -1 is out of range for key 'gridSize/x'"},
+        {R"({"x": 4, "y": -2.5})", "number -2.5 is out of range for key 'gridSize/y'"},
+        {R"({"x": 4, "y": 1e300})", "number 1e+300 is out of range for key 'gridSize/y'"},
+    };
+    Corvantis::ECS::Tilemap tilemap;
+    for (const auto& [size, message] : refused) {
+        SCOPED_TRACE(size);
+        try {
+            tilemap.Deserialize(json::parse(std::string(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": )") + size + "}"),
+                                nullptr);
+            ADD_FAILURE() << "read";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(tilemap.grid.tileIndices.size(), 25u);
+    }
+    EXPECT_THROW(
+        tilemap.Deserialize(json::parse(R"({"cellSize": {"x": -8, "y": 8}, "gridSize": {"x": 1, "y": 1}})"), nullptr),
+        json::out_of_range);
+    EXPECT_THROW(tilemap.Deserialize(json::parse(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": {"x": 1, "y": 1},
+        "tileIndices": [4294967296]})"),
+                                     nullptr),
+                 json::out_of_range);
+
+    tilemap.Deserialize(json::parse(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": {"x": 1024, "y": 1024}})"), nullptr);
+    EXPECT_EQ(tilemap.grid.tileIndices.size(), 1024u * 1024u);
+}
+
 TEST(ComponentData, LightFollowsItsEntity)
 {
     Entity entity("Lamp", true);
