@@ -8,6 +8,7 @@
 #include "app/config/Plugins.h"
 #include "app/config/Recents.h"
 #include "app/gui/GuiManager.h"
+#include "app/platform/ChildReaper.h"
 #include "app/platform/ExecutablePath.h"
 #include "app/platform/NativeWindow.h"
 #include "app/platform/SafeModeKeys.h"
@@ -115,13 +116,16 @@ void Startup::stop(Application& application)
     application.Shutdown();
     PluginManager::Get().UnloadAll();
     application.DestroyMainWindow();
+    Corvantis::Platform::ChildReaper::Get().Stop();
 }
 
 bool Startup::StartApplication(const StartupOptions& options, NativeWindow& splash)
 {
     setStatus(options, "Loading settings...");
-    if (!Paths::InitConfigDirectory(options.sameDirConfig)) {
-        showError(ownerOf(splash), "Failed to load settings. See log for details.");
+    // Without the folder there is no log either: the box says why itself.
+    std::string reason;
+    if (!Paths::InitConfigDirectory(options.sameDirConfig, &reason)) {
+        showError(ownerOf(splash), "Failed to load settings. " + reason);
         return false;
     }
     // Made before the settings are read, at the default level, so that the reason a

@@ -1,5 +1,6 @@
 #include "app/Utils.h"
 
+#include "app/platform/HelperProgram.h"
 #include "app/platform/RegularFile.h"
 
 #include <glad/gl.h>
@@ -7,18 +8,11 @@
 #include <stb_image.h>
 #include <utf8cpp/utf8.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <thread>
-
-extern char** environ;
 
 namespace Utils {
 
@@ -76,17 +70,8 @@ void OpenWithShell(const std::string& target)
         spdlog::warn("Refusing to open '{}'", target);
         return;
     }
-    char program[] = "xdg-open";
-    std::string argument = target;
-    char* argv[] = {program, argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
-        return;
-    // xdg-open hands the target to the desktop and returns; reap it off the main thread.
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
+    // xdg-open hands the target to the desktop and returns; the reaper collects it.
+    Corvantis::Platform::HelperProgram::Start({"xdg-open", target});
 }
 
 bool IsOpenableLink(const std::string& url)

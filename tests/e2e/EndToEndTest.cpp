@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -110,10 +111,10 @@ std::vector<std::pair<int, int>> textLines(const PrivateDisplay& display, const 
     return lines;
 }
 
-void writeSettings(const fs::path& configHome, int width, int height)
+void writeSettings(const fs::path& configHome, int width, int height, int x = 0, int y = 0)
 {
     Corvantis::EngineConfigStruct settings;
-    settings.windowPos = {-1, 0, 0, width, height, false};
+    settings.windowPos = {-1, x, y, width, height, false};
     settings.appearance.showWelcomeScreen = false;
     fs::create_directories(configHome / "corvantis-engine");
     TempDir::WriteFile(configHome / "corvantis-engine" / "settings.json", nlohmann::json(settings).dump(2));
@@ -186,6 +187,19 @@ TEST_F(EndToEnd, BrokenSettingsAreReportedAndLeftUntouched)
               std::string::npos);
 }
 
+// Without a settings folder there is no log to look in: the box gives the reason
+// (without a display it goes to standard error), and start-up ends.
+TEST_F(EndToEnd, NoSettingsFolderIsExplainedInTheBoxItself)
+{
+    EditorProcess editor(home.Path(), {"--no-splash"}, {"HOME", "XDG_CONFIG_HOME", "DISPLAY"});
+    EXPECT_EQ(editor.WaitForExit(), 1) << editor.Output();
+    EXPECT_NE(editor.Output().find("Corvantis Engine: Failed to load settings. Cannot find the settings folder: "
+                                   "neither XDG_CONFIG_HOME nor HOME is set."),
+              std::string::npos)
+        << editor.Output();
+    EXPECT_EQ(editor.Output().find("See log for details"), std::string::npos);
+}
+
 TEST_F(EndToEnd, MissingProjectIsLoggedAndTheEditorStartsWithoutIt)
 {
     const std::string missing = (home / "nowhere" / "project.corvantis").string();
@@ -240,6 +254,26 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     EXPECT_GT(docked.second, 40);
     TempDir::WriteFile(settingsFolder / "workspaces" / "Default.ini", "");
     EXPECT_LT(tabStrip().first, 10);
+}
+
+// A stored placement no monitor can show (a damaged settings file, a monitor gone)
+// opens a window that fits the screen, and that placement is what is saved.
+TEST_F(EndToEnd, AStoredPlacementBeyondTheScreenIsFittedToIt)
+{
+    writeSettings(home.Path(), INT_MAX, INT_MAX, INT_MAX, INT_MIN);
+    EditorProcess editor(home.Path(), {"--no-splash"});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    const auto window = display.WaitForWindow("Corvantis Engine");
+    ASSERT_TRUE(window);
+    EXPECT_GE(window->x, 0);
+    EXPECT_GE(window->y, 0);
+    EXPECT_LE(window->x + window->width, 1920);
+    EXPECT_LE(window->y + window->height, 1080);
+    EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
+    const auto saved = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "settings.json"));
+    EXPECT_LE(saved["windowPos"]["width"], 1920);
+    EXPECT_LE(saved["windowPos"]["height"], 1080);
+    EXPECT_GE(saved["windowPos"]["x"], 0);
 }
 
 TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheViews)

@@ -702,10 +702,12 @@ TEST_F(SceneSerializerTest, UnreadableScenesFailInsteadOfLoadingEmpty)
         EXPECT_TRUE(log.Contains("Failed to load the scene 'data/level.json'", LogCapture::Error));
         EXPECT_TRUE(log.Contains(test.logged, LogCapture::Error));
         // A refused load leaves the files as they were, for the user to mend.
-        if (!test.sceneText.empty())
+        if (!test.sceneText.empty()) {
             EXPECT_EQ(TempDir::ReadFile(root / "data/level.json"), test.sceneText);
-        if (!test.entityText.empty())
+        }
+        if (!test.entityText.empty()) {
             EXPECT_EQ(TempDir::ReadFile(entityFile(IdA + ".json")), test.entityText);
+        }
     }
 }
 

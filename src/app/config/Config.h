@@ -75,6 +75,9 @@ protected:
     virtual void OnDefaultsCreated() {}
     virtual void OnBeforeRecreate() {}
     virtual void OnAfterRecreate() {}
+    // The file was read into the record: values that must not be used as read are
+    // put right here.
+    virtual void OnLoaded() {}
 
     // The document as written to the file, and the reading of an upgraded
     // document into the record. A document that keeps more than its record (beside
@@ -166,6 +169,7 @@ void Config<T>::readDocument(nlohmann::json document)
     }
 
     readRecord(document);
+    OnLoaded();
     if (migrated) {
         data.version = version;
         Save();

@@ -181,3 +181,43 @@ TEST(EngineConfig, RecreateDoesNotAddTheDefaultRepository)
     EXPECT_TRUE(Json::parse(TempDir::ReadFile(settings / "settings.json"))["repos"].empty());
     EXPECT_EQ(TempDir::ReadFile(settings / "settings.json.bak"), DefaultSettings);
 }
+
+// "themeFile" names a file in the settings folder and "language" a list of
+// language tags: values that could lead elsewhere give way to the defaults, with
+// a warning; everything else in the file loads as written.
+TEST(EngineConfig, ThemeFileAndLanguageThatCouldLeadOutsideAreReplacedByTheDefaults)
+{
+    SettingsFolder settings;
+    const struct {
+        const char* themeFile;
+        const char* language;
+        bool themeKept;
+        bool languageKept;
+    } cases[] = {
+        {"dark style.txt", "de_DE:fr", true, true},
+        {"editorstyle.txt", "", true, true},
+        {".hidden", "::sr@latin:en_US.UTF-8:", true, true},
+        {"../../outside.txt", "../../../tmp", false, false},
+        {"/etc/passwd", "..", false, false},
+        {"themes/dark.txt", "de/LC_MESSAGES", false, false},
+        {"..", "-x", false, false},
+        {"", "fr:.", false, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.themeFile) + " | " + test.language);
+        Json document = Json::parse(DefaultSettings);
+        document["appearance"]["themeFile"] = test.themeFile;
+        document["appearance"]["language"] = test.language;
+        document["logLevel"] = 4;
+        TempDir::WriteFile(settings / "settings.json", document.dump(2));
+        LogCapture log;
+
+        ASSERT_TRUE(EngineConfig::Get().Load(nullptr));
+        const auto& appearance = EngineConfig::GetData().appearance;
+        EXPECT_EQ(appearance.themeFile, test.themeKept ? test.themeFile : "editorstyle.txt");
+        EXPECT_EQ(appearance.language, test.languageKept ? test.language : "en");
+        EXPECT_EQ(log.Contains("The setting \"themeFile\"", LogCapture::Warning), !test.themeKept);
+        EXPECT_EQ(log.Contains("The setting \"language\"", LogCapture::Warning), !test.languageKept);
+        EXPECT_EQ(EngineConfig::GetData().logLevel, 4);
+    }
+}
