@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <spdlog/spdlog.h>
 
 #include <chrono>
 #include <cstdio>
@@ -144,3 +145,93 @@ static void HostShareOfFrameCost(benchmark::State& state)
     state.counters["host_share_pct"] = 100.0 * (dockedUs - libraryUs) / libraryUs;
 }
 BENCHMARK(HostShareOfFrameCost)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+enum class LayoutShape { Chain, Roots, Balanced };
+
+// A layout of about `nodes` nodes: a chain of splits far deeper than the host
+// takes, floating roots each holding a window, or a balanced tree.
+std::string makeLayout(LayoutShape shape, unsigned nodes)
+{
+    std::string ini = "[Dock][Layout]\n";
+    const auto node = [&ini](unsigned id, unsigned parent, unsigned slot, const char* rest) {
+        char line[128];
+        std::snprintf(line, sizeof(line), "Node=0x%08X Parent=0x%08X Slot=%u%s\n", id, parent, slot, rest);
+        ini += line;
+    };
+    constexpr unsigned First = 0x01000000u;
+    switch (shape) {
+    case LayoutShape::Chain:
+        node(First, 0, 0, " Split=Y Pos=0,0 Size=400,300");
+        for (unsigned i = 1; 2 * i < nodes; ++i) {
+            node(First + 2 * i, First + 2 * (i - 1), 0, " Split=Y");
+            node(First + 2 * i + 1, First + 2 * (i - 1), 1, "");
+        }
+        break;
+    case LayoutShape::Roots:
+        for (unsigned i = 0; i < nodes; ++i) {
+            node(First + i, 0, 0, " Pos=10,10 Size=300,200");
+            char window[64];
+            std::snprintf(window, sizeof(window), "Window=0x%08X Panel %u\n", First + i, i);
+            ini += window;
+        }
+        break;
+    case LayoutShape::Balanced:
+        // Heap order: node i has children 2i+1 and 2i+2, parents come first.
+        for (unsigned i = 0; i < nodes; ++i) {
+            const bool split = 2 * i + 2 < nodes;
+            const char* rest = i == 0 ? (split ? " Split=X Pos=0,0 Size=800,600" : " Pos=0,0 Size=800,600")
+                                      : (split ? " Split=Y" : "");
+            node(First + i, i == 0 ? 0 : First + (i - 1) / 2, i == 0 ? 0 : (i - 1) % 2, rest);
+        }
+        break;
+    }
+    return ini;
+}
+
+// Loads into a fresh context, as the editor does at start-up and at each restart
+// of its user interface; only the load is timed.
+double loadSeconds(const std::string& ini)
+{
+    HeadlessContext context(1920.0f, 1080.0f);
+    context.MakeCurrent();
+    DockHost::Get();
+    const auto start = std::chrono::steady_clock::now();
+    ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+// Loading a layout: the time per node of a large layout against that of a small
+// one of the same shape, loaded in turns in the same run. A ratio near 1 means
+// the load grows linearly with the nodes, whatever the shape of the trees.
+static void LayoutLoadPerNode(benchmark::State& state)
+{
+    const auto shape = static_cast<LayoutShape>(state.range(0));
+    const auto nodes = static_cast<unsigned>(state.range(1));
+    constexpr unsigned SmallNodes = 4095;
+    const std::string small = makeLayout(shape, SmallNodes);
+    const std::string large = makeLayout(shape, nodes);
+    // The chain is refused with a warning at every load.
+    spdlog::set_level(spdlog::level::off);
+    double smallSeconds = 0.0;
+    double largeSeconds = 0.0;
+    for (auto _ : state) {
+        smallSeconds += loadSeconds(small);
+        largeSeconds += loadSeconds(large);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double smallPerNode = smallSeconds / iterations / SmallNodes;
+    const double largePerNode = largeSeconds / iterations / nodes;
+    state.counters["large_ns_per_node"] = largePerNode * 1e9;
+    state.counters["small_ns_per_node"] = smallPerNode * 1e9;
+    state.counters["per_node_ratio"] = largePerNode / smallPerNode;
+    spdlog::set_level(spdlog::level::info);
+}
+BENCHMARK(LayoutLoadPerNode)
+    ->ArgsProduct({{static_cast<int>(LayoutShape::Chain), static_cast<int>(LayoutShape::Roots),
+                    static_cast<int>(LayoutShape::Balanced)},
+                   {131071, 400001}})
+    ->Unit(benchmark::kMillisecond);

@@ -8,11 +8,14 @@
 #include "app/MonitorRefresh.h"
 #include "app/Paths.h"
 #include "app/Utils.h"
+#include "app/WindowPlacement.h"
 #include "app/config/EngineConfig.h"
 #include "app/config/Recents.h"
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
+#include "app/gui/gizmo/Manipulator.h"
 #include "app/gui/nodes/Context.h"
+#include "app/platform/FileReader.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
 #include "editor/AutoSave.h"
@@ -288,7 +291,8 @@ bool Application::CreateMainWindow()
     // A project opened from the command line is already named in the title.
     window = glfwCreateWindow(width, height, windowTitle().c_str(), nullptr, nullptr);
     if (window == nullptr) {
-        std::fprintf(stderr, "Failed to create GLFW window (OpenGL %d.%d core)\n", glMajor, glMinor);
+        std::printf("Failed to create GLFW window\n");
+        std::fflush(stdout);
         glfwTerminate();
         return false;
     }
@@ -301,7 +305,8 @@ bool Application::CreateMainWindow()
     input->AttachWindow(window);
 
     if (gladLoadGL(glfwGetProcAddress) == 0) {
-        std::fprintf(stderr, "Failed to initialize GLAD\n");
+        std::printf("Failed to initialize GLAD\n");
+        std::fflush(stdout);
         glfwDestroyWindow(window);
         window = nullptr;
         glfwTerminate();
@@ -338,30 +343,19 @@ void Application::placeWindow()
         glfwSetWindowMonitor(window, monitors[placement.monitor], 0, 0, width, height, GLFW_DONT_CARE);
         return;
     }
-    // The work area of the primary monitor (no monitor: the stored placement as is).
-    WindowRect area{placement.x, placement.y, placement.width, placement.height};
-    if (GLFWmonitor* primary = glfwGetPrimaryMonitor())
-        glfwGetMonitorWorkarea(primary, &area.x, &area.y, &area.width, &area.height);
-    const WindowRect fitted = FitWindow(placement, area);
+    std::vector<WindowPlacement::Rect> workAreas;
+    for (int i = 0; i < count; ++i) {
+        WindowPlacement::Rect area;
+        glfwGetMonitorWorkarea(monitors[i], &area.x, &area.y, &area.width, &area.height);
+        workAreas.push_back(area);
+    }
+    const WindowPlacement::Rect fitted = WindowPlacement::Fit(
+        {placement.x, placement.y, placement.width, placement.height}, workAreas, placement.maximised);
     glfwSetWindowPos(window, fitted.x, fitted.y);
     glfwSetWindowSize(window, fitted.width, fitted.height);
     // Without a window manager this does nothing; the window then already fills the area.
     if (placement.maximised)
         glfwMaximizeWindow(window);
-}
-
-Application::WindowRect Application::FitWindow(const Corvantis::WindowPosSettings& stored, const WindowRect& area)
-{
-    if (area.width <= 0 || area.height <= 0)
-        return {stored.x, stored.y, stored.width, stored.height};
-    if (stored.maximised)
-        return area;
-    WindowRect fitted;
-    fitted.width = std::clamp(stored.width, 1, area.width);
-    fitted.height = std::clamp(stored.height, 1, area.height);
-    fitted.x = std::clamp(stored.x, area.x, area.x + area.width - fitted.width);
-    fitted.y = std::clamp(stored.y, area.y, area.y + area.height - fitted.height);
-    return fitted;
 }
 
 void Application::DestroyMainWindow()
@@ -426,12 +420,30 @@ void Application::loadLayout()
     io.IniFilename = nullptr;
     io.ConfigWindowsMoveFromTitleBarOnly = true;
     if (!Workspaces::currentWorkspacePath.empty())
-        ImGui::LoadIniSettingsFromDisk(Workspaces::currentWorkspacePath.c_str());
+        LoadLayoutFile(Workspaces::currentWorkspacePath);
     ImGui::GetCurrentContext()->SettingsLoaded = true;
+}
+
+// Read here rather than by the GUI library, which reads past the end of the text
+// of an empty file, waits on a FIFO and takes any size.
+void Application::LoadLayoutFile(const std::string& path)
+{
+    using Corvantis::Platform::FileReader;
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(path, FileReader::Links::Follow, text, MaxLayoutBytes);
+    if (read == FileReader::Outcome::Missing)
+        return;
+    if (read != FileReader::Outcome::Read) {
+        spdlog::warn("Layout file {} not loaded: {}", path, FileReader::Describe(read));
+        return;
+    }
+    if (!text.empty())
+        ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
 }
 
 void Application::ShutdownUI()
 {
+    Corvantis::GUI::Gizmo::Manipulator::Get().Reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
@@ -467,6 +479,7 @@ void Application::DrawFrame()
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
+    Corvantis::GUI::Gizmo::Manipulator::Get().BeginFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
     DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),

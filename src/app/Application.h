@@ -12,6 +12,7 @@
 #include "simulation/physics/PhysicsEngine2D.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -126,24 +127,17 @@ public:
 
     // "major<separator>minor"; a number that cannot be read gives 0.
     static std::array<int, 2> ParseGraphicsVersion(const std::string& text);
-    // A window's place and size in screen coordinates.
-    struct WindowRect {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-    };
-    // Where the main window opens in a monitor's work area: all of it when the
-    // stored placement is maximised (a window manager then maximises it too),
-    // otherwise the stored place and size moved and shrunk to lie within it, so a
-    // placement saved on a larger screen never opens the window past the edges.
-    static WindowRect FitWindow(const Corvantis::WindowPosSettings& stored, const WindowRect& workArea);
     // A packed colour in the low 32 bits (red lowest, alpha highest) as RGBA floats.
     static std::array<float, 4> DecodeBackgroundColor(std::int64_t packed);
     // The end of a frame: the frame after a single step goes back to Paused (unless
     // it was stopped meanwhile), and a single step requested now runs the next frame
     // as Playing.
     static void SettleSingleStep(PlayState& state, bool& latch);
+    // Loads a layout file into the current GUI context. A missing or empty file
+    // loads nothing; one that is not a regular file, or larger than MaxLayoutBytes,
+    // is not read, with a warning.
+    static void LoadLayoutFile(const std::string& path);
+    static constexpr std::size_t MaxLayoutBytes = 64u << 20;
 
     // Fields read and written across the editor. Each says what it holds and who
     // writes it; everything else only reads it.

@@ -1,10 +1,14 @@
 #include "app/EditorStyle.h"
 
 #include "app/DocumentWriter.h"
+#include "app/StyleColorMap.h"
+#include "app/platform/FileReader.h"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +17,7 @@
 #include <string_view>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 using Corvantis::DocumentWriter;
 
@@ -23,50 +28,62 @@ using FieldMember = std::variant<float ImGuiStyle::*, ImVec2 ImGuiStyle::*, bool
 struct StyleField {
     const char* key;
     FieldMember member;
+    // Every number of the field read from a file must lie in [low, high]; true and
+    // false have no range.
+    float low = 0.0f;
+    float high = 0.0f;
 };
 
 constexpr const char* ColorKey = "Color";
 constexpr const char* BorderEnabledKey = "WindowBorderEnabled";
 
+// Paddings, spacings, roundings and sizes in pixels: far more than any style
+// needs, also scaled up for a dense display, and far from where the GUI
+// library's arithmetic overflows.
+constexpr float Pixels = 256.0f;
+
 // The keys after the colours and "WindowBorderEnabled", in the order written.
 const StyleField Fields[] = {
-    {"Alpha", &ImGuiStyle::Alpha},
-    {"DisabledAlpha", &ImGuiStyle::DisabledAlpha},
-    {"WindowPadding", &ImGuiStyle::WindowPadding},
-    {"WindowRounding", &ImGuiStyle::WindowRounding},
-    {"WindowBorderSize", &ImGuiStyle::WindowBorderSize},
-    {"WindowMinSize", &ImGuiStyle::WindowMinSize},
-    {"WindowTitleAlign", &ImGuiStyle::WindowTitleAlign},
-    {"WindowMenuButtonPosition", &ImGuiStyle::WindowMenuButtonPosition},
-    {"ChildRounding", &ImGuiStyle::ChildRounding},
-    {"ChildBorderSize", &ImGuiStyle::ChildBorderSize},
-    {"PopupRounding", &ImGuiStyle::PopupRounding},
-    {"PopupBorderSize", &ImGuiStyle::PopupBorderSize},
-    {"FramePadding", &ImGuiStyle::FramePadding},
-    {"FrameRounding", &ImGuiStyle::FrameRounding},
-    {"FrameBorderSize", &ImGuiStyle::FrameBorderSize},
-    {"ItemSpacing", &ImGuiStyle::ItemSpacing},
-    {"ItemInnerSpacing", &ImGuiStyle::ItemInnerSpacing},
-    {"CellPadding", &ImGuiStyle::CellPadding},
-    {"TouchExtraPadding", &ImGuiStyle::TouchExtraPadding},
-    {"IndentSpacing", &ImGuiStyle::IndentSpacing},
-    {"ColumnsMinSpacing", &ImGuiStyle::ColumnsMinSpacing},
-    {"ScrollbarSize", &ImGuiStyle::ScrollbarSize},
-    {"ScrollbarRounding", &ImGuiStyle::ScrollbarRounding},
-    {"GrabMinSize", &ImGuiStyle::GrabMinSize},
-    {"GrabRounding", &ImGuiStyle::GrabRounding},
-    {"LogSliderDeadzone", &ImGuiStyle::LogSliderDeadzone},
-    {"TabRounding", &ImGuiStyle::TabRounding},
-    {"TabBorderSize", &ImGuiStyle::TabBorderSize},
-    {"TabCloseButtonMinWidthUnselected", &ImGuiStyle::TabMinWidthForCloseButton},
-    {"DisplayWindowPadding", &ImGuiStyle::DisplayWindowPadding},
-    {"DisplaySafeAreaPadding", &ImGuiStyle::DisplaySafeAreaPadding},
-    {"MouseCursorScale", &ImGuiStyle::MouseCursorScale},
+    {"Alpha", &ImGuiStyle::Alpha, 0.0f, 1.0f},
+    {"DisabledAlpha", &ImGuiStyle::DisabledAlpha, 0.0f, 1.0f},
+    {"WindowPadding", &ImGuiStyle::WindowPadding, 0.0f, Pixels},
+    {"WindowRounding", &ImGuiStyle::WindowRounding, 0.0f, Pixels},
+    {"WindowBorderSize", &ImGuiStyle::WindowBorderSize, 0.0f, Pixels},
+    {"WindowMinSize", &ImGuiStyle::WindowMinSize, 1.0f, 4096.0f},
+    {"WindowTitleAlign", &ImGuiStyle::WindowTitleAlign, 0.0f, 1.0f},
+    // No button, or on the left or right (ImGuiDir_None, _Left, _Right).
+    {"WindowMenuButtonPosition", &ImGuiStyle::WindowMenuButtonPosition, -1.0f, 1.0f},
+    {"ChildRounding", &ImGuiStyle::ChildRounding, 0.0f, Pixels},
+    {"ChildBorderSize", &ImGuiStyle::ChildBorderSize, 0.0f, Pixels},
+    {"PopupRounding", &ImGuiStyle::PopupRounding, 0.0f, Pixels},
+    {"PopupBorderSize", &ImGuiStyle::PopupBorderSize, 0.0f, Pixels},
+    {"FramePadding", &ImGuiStyle::FramePadding, 0.0f, Pixels},
+    {"FrameRounding", &ImGuiStyle::FrameRounding, 0.0f, Pixels},
+    {"FrameBorderSize", &ImGuiStyle::FrameBorderSize, 0.0f, Pixels},
+    {"ItemSpacing", &ImGuiStyle::ItemSpacing, 0.0f, Pixels},
+    {"ItemInnerSpacing", &ImGuiStyle::ItemInnerSpacing, 0.0f, Pixels},
+    {"CellPadding", &ImGuiStyle::CellPadding, 0.0f, Pixels},
+    {"TouchExtraPadding", &ImGuiStyle::TouchExtraPadding, 0.0f, Pixels},
+    {"IndentSpacing", &ImGuiStyle::IndentSpacing, 0.0f, Pixels},
+    {"ColumnsMinSpacing", &ImGuiStyle::ColumnsMinSpacing, 0.0f, Pixels},
+    {"ScrollbarSize", &ImGuiStyle::ScrollbarSize, 0.0f, Pixels},
+    {"ScrollbarRounding", &ImGuiStyle::ScrollbarRounding, 0.0f, Pixels},
+    {"GrabMinSize", &ImGuiStyle::GrabMinSize, 0.0f, Pixels},
+    {"GrabRounding", &ImGuiStyle::GrabRounding, 0.0f, Pixels},
+    {"LogSliderDeadzone", &ImGuiStyle::LogSliderDeadzone, 0.0f, Pixels},
+    {"TabRounding", &ImGuiStyle::TabRounding, 0.0f, Pixels},
+    {"TabBorderSize", &ImGuiStyle::TabBorderSize, 0.0f, Pixels},
+    // The library's "never on an unselected tab" is the largest float.
+    {"TabCloseButtonMinWidthUnselected", &ImGuiStyle::TabMinWidthForCloseButton, 0.0f, FLT_MAX},
+    {"DisplayWindowPadding", &ImGuiStyle::DisplayWindowPadding, 0.0f, Pixels},
+    {"DisplaySafeAreaPadding", &ImGuiStyle::DisplaySafeAreaPadding, 0.0f, Pixels},
+    {"MouseCursorScale", &ImGuiStyle::MouseCursorScale, 0.1f, 16.0f},
     {"AntiAliasedLines", &ImGuiStyle::AntiAliasedLines},
     {"AntiAliasedLinesUseTex", &ImGuiStyle::AntiAliasedLinesUseTex},
     {"AntiAliasedFill", &ImGuiStyle::AntiAliasedFill},
-    {"CurveTessellationTol", &ImGuiStyle::CurveTessellationTol},
-    {"CircleTessellationMaxError", &ImGuiStyle::CircleTessellationMaxError},
+    // The library stops on a tolerance of 0; tiny ones only cost segments.
+    {"CurveTessellationTol", &ImGuiStyle::CurveTessellationTol, 0.01f, 100.0f},
+    {"CircleTessellationMaxError", &ImGuiStyle::CircleTessellationMaxError, 0.01f, 100.0f},
 };
 
 const StyleField* findField(std::string_view key)
@@ -112,14 +129,31 @@ bool readValue(std::istream& in, bool& value)
     return true;
 }
 
-void readColor(std::istream& in, ImGuiStyle& style)
+bool inRange(float value, float low, float high) { return value >= low && value <= high; }
+bool inRange(int value, float low, float high) { return inRange(static_cast<float>(value), low, high); }
+bool inRange(ImVec2 value, float low, float high) { return inRange(value.x, low, high) && inRange(value.y, low, high); }
+bool inRange(bool, float, float) { return true; }
+bool inRange(const ImVec4& color)
 {
-    int index = 0;
+    return inRange(ImVec2(color.x, color.y), 0.0f, 1.0f) && inRange(ImVec2(color.z, color.w), 0.0f, 1.0f);
+}
+
+bool same(float a, float b) { return a == b; }
+bool same(int a, int b) { return a == b; }
+bool same(bool a, bool b) { return a == b; }
+bool same(ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; }
+
+// One "Color" line as read: the index as the file numbers it.
+struct ColorLine {
+    int index;
     ImVec4 color;
-    if (!(in >> index >> color.x >> color.y >> color.z >> color.w))
-        return;
-    if (index >= 0 && index < ImGuiCol_COUNT)
-        style.Colors[index] = color;
+};
+
+void readColor(std::istream& in, std::vector<ColorLine>& colors)
+{
+    ColorLine line{};
+    if (in >> line.index >> line.color.x >> line.color.y >> line.color.z >> line.color.w)
+        colors.push_back(line);
 }
 
 void readBorderEnabled(std::istream& in, ImGuiStyle& style)
@@ -129,31 +163,49 @@ void readBorderEnabled(std::istream& in, ImGuiStyle& style)
         style.WindowBorderSize = enabled != 0 ? 1.0f : 0.0f;
 }
 
-// The GUI library stops on these values in its frame checks; a hand-edited file
-// must not take the editor down with it.
-template <class Valid, class Field>
-void keepIfInvalid(std::string& refused, const char* key, Field& field, const Field& previous, Valid valid)
+void addRefused(std::string& refused, const std::string& key)
 {
-    if (valid(field))
-        return;
-    field = previous;
     refused += refused.empty() ? "" : " ";
     refused += key;
 }
 
-std::string refuseUnusableValues(ImGuiStyle& style, const ImGuiStyle& previous)
+// A file whose colours run to the newer table's last index was written with that
+// table; its colours go where their names are in this version's, and those this
+// version lacks are skipped. Any other file numbers colours as this version does.
+std::string applyColors(const std::vector<ColorLine>& colors, ImGuiStyle& style)
+{
+    int highest = -1;
+    for (const ColorLine& line : colors)
+        highest = std::max(highest, line.index);
+    const bool newerTable = highest == StyleColorMap::NewerCount - 1;
+    std::string refused;
+    for (const ColorLine& line : colors) {
+        const int index = newerTable ? StyleColorMap::FromNewer(line.index) : line.index;
+        if (index < 0 || index >= ImGuiCol_COUNT)
+            continue;
+        if (inRange(line.color))
+            style.Colors[index] = line.color;
+        else
+            addRefused(refused, ColorKey + std::string(" ") + std::to_string(line.index));
+    }
+    return refused;
+}
+
+// Values read outside their field's range go back to what they were: the GUI
+// library stops on some (its frame checks), overflows on others.
+std::string refuseOutOfRange(ImGuiStyle& style, const ImGuiStyle& previous)
 {
     std::string refused;
-    keepIfInvalid(refused, "Alpha", style.Alpha, previous.Alpha, [](float a) { return a >= 0.0f && a <= 1.0f; });
-    keepIfInvalid(refused, "WindowMinSize", style.WindowMinSize, previous.WindowMinSize,
-                  [](ImVec2 size) { return size.x >= 1.0f && size.y >= 1.0f; });
-    keepIfInvalid(refused, "WindowMenuButtonPosition", style.WindowMenuButtonPosition,
-                  previous.WindowMenuButtonPosition,
-                  [](int dir) { return dir == ImGuiDir_None || dir == ImGuiDir_Left || dir == ImGuiDir_Right; });
-    keepIfInvalid(refused, "CurveTessellationTol", style.CurveTessellationTol, previous.CurveTessellationTol,
-                  [](float tol) { return tol > 0.0f; });
-    keepIfInvalid(refused, "CircleTessellationMaxError", style.CircleTessellationMaxError,
-                  previous.CircleTessellationMaxError, [](float error) { return error > 0.0f; });
+    for (const StyleField& field : Fields) {
+        std::visit(
+            [&](auto member) {
+                if (same(style.*member, previous.*member) || inRange(style.*member, field.low, field.high))
+                    return;
+                style.*member = previous.*member;
+                addRefused(refused, field.key);
+            },
+            field.member);
+    }
     return refused;
 }
 
@@ -163,17 +215,22 @@ std::string EditorStyle::Read(std::istream& in, ImGuiStyle& style)
 {
     in.imbue(std::locale::classic());
     const ImGuiStyle previous = style;
+    std::vector<ColorLine> colors;
     std::string key;
     while (in >> key) {
         if (key == ColorKey) {
-            readColor(in, style);
+            readColor(in, colors);
         } else if (key == BorderEnabledKey) {
             readBorderEnabled(in, style);
         } else if (const StyleField* field = findField(key)) {
             std::visit([&](auto member) { readValue(in, style.*member); }, field->member);
         }
     }
-    return refuseUnusableValues(style, previous);
+    std::string refused = applyColors(colors, style);
+    const std::string fields = refuseOutOfRange(style, previous);
+    if (!fields.empty())
+        addRefused(refused, fields);
+    return refused;
 }
 
 void EditorStyle::Write(std::ostream& out, const ImGuiStyle& style)
@@ -193,11 +250,18 @@ void EditorStyle::Write(std::ostream& out, const ImGuiStyle& style)
 
 void EditorStyle::Load(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "Error! Could not open style file: " << path << std::endl;
+    // Only a regular file: a FIFO in the style file's place must not hang the editor.
+    using Corvantis::Platform::FileReader;
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(path, FileReader::Links::Follow, text);
+    if (read != FileReader::Outcome::Read) {
+        std::cerr << "Error! Could not open style file: " << path;
+        if (read != FileReader::Outcome::Missing)
+            std::cerr << " (" << FileReader::Describe(read) << ")";
+        std::cerr << std::endl;
         return;
     }
+    std::istringstream in(text);
     const std::string refused = Read(in, ImGui::GetStyle());
     if (!refused.empty())
         std::cerr << "Style file " << path << " has unusable values, kept the previous ones for: " << refused

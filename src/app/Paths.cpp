@@ -21,29 +21,29 @@ std::filesystem::path Paths::ResolveUserConfigDirectory(const char* xdgConfigHom
     return base.empty() ? base : base / "corvantis-engine";
 }
 
-bool Paths::InitConfigDirectory(bool sameDir)
+bool Paths::InitConfigDirectory(bool sameDir, std::string* reason)
 {
+    const auto fail = [reason](const std::string& text) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        if (reason != nullptr)
+            *reason = text;
+        return false;
+    };
     std::error_code error;
     if (sameDir) {
         configDirectory() = std::filesystem::current_path(error);
-        if (error) {
-            std::fprintf(stderr, "Cannot determine the working folder: %s\n", error.message().c_str());
-            return false;
-        }
+        if (error)
+            return fail("Cannot determine the working folder: " + error.message());
         return true;
     }
 
     std::filesystem::path directory = ResolveUserConfigDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    if (directory.empty()) {
-        std::fprintf(stderr, "Cannot find the settings folder: neither XDG_CONFIG_HOME nor HOME is set.\n");
-        return false;
-    }
+    if (directory.empty())
+        return fail("Cannot find the settings folder: neither XDG_CONFIG_HOME nor HOME is set.");
     std::filesystem::create_directories(directory, error);
-    if (error || !std::filesystem::is_directory(directory, error)) {
-        std::fprintf(stderr, "Cannot create the settings folder %s: %s\n", directory.c_str(),
-                     error ? error.message().c_str() : "not a folder");
-        return false;
-    }
+    if (error || !std::filesystem::is_directory(directory, error))
+        return fail("Cannot create the settings folder " + directory.string() + ": " +
+                    (error ? error.message() : "not a folder"));
     configDirectory() = directory;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "app/config/Plugins.h"
 #include "app/config/Recents.h"
 #include "app/gui/GuiManager.h"
+#include "app/platform/ChildReaper.h"
 #include "app/platform/ExecutablePath.h"
 #include "app/platform/NativeWindow.h"
 #include "app/platform/SafeModeKeys.h"
@@ -119,13 +120,16 @@ void Startup::stop(Application& application)
     application.Shutdown();
     PluginManager::Get().UnloadAll();
     application.DestroyMainWindow();
+    Corvantis::Platform::ChildReaper::Get().Stop();
 }
 
 bool Startup::StartApplication(const StartupOptions& options, NativeWindow& splash)
 {
     setStatus(options, "Loading settings...");
-    if (!Paths::InitConfigDirectory(options.sameDirConfig)) {
-        showError(ownerOf(splash), "Failed to load settings. See log for details.");
+    // Without the folder there is no log either: the box says why itself.
+    std::string reason;
+    if (!Paths::InitConfigDirectory(options.sameDirConfig, &reason)) {
+        showError(ownerOf(splash), "Failed to load settings. " + reason);
         return false;
     }
     // Made before the settings are read, at the default level, so that the reason a
@@ -212,7 +216,15 @@ void Startup::openScene(const std::string& name)
     auto scene = project->serializer.LoadScene(SceneSerializer::GetScenePath(uuid));
     if (!scene)
         return;
-    application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*scene)));
+    // The scene manager holds no two scenes of one name or UUID, and refuses
+    // without a word: start-up's own scene "Default" takes that name.
+    const std::string sceneName = scene->GetName();
+    if (!application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*scene)))) {
+        spdlog::error("Failed to load scene program argument {}: a scene with its name '{}' or its UUID {} is already "
+                      "open, so it cannot be made active",
+                      name, sceneName, uuid);
+        return;
+    }
     application.sceneManager.SetActiveScene(uuid);
 }
 

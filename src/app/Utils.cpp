@@ -1,23 +1,18 @@
 #include "app/Utils.h"
 
+#include "app/platform/HelperProgram.h"
 #include "app/platform/RegularFile.h"
 
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <utf8cpp/utf8.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <thread>
-
-extern char** environ;
 
 namespace Utils {
 
@@ -75,17 +70,8 @@ void OpenWithShell(const std::string& target)
         spdlog::warn("Refusing to open '{}'", target);
         return;
     }
-    char program[] = "xdg-open";
-    std::string argument = target;
-    char* argv[] = {program, argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
-        return;
-    // xdg-open hands the target to the desktop and returns; reap it off the main thread.
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
+    // xdg-open hands the target to the desktop and returns; the reaper collects it.
+    Corvantis::Platform::HelperProgram::Start({"xdg-open", target});
 }
 
 bool IsOpenableLink(const std::string& url)
@@ -186,6 +172,26 @@ void FitImageSize(int maxWidth, int maxHeight, int* width, int* height)
     }
     *width = static_cast<int>(fittedWidth);
     *height = static_cast<int>(fittedHeight);
+}
+
+bool IsUtf8(std::string_view text) { return utf8::is_valid(text.begin(), text.end()); }
+
+std::string EscapeInvalidUtf8(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    auto rest = text.begin();
+    while (rest != text.end()) {
+        const auto invalid = utf8::find_invalid(rest, text.end());
+        escaped.append(rest, invalid);
+        if (invalid == text.end())
+            break;
+        char byte[5];
+        std::snprintf(byte, sizeof byte, "\\x%02x", static_cast<unsigned char>(*invalid));
+        escaped += byte;
+        rest = invalid + 1;
+    }
+    return escaped;
 }
 
 std::string ToLower(std::string text)

@@ -6,6 +6,7 @@
 #include "app/gui/Icons.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -24,7 +25,14 @@ const std::vector<WelcomeScreen::Action>& WelcomeScreen::actions()
 void WelcomeScreen::Draw()
 {
     ImGui::SetNextWindowSize(ImVec2(700.0f, 400.0f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowFocus();
+    // Kept in front of the editor's windows. A dialog stacked on it stays in front
+    // of it and keeps the focus: then it is only brought to the front.
+    const ImGuiWindow* topModal = ImGui::GetTopMostPopupModal();
+    ImGuiWindow* self = ImGui::FindWindowByName(Title);
+    if (topModal == nullptr || topModal == self)
+        ImGui::SetNextWindowFocus();
+    else if (self != nullptr)
+        ImGui::BringWindowToDisplayFront(self);
     if (!BeginModal(Title, &open, 0))
         return;
     drawPanes();

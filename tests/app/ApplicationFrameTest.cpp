@@ -95,35 +95,3 @@ TEST(ApplicationFrame, RestartedInterfaceRunsOnTheSameWindowWithTheFontsBakedOnc
     application.ShutdownUI();
     application.DestroyMainWindow();
 }
-
-TEST(ApplicationFrame, MainWindowOpensWithinTheMonitorsWorkArea)
-{
-    using Rect = Application::WindowRect;
-    const Rect area{0, 27, 1280, 693};
-    const struct {
-        Corvantis::WindowPosSettings stored;
-        Rect expected;
-    } cases[] = {
-        // The stored default: maximised, so all of the work area.
-        {{-1, 0, 0, 800, 600, true}, area},
-        // Fits already: kept as it is.
-        {{-1, 100, 80, 800, 600, false}, {100, 80, 800, 600}},
-        // Saved on a larger screen: shrunk to the area, then moved inside it.
-        {{-1, 0, 0, 1920, 1080, false}, {0, 27, 1280, 693}},
-        {{-1, 900, 500, 800, 600, false}, {480, 120, 800, 600}},
-        {{-1, -300, -50, 640, 480, false}, {0, 27, 640, 480}},
-        // A size that cannot be shown at all still gives a window.
-        {{-1, 10, 40, 0, -5, false}, {10, 40, 1, 1}},
-    };
-    for (const auto& c : cases) {
-        const Rect fitted = Application::FitWindow(c.stored, area);
-        EXPECT_EQ(fitted.x, c.expected.x) << c.stored.x << "," << c.stored.y;
-        EXPECT_EQ(fitted.y, c.expected.y) << c.stored.x << "," << c.stored.y;
-        EXPECT_EQ(fitted.width, c.expected.width) << c.stored.width;
-        EXPECT_EQ(fitted.height, c.expected.height) << c.stored.height;
-    }
-    // No monitor to ask: the stored placement as it is.
-    const Rect unknown = Application::FitWindow({-1, 5, 6, 700, 500, true}, {});
-    EXPECT_EQ(unknown.x, 5);
-    EXPECT_EQ(unknown.width, 700);
-}

@@ -1,12 +1,20 @@
 #include "app/Application.h"
 #include "app/Utils.h"
+#include "app/config/EngineConfig.h"
+#include "app/gui/dock/DockHost.h"
 #include "editor/Workspaces.h"
+#include "support/ImGuiHeadless.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+
+using Corvantis::GUI::DockHost;
 
 TEST(Application, DefaultSceneIsActiveAndCameraIsBuilt)
 {
@@ -20,6 +28,61 @@ TEST(Application, DefaultSceneIsActiveAndCameraIsBuilt)
     EXPECT_EQ(application.camera->GetZoom(), 0.01f);
     EXPECT_EQ(application.camera->viewportWidth, 1920.0f);
     EXPECT_EQ(application.camera->viewportHeight, 1080.0f);
+}
+
+// Layout files are read by the editor itself: an empty file (which the GUI
+// library's own reader reads past), a FIFO or a folder loads nothing and never
+// blocks; a layout file loads as written.
+TEST(Application, LayoutFilesLoadOnlyWhenTheyAreRegularAndHoldSomething)
+{
+    TempDir folder;
+    TempDir::WriteFile(folder / "empty.ini", "");
+    ASSERT_EQ(mkfifo((folder / "fifo.ini").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.ini");
+    for (const char* name : {"empty.ini", "fifo.ini", "folder.ini", "missing.ini"}) {
+        SCOPED_TRACE(name);
+        ImGuiHeadless gui;
+        DockHost::Get();
+        LogCapture log;
+        Application::LoadLayoutFile((folder / name).string());
+        gui.Frames(2, [] {});
+        EXPECT_TRUE(DockHost::Get().Layout().Roots().empty());
+        EXPECT_EQ(log.Contains("not loaded", LogCapture::Warning),
+                  std::string(name) == "fifo.ini" || std::string(name) == "folder.ini");
+    }
+
+    TempDir::WriteFile(folder / "layout.ini",
+                       "[Dock][Layout]\n"
+                       "Node=0x00000010 Parent=0x00000000 Slot=0 Pos=10,20 Size=300,200\n"
+                       "Window=0x00000010 Console\n");
+    ImGuiHeadless gui;
+    DockHost::Get();
+    Application::LoadLayoutFile((folder / "layout.ini").string());
+    EXPECT_EQ(DockHost::Get().WindowNode("Console"), 0x10u);
+}
+
+// A context the driver cannot make leaves no window and says so, in the words and
+// on the stream of the start-up diagnostics.
+TEST(Application, AWindowThatCannotBeMadeIsReportedOnStandardOutput)
+{
+    SettingsFolder settings;
+    ASSERT_TRUE(Corvantis::EngineConfig::Get().Load(nullptr));
+    Corvantis::EngineConfig::GetData().interface.graphicsVersion = "9.9";
+    Application& application = Application::Get();
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(application.CreateMainWindow());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    Corvantis::EngineConfig::GetData().interface.graphicsVersion = "4.3";
+    if (out.find("GLFW Initialised") == std::string::npos)
+        GTEST_SKIP() << "no display: " << err;
+    EXPECT_EQ(out, "GLFW Initialised\nFailed to create GLFW window\n");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(application.GetWindow(), nullptr);
+    // The windowing library's own reason goes to the log.
+    EXPECT_TRUE(log.Contains("GLFW error", LogCapture::Error));
 }
 
 namespace {

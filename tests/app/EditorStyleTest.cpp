@@ -128,6 +128,88 @@ TEST_F(EditorStyleTest, ValuesTheGuiCannotDrawWithAreRefused)
     gui.Frames(2, [] { ImGui::Text("still drawing"); });
 }
 
+// Every number is checked against its field's sane range before it reaches the
+// GUI library: values far outside (which overflowed or tripped the library's
+// checks) keep the previous ones and are named on standard error.
+TEST_F(EditorStyleTest, NumbersOutsideTheirFieldsRangeKeepThePreviousValues)
+{
+    const struct {
+        const char* line;
+        const char* refused;
+    } cases[] = {
+        {"WindowRounding 3e38", "WindowRounding"},  {"FramePadding -1e30 4", "FramePadding"},
+        {"ItemSpacing 8 1e9", "ItemSpacing"},       {"WindowBorderSize -1", "WindowBorderSize"},
+        {"WindowMinSize 1e7 32", "WindowMinSize"},  {"ScrollbarSize 3.4e38", "ScrollbarSize"},
+        {"DisabledAlpha 1.5", "DisabledAlpha"},     {"WindowTitleAlign 0.5 2", "WindowTitleAlign"},
+        {"MouseCursorScale 0", "MouseCursorScale"}, {"CurveTessellationTol 1e30", "CurveTessellationTol"},
+        {"Color 2 0.5 1e30 0 1", "Color 2"},        {"Color 4 -0.5 0 0 1", "Color 4"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.line);
+        ImGui::GetStyle() = ImGuiStyle();
+        const std::string before = written(ImGui::GetStyle());
+        const auto [out, err] = LoadText(std::string(test.line) + "\nGrabRounding 3\n");
+        EXPECT_NE(err.find(std::string("kept the previous ones for: ") + test.refused + "\n"), std::string::npos)
+            << err;
+        ImGuiStyle expected;
+        expected.GrabRounding = 3.0f;
+        EXPECT_EQ(written(ImGui::GetStyle()), written(expected));
+        gui.Frames(2, [] {
+            ImGui::Begin("Panel");
+            ImGui::Button("Draws");
+            ImGui::End();
+        });
+    }
+    // The largest float is the library's own "never" for the close button.
+    LoadText("TabCloseButtonMinWidthUnselected 3.40282e+38\n");
+    EXPECT_GT(ImGui::GetStyle().TabMinWidthForCloseButton, 3e38f);
+}
+
+// A file whose colours run to index 61 was written with the newer library's table
+// of 62 colours: each colour lands where its name is in this version's table
+// (renamed ones included); those this version lacks are skipped. Saving writes
+// this version's table again.
+TEST_F(EditorStyleTest, TheNewerColourTableIsReadByColourName)
+{
+    const auto shade = [](int newerIndex) { return static_cast<float>(newerIndex + 1) / 64.0f; };
+    std::string text;
+    for (int i = 0; i < 62; ++i)
+        text += "Color " + std::to_string(i) + " " + std::to_string(shade(i)) + " 0 0 1\n";
+    text += "WindowBorderEnabled 0\n";
+    for (int i = 0; i < ImGuiCol_COUNT; ++i)
+        ImGui::GetStyle().Colors[i] = ImVec4(0.0f, 1.0f, 1.0f, 1.0f);
+    const auto [out, err] = LoadText(text);
+    EXPECT_EQ(err, "");
+
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // Same name and place, same name at another place, and renamed.
+    const std::pair<ImGuiCol_, int> expected[] = {
+        {ImGuiCol_Text, 0},
+        {ImGuiCol_ResizeGripActive, 32},
+        {ImGuiCol_Tab, 35},
+        {ImGuiCol_TabHovered, 34},
+        {ImGuiCol_TabActive, 36},
+        {ImGuiCol_TabUnfocused, 38},
+        {ImGuiCol_TabUnfocusedActive, 39},
+        {ImGuiCol_PlotLines, 43},
+        {ImGuiCol_TableRowBgAlt, 51},
+        {ImGuiCol_TextSelectedBg, 53},
+        {ImGuiCol_DragDropTarget, 55},
+        {ImGuiCol_NavHighlight, 58},
+        {ImGuiCol_ModalWindowDimBg, 61},
+    };
+    for (const auto& [current, newer] : expected)
+        EXPECT_FLOAT_EQ(style.Colors[current].x, shade(newer)) << ImGui::GetStyleColorName(current);
+    for (int i = 0; i < ImGuiCol_COUNT; ++i)
+        EXPECT_EQ(style.Colors[i].y, 0.0f) << "not set: " << ImGui::GetStyleColorName(i);
+    EXPECT_EQ(style.WindowBorderSize, 0.0f);
+
+    EditorStyle().Save(path.string());
+    const std::string saved = TempDir::ReadFile(path);
+    EXPECT_NE(saved.find("\nColor 52 "), std::string::npos);
+    EXPECT_EQ(saved.find("\nColor 53 "), std::string::npos);
+}
+
 TEST_F(EditorStyleTest, MissingOrEmptyFile)
 {
     const std::string before = written(ImGui::GetStyle());
@@ -135,6 +217,12 @@ TEST_F(EditorStyleTest, MissingOrEmptyFile)
     EditorStyle().Load((temp / "absent.txt").string());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error! Could not open style file: " + (temp / "absent.txt").string() + "\n");
+    // A FIFO in the style file's place is refused, never waited on.
+    TempDir::MakeFifo(temp / "pipe.txt");
+    testing::internal::CaptureStderr();
+    EditorStyle().Load((temp / "pipe.txt").string());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error! Could not open style file: " + (temp / "pipe.txt").string() + " (it is not a regular file)\n");
 
     const auto [out, err] = LoadText("");
     EXPECT_EQ(out, "Style loaded from: " + path.string() + "\n");

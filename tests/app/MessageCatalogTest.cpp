@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -97,6 +99,7 @@ TEST(MessageCatalog, RefusesDamagedFilesWithAReason)
         {"id table beyond the file", patched(12, static_cast<std::uint32_t>(good.size()))},
         {"string offset beyond the file", patched(idTable + 4, 0xfffffff0)},
         {"string length beyond the file", patched(translationTable, 0xffffffff)},
+        {"string not terminated", patched(translationTable, readLittle(good, translationTable) - 1)},
     };
     for (const Damage& damage : damages) {
         std::string error;
@@ -111,6 +114,11 @@ TEST(MessageCatalog, MissingFileIsRefused)
     std::string error;
     EXPECT_EQ(MessageCatalog::Load(temp / "none.mo", &error), nullptr);
     EXPECT_EQ(error, "cannot be opened");
+
+    // Nor is anything waited on that is not a regular file.
+    TempDir::MakeFifo(temp / "pipe.mo");
+    EXPECT_EQ(MessageCatalog::Load(temp / "pipe.mo", &error), nullptr);
+    EXPECT_EQ(error, "it is not a regular file");
 }
 
 TEST(MessageCatalog, NoStringsLoadsAsEmptyCatalogue)
@@ -132,4 +140,38 @@ TEST(MessageCatalog, UnsortedIdsAndScatteredStringsAreStillFound)
     EXPECT_STREQ(catalog->Find("b"), "B");
     EXPECT_STREQ(catalog->Find("\xC3\xA9t\xC3\xA9"), "summer");
     EXPECT_STREQ(catalog->Find(""), "header");
+}
+
+// Entries may all point at one long string: the catalogue keeps the file's bytes
+// once and views into them, so its memory follows the file's size, not the sum of
+// the entries' lengths (which a hostile file makes thousands of times larger).
+TEST(MessageCatalog, EntriesSharingOneStringShareItsBytes)
+{
+    constexpr std::uint32_t Entries = 1000;
+    const std::string longText(64 * 1024, 'x');
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::uint32_t i = 0; i < Entries; ++i)
+        pairs.emplace_back("id" + std::to_string(100000 + i), "");
+    pairs.back().second = longText;
+    std::string bytes = makeCatalogue(pairs);
+    // Point every translation at the last one, the long text.
+    const std::uint32_t translations = readLittle(bytes, 16);
+    const std::uint32_t lastOffset = readLittle(bytes, translations + 8 * (Entries - 1) + 4);
+    for (std::uint32_t i = 0; i < Entries; ++i) {
+        writeLittle(bytes, translations + 8 * i, static_cast<std::uint32_t>(longText.size()));
+        writeLittle(bytes, translations + 8 * i + 4, lastOffset);
+    }
+
+    const std::size_t inUseBefore = mallinfo2().uordblks;
+    const auto catalog = MessageCatalog::Parse(bytes);
+    const std::size_t inUseAfter = mallinfo2().uordblks;
+    ASSERT_NE(catalog, nullptr);
+    const char* first = catalog->Find("id100000");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::string(first), longText);
+    EXPECT_EQ(catalog->Find("id100999"), first);
+    // Where the allocator reports its use (not under the address sanitizer).
+    if (inUseBefore != 0) {
+        EXPECT_LT(inUseAfter - inUseBefore, 4 * bytes.size());
+    }
 }

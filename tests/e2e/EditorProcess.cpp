@@ -2,6 +2,7 @@
 
 #include "support/WaitUntil.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -14,15 +15,23 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> editorEnvironment(const std::filesystem::path& configHome)
+std::vector<std::string> editorEnvironment(const std::filesystem::path& configHome,
+                                           const std::vector<std::string>& removed)
 {
+    const auto named = [](const std::string& entry, const std::string& name) {
+        return entry.rfind(name + "=", 0) == 0;
+    };
+    const auto isRemoved = [&](const std::string& entry) {
+        return std::any_of(removed.begin(), removed.end(), [&](const std::string& name) { return named(entry, name); });
+    };
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry = *variable;
-        if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("ALSOFT_DRIVERS=", 0) != 0)
+        if (!named(entry, "XDG_CONFIG_HOME") && !named(entry, "ALSOFT_DRIVERS") && !isRemoved(entry))
             environment.push_back(entry);
     }
-    environment.push_back("XDG_CONFIG_HOME=" + configHome.string());
+    if (std::find(removed.begin(), removed.end(), "XDG_CONFIG_HOME") == removed.end())
+        environment.push_back("XDG_CONFIG_HOME=" + configHome.string());
     environment.push_back("ALSOFT_DRIVERS=null");
     return environment;
 }
@@ -38,12 +47,13 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 
 } // namespace
 
-EditorProcess::EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments)
+EditorProcess::EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& removed)
     : outputFile(configHome / "editor-output.txt")
 {
     std::vector<std::string> argv = {CORVANTIS_BINARY_DIR "/corvantis-editor"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment = editorEnvironment(configHome);
+    std::vector<std::string> environment = editorEnvironment(configHome, removed);
     auto argPointers = pointers(argv);
     auto envPointers = pointers(environment);
 

@@ -12,7 +12,10 @@
 // to a file the test can read.
 class EditorProcess {
 public:
-    EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments);
+    // Variables named in `removed` are taken out of the editor's environment
+    // ("XDG_CONFIG_HOME" among them leaves configHome only as the output's folder).
+    EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& removed = {});
     // A child still running is killed.
     ~EditorProcess();
     EditorProcess(const EditorProcess&) = delete;

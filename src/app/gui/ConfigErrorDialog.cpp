@@ -19,7 +19,8 @@ void ConfigErrorDialog::Show(std::string failedFileName, std::string errorText, 
 
 void ConfigErrorDialog::Draw()
 {
-    if (!BeginModal(Title, &open, ImGuiWindowFlags_AlwaysAutoResize))
+    // An error must be seen at once, also over the welcome screen or another modal.
+    if (!BeginModalOnTop(Title, ImGuiWindowFlags_AlwaysAutoResize))
         return;
 
     // Both texts come from files and parsers: shown as they are, never as a format.

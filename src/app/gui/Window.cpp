@@ -5,6 +5,8 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Corvantis::GUI {
@@ -30,7 +32,25 @@ bool appearsBehindNewModal(const std::string& title)
     return window == nullptr || !window->WasActive;
 }
 
+// Windows of BeginModalOnTop waiting for the modal that holds the screen to
+// draw them inside itself. Never destroyed: windows that live as long as the
+// process take themselves out of it when they go, after other statics.
+std::vector<Window*>& stackRequests()
+{
+    static auto* requests = new std::vector<Window*>();
+    return *requests;
+}
+
+void requestStacking(Window* window)
+{
+    std::vector<Window*>& requests = stackRequests();
+    if (std::find(requests.begin(), requests.end(), window) == requests.end())
+        requests.push_back(window);
+}
+
 } // namespace
+
+Window::~Window() { std::erase(stackRequests(), this); }
 
 bool Window::BeginWindow(const std::string& title, bool* open, ImGuiWindowFlags flags)
 {
@@ -72,7 +92,39 @@ bool Window::BeginModal(const std::string& title, bool* open, ImGuiWindowFlags f
 void Window::EndModal(const std::string& title)
 {
     UIHooks::RunPostDrawHooks(title);
+    drawStackedWindows();
     ImGui::EndPopup();
+}
+
+bool Window::BeginModalOnTop(const std::string& title, ImGuiWindowFlags flags)
+{
+    const int frame = ImGui::GetFrameCount();
+    // Drawn stacked on another modal in this frame already: the same next frame.
+    if (stackedFrame == frame) {
+        requestStacking(this);
+        return false;
+    }
+    const bool levelTaken = !ImGui::IsPopupOpen(title.c_str()) && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    if (open && levelTaken) {
+        requestStacking(this);
+        return false;
+    }
+    if (ImGui::GetCurrentContext()->BeginPopupStack.Size == 0)
+        return BeginModal(title, &open, flags);
+    stackedFrame = frame;
+    if (!BeginModal(title, &open, flags))
+        return false;
+    // Drawn in front of the modal it is stacked on, whatever that one does to stay in front.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    return true;
+}
+
+void Window::drawStackedWindows()
+{
+    const std::vector<Window*> waiting = std::exchange(stackRequests(), {});
+    for (Window* window : waiting)
+        if (window->open)
+            window->Draw();
 }
 
 void Window::CloseModal(bool* open)

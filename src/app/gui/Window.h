@@ -11,7 +11,7 @@ class Window {
 public:
     Window() = default;
     explicit Window(bool open) : open(open) {}
-    virtual ~Window() = default;
+    virtual ~Window();
 
     // Draws the window for the current frame.
     virtual void Draw() = 0;
@@ -31,7 +31,20 @@ public:
     // Called from inside the modal: clears the flag and closes the popup.
     static void CloseModal(bool* open);
 
+    // A modal for what the user must see at once (an error): while another modal
+    // holds the screen, this one is drawn inside it, stacked on top, from the
+    // next frame on, instead of waiting for it to close. Shown while `open` is set;
+    // true while shown, then call EndModal.
+    bool BeginModalOnTop(const std::string& title, ImGuiWindowFlags flags = 0);
+
     bool open = false;
+
+private:
+    // Draws the windows waiting to be stacked on the modal being ended.
+    static void drawStackedWindows();
+
+    // The frame in which BeginModalOnTop last drew this window stacked on another modal.
+    int stackedFrame = -1;
 };
 
 } // namespace Corvantis::GUI

@@ -7,10 +7,13 @@
 
 namespace Corvantis::Platform {
 
+class RegularFile;
+
 // Reads whole user files into text, found by path or by name inside a folder held
 // open, so that a folder renamed or replaced by a link meanwhile changes nothing
 // for the names read from it. Only regular files are read: a FIFO, device or
-// folder in a file's place is refused without ever being waited on.
+// folder in a file's place is refused without ever being waited on. Files are
+// opened and checked by RegularFile, the one place that does it.
 class FileReader {
 public:
     // How a read ended; the text holds the file only after Read.
@@ -44,15 +47,13 @@ public:
     // The whole file into text, whose buffer is reused from read to read. A file
     // larger than maxBytes is not read at all.
     Outcome Read(const std::string& name, Links links, std::string& text, std::size_t maxBytes = NoLimit) const;
-    // The same for a name inside a folder the caller holds open (a descriptor, as a
-    // folder walk has one).
-    static Outcome ReadAt(int folderDescriptor, const char* name, Links links, std::string& text,
-                          std::size_t maxBytes = NoLimit);
 
     // Why a read ended, for a log line.
     static const char* Describe(Outcome outcome);
 
 private:
+    friend class RegularFile;
+
     // The open folder, the working folder's marker for a reader of paths, or -1.
     int folder;
 };

@@ -1,5 +1,7 @@
 #include "app/platform/HelperProgram.h"
 
+#include "app/platform/ChildReaper.h"
+
 #include <spdlog/spdlog.h>
 
 #include <fcntl.h>
@@ -22,7 +24,7 @@ std::vector<char*> HelperProgram::ArgumentVector(std::vector<std::string>& argum
     return argv;
 }
 
-std::optional<int> HelperProgram::Run(const std::vector<std::string>& arguments)
+std::optional<pid_t> HelperProgram::spawn(const std::vector<std::string>& arguments)
 {
     if (arguments.empty() || arguments.front().empty())
         return std::nullopt;
@@ -46,7 +48,23 @@ std::optional<int> HelperProgram::Run(const std::vector<std::string>& arguments)
         spdlog::error("Failed to run {}: {}", arguments.front(), std::strerror(spawnError));
         return std::nullopt;
     }
+    return child;
+}
 
+bool HelperProgram::Start(const std::vector<std::string>& arguments)
+{
+    const std::optional<pid_t> child = spawn(arguments);
+    if (child)
+        ChildReaper::Get().Adopt(*child);
+    return child.has_value();
+}
+
+std::optional<int> HelperProgram::Run(const std::vector<std::string>& arguments)
+{
+    const std::optional<pid_t> spawned = spawn(arguments);
+    if (!spawned)
+        return std::nullopt;
+    const pid_t child = *spawned;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {

@@ -2,8 +2,10 @@
 
 #include "app/Application.h"
 #include "app/DocumentWriter.h"
+#include "app/JsonField.h"
 #include "app/JsonReader.h"
-#include "app/platform/FolderWalk.h"
+#include "app/Utils.h"
+#include "app/platform/FileReader.h"
 #include "scene/assets/Asset.h"
 #include "scene/project/Project.h"
 
@@ -12,22 +14,24 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <stdexcept>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
+using Corvantis::Platform::FileReader;
 
 namespace Corvantis::Project::Assets {
-
-namespace Platform = Corvantis::Platform;
-using Corvantis::JsonReader;
 
 namespace {
 
 constexpr const char* RegistryFileName = ".assetreg";
+
+// The version of a record or asset file, range-checked; the default when absent.
+std::int32_t versionOf(const nlohmann::json& object, std::int32_t absent)
+{
+    return object.contains("version") ? JsonField::Member<std::int32_t>(object, "version") : absent;
+}
 
 bool isBlank(const std::string& text)
 {
@@ -39,8 +43,7 @@ AssetRecord readRegistryEntry(const nlohmann::json& entry)
     if (!entry.is_object())
         throw std::runtime_error(std::string("an asset record must be a JSON object, but is ") + entry.type_name());
     return AssetRecord{entry.value("uuid", std::string()), entry.value("name", std::string()),
-                       entry.value("filePath", std::string()), entry.value("type", std::string()),
-                       entry.value("version", 0)};
+                       entry.value("filePath", std::string()), entry.value("type", std::string()), versionOf(entry, 0)};
 }
 
 Registry::Table readRegistry(const nlohmann::json& document)
@@ -57,81 +60,72 @@ Registry::Table readRegistry(const nlohmann::json& document)
     return table;
 }
 
-// The part of a file name from its last dot on, as the extension table keys it:
-// nothing when the name has no dot but a first one (".crvmat" is a hidden file).
-std::string_view extensionOf(std::string_view name)
-{
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot);
-}
-
-std::string_view stemOf(std::string_view name) { return name.substr(0, name.size() - extensionOf(name).size()); }
-
-// Path order, folder by folder: "a/b" before "a-b/c", as the file system's paths
-// compare. Of two files with one UUID the later in this order wins, so that the
-// winner does not depend on the order the folders list their files in.
-bool beforeInPathOrder(const std::string& a, const std::string& b)
-{
-    const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return rank(x) < rank(y); });
-}
-
-// Stores the record; of two with one UUID the one later in path order stays.
-void keepLaterInPathOrder(Registry::Table& table, AssetRecord record)
-{
-    const auto existing = table.find(record.uuid);
-    if (existing == table.end()) {
-        std::string key = record.uuid;
-        table.emplace(std::move(key), std::move(record));
-        return;
-    }
-    const bool later = beforeInPathOrder(existing->second.filePath, record.filePath);
-    const AssetRecord& first = later ? existing->second : record;
-    const AssetRecord& second = later ? record : existing->second;
-    spdlog::warn("Asset files '{}' and '{}' have the same ID {}; the registry keeps the second", first.filePath,
-                 second.filePath, record.uuid);
-    if (later)
-        existing->second = std::move(record);
-}
-
-// What reading the asset files of one scan shares: the text buffer and the reader.
-struct AssetReading {
-    fs::path folder;
-    std::string text;
-    JsonReader reader;
+struct AssetFile {
+    fs::path path;
+    const std::string* type;
 };
 
 // The record an asset file describes; nothing, with a warning, when the file
-// cannot be read or names no UUID. The file is read whole and parsed from memory.
-std::optional<AssetRecord> readAssetFile(const Platform::FolderWalk::File& file, const std::string& type,
-                                         AssetReading& reading)
+// cannot be read or names no UUID.
+std::optional<AssetRecord> readAssetFile(const AssetFile& file, const fs::path& folder, JsonReader& reader)
 {
-    const auto where = [&] { return (reading.folder / file.RelativePath()).string(); };
-    const auto outcome = file.Read(reading.text);
-    if (outcome != Platform::FileReader::Outcome::Read) {
-        spdlog::warn("Skipping asset file '{}': {}", where(), Platform::FileReader::Describe(outcome));
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(file.path.string(), FileReader::Links::Follow, text);
+    if (read != FileReader::Outcome::Read) {
+        spdlog::warn("Skipping asset file '{}': {}", file.path.string(), FileReader::Describe(read));
         return std::nullopt;
     }
     AssetRecord record;
     try {
-        const nlohmann::json value = reading.reader.Parse(reading.text);
+        const nlohmann::json value = reader.Parse(text);
         if (!value.is_object())
             throw std::runtime_error(std::string("expected a JSON object, but found ") + value.type_name());
         record.uuid = value.value("uuid", std::string());
-        record.name = value.value("name", std::string(stemOf(file.Name())));
-        record.version = value.value("version", 1);
+        record.name = value.value("name", file.path.stem().string());
+        record.version = versionOf(value, 1);
     } catch (const std::exception& exception) {
-        spdlog::warn("Skipping asset file '{}': {}", where(), exception.what());
+        spdlog::warn("Skipping asset file '{}': {}", file.path.string(), exception.what());
         return std::nullopt;
     }
     if (record.uuid.empty()) {
-        spdlog::warn("Skipping asset with missing ID: '{}'", where());
+        spdlog::warn("Skipping asset with missing ID: '{}'", file.path.string());
         return std::nullopt;
     }
-    record.filePath = "assets/" + file.RelativePath();
-    record.type = type;
+    record.filePath = (fs::path("assets") / file.path.lexically_relative(folder)).string();
+    record.type = *file.type;
     return record;
+}
+
+// The asset files below the folder in path order, so that which of two files
+// with one UUID wins does not depend on the file system.
+std::optional<std::vector<AssetFile>> findAssetFiles(const fs::path& folder)
+{
+    std::vector<AssetFile> files;
+    std::error_code error;
+    const fs::recursive_directory_iterator end;
+    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
+         !error && entry != end; entry.increment(error)) {
+        std::error_code typeError;
+        if (!entry->is_regular_file(typeError))
+            continue;
+        const auto kind = Registry::extensionTypes.find(entry->path().extension().string());
+        if (kind == Registry::extensionTypes.end())
+            continue;
+        // The registry's file is UTF-8 JSON: such a name could only be stored
+        // with replacement characters, as a path that names no file.
+        if (!Utils::IsUtf8(entry->path().string())) {
+            spdlog::warn("Skipping asset file '{}': its name is not valid UTF-8",
+                         Utils::EscapeInvalidUtf8(entry->path().string()));
+            continue;
+        }
+        files.push_back({entry->path(), &kind->second});
+    }
+    if (error) {
+        spdlog::error("Cannot scan the asset folder '{}': {}", folder.string(), error.message());
+        return std::nullopt;
+    }
+    std::sort(files.begin(), files.end(), [](const AssetFile& a, const AssetFile& b) { return a.path < b.path; });
+    return files;
 }
 
 } // namespace
@@ -156,15 +150,14 @@ void Registry::OnDefaultsCreated()
 
 bool Registry::Load(const fs::path& path)
 {
-    using Platform::FileReader;
     std::string text;
-    const FileReader::Outcome outcome = FileReader().Read(path.string(), FileReader::Links::Follow, text);
-    if (outcome == FileReader::Outcome::Missing) {
+    const FileReader::Outcome read = FileReader().Read(path.string(), FileReader::Links::Follow, text);
+    if (read == FileReader::Outcome::Missing) {
         spdlog::error("Asset file does not exist: {}", path.string());
         return false;
     }
-    if (outcome != FileReader::Outcome::Read) {
-        spdlog::error("Cannot read the asset registry {}: {}", path.string(), FileReader::Describe(outcome));
+    if (read != FileReader::Outcome::Read) {
+        spdlog::error("Cannot read the asset registry {}: {}", path.string(), FileReader::Describe(read));
         return false;
     }
     try {
@@ -196,22 +189,23 @@ bool Registry::Save(const fs::path& path) const
 
 std::optional<Registry::Table> Registry::scan(const fs::path& projectRoot)
 {
-    AssetReading reading{projectRoot / "assets", {}, {}};
-    Table table;
-    std::string error;
-    const bool walked = Platform::FolderWalk::Walk(
-        reading.folder,
-        [&](const Platform::FolderWalk::File& file) {
-            const auto kind = extensionTypes.find(std::string(extensionOf(file.Name())));
-            if (kind == extensionTypes.end())
-                return;
-            if (std::optional<AssetRecord> record = readAssetFile(file, kind->second, reading))
-                keepLaterInPathOrder(table, std::move(*record));
-        },
-        error);
-    if (!walked) {
-        spdlog::error("Cannot scan the asset folder '{}': {}", reading.folder.string(), error);
+    const fs::path folder = projectRoot / "assets";
+    const auto files = findAssetFiles(folder);
+    if (!files)
         return std::nullopt;
+
+    Table table;
+    JsonReader reader;
+    for (const AssetFile& file : *files) {
+        std::optional<AssetRecord> record = readAssetFile(file, folder, reader);
+        if (!record)
+            continue;
+        const auto [existing, added] = table.try_emplace(record->uuid, *record);
+        if (!added) {
+            spdlog::warn("Asset files '{}' and '{}' have the same ID {}; the registry keeps the second",
+                         existing->second.filePath, record->filePath, record->uuid);
+            existing->second = std::move(*record);
+        }
     }
     return table;
 }
@@ -247,6 +241,11 @@ bool Registry::RegisterAsset(const Asset& asset)
     fs::path relative = fs::relative(asset.filePath, project->root, error);
     if (error)
         relative = asset.filePath.lexically_relative(project->root);
+    if (!Utils::IsUtf8(relative.string())) {
+        spdlog::warn("Cannot register the asset '{}': its name is not valid UTF-8",
+                     Utils::EscapeInvalidUtf8(asset.filePath.string()));
+        return false;
+    }
     AssetRecord record{asset.uuid, asset.name, relative.string(), asset.type, asset.version};
     const auto stored = assets.find(asset.uuid);
     if (stored != assets.end() && stored->second == record)

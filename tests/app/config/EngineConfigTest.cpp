@@ -118,6 +118,33 @@ TEST(EngineConfig, EveryKeyIsRequired)
     }
 }
 
+// Numbers are range-checked before they are converted: 1e300 into an int is
+// undefined, and a negative size would wrap round.
+TEST(EngineConfig, NumbersBeyondTheirFieldsAreRefused)
+{
+    SettingsFolder settings;
+    ASSERT_TRUE(EngineConfig::Get().Load(nullptr));
+    const Json defaults = Json::parse(DefaultSettings);
+    const std::pair<const char*, Json> cases[] = {
+        {"/version", 1e300},        {"/windowPos/width", 1e300},           {"/windowPos/x", -3e9},
+        {"/logLevel", 4294967296u}, {"/appearance/backgroundColor", 1e19}, {"/appearance/scaleFactor", 1e300},
+        {"/repos/0/depth", -1e10},
+    };
+    for (const auto& [pointer, value] : cases) {
+        SCOPED_TRACE(pointer);
+        Json document = defaults;
+        document[Json::json_pointer(pointer)] = value;
+        const std::string text = document.dump(2);
+        TempDir::WriteFile(settings / "settings.json", text);
+        LogCapture log;
+
+        EXPECT_FALSE(EngineConfig::Get().Load(nullptr));
+        const std::string key = Json::json_pointer(pointer).back();
+        EXPECT_TRUE(log.Contains("is out of range for key '" + key + "'", spdlog::level::err));
+        EXPECT_EQ(TempDir::ReadFile(settings / "settings.json"), text);
+    }
+}
+
 TEST(EngineConfig, ChangedSettingsReadBackExactly)
 {
     SettingsFolder settings;
@@ -153,4 +180,44 @@ TEST(EngineConfig, RecreateDoesNotAddTheDefaultRepository)
     EXPECT_TRUE(EngineConfig::GetData().repos.empty());
     EXPECT_TRUE(Json::parse(TempDir::ReadFile(settings / "settings.json"))["repos"].empty());
     EXPECT_EQ(TempDir::ReadFile(settings / "settings.json.bak"), DefaultSettings);
+}
+
+// "themeFile" names a file in the settings folder and "language" a list of
+// language tags: values that could lead elsewhere give way to the defaults, with
+// a warning; everything else in the file loads as written.
+TEST(EngineConfig, ThemeFileAndLanguageThatCouldLeadOutsideAreReplacedByTheDefaults)
+{
+    SettingsFolder settings;
+    const struct {
+        const char* themeFile;
+        const char* language;
+        bool themeKept;
+        bool languageKept;
+    } cases[] = {
+        {"dark style.txt", "de_DE:fr", true, true},
+        {"editorstyle.txt", "", true, true},
+        {".hidden", "::sr@latin:en_US.UTF-8:", true, true},
+        {"../../outside.txt", "../../../tmp", false, false},
+        {"/etc/passwd", "..", false, false},
+        {"themes/dark.txt", "de/LC_MESSAGES", false, false},
+        {"..", "-x", false, false},
+        {"", "fr:.", false, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.themeFile) + " | " + test.language);
+        Json document = Json::parse(DefaultSettings);
+        document["appearance"]["themeFile"] = test.themeFile;
+        document["appearance"]["language"] = test.language;
+        document["logLevel"] = 4;
+        TempDir::WriteFile(settings / "settings.json", document.dump(2));
+        LogCapture log;
+
+        ASSERT_TRUE(EngineConfig::Get().Load(nullptr));
+        const auto& appearance = EngineConfig::GetData().appearance;
+        EXPECT_EQ(appearance.themeFile, test.themeKept ? test.themeFile : "editorstyle.txt");
+        EXPECT_EQ(appearance.language, test.languageKept ? test.language : "en");
+        EXPECT_EQ(log.Contains("The setting \"themeFile\"", LogCapture::Warning), !test.themeKept);
+        EXPECT_EQ(log.Contains("The setting \"language\"", LogCapture::Warning), !test.languageKept);
+        EXPECT_EQ(EngineConfig::GetData().logLevel, 4);
+    }
 }

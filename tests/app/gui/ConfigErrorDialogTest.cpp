@@ -1,9 +1,11 @@
 #include "app/gui/ConfigErrorDialog.h"
 #include "app/Application.h"
 #include "app/gui/Icons.h"
+#include "editor/WelcomeScreen.h"
 #include "support/DrawnText.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
+#include "support/SettingsFolder.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -83,4 +85,44 @@ TEST_F(ConfigErrorDialogTest, QuitAsksTheMainWindowToCloseAndStaysOpen)
     EXPECT_TRUE(dialog.open);
     EXPECT_EQ(recreated, 0);
     Application::Get().window = nullptr;
+}
+
+// A project that fails to open from the welcome screen (a modal) reports at once:
+// the dialog is stacked on the welcome screen instead of waiting for it to close,
+// takes the clicks, and the welcome screen is back once it is dismissed.
+TEST(ConfigErrorDialogOverModals, ShowsAtOnceOverTheWelcomeScreen)
+{
+    SettingsFolder settings;
+    ImGuiHeadless gui;
+    Corvantis::GUI::WelcomeScreen welcome(true);
+    ConfigErrorDialog dialog;
+    // As the window manager draws them: the welcome screen first.
+    const auto frame = [&] {
+        if (welcome.open)
+            welcome.Draw();
+        if (dialog.open)
+            dialog.Draw();
+    };
+    gui.Frames(3, frame);
+    ASSERT_EQ(ImGui::GetTopMostPopupModal(), gui.FindWindow(Corvantis::GUI::WelcomeScreen::Title));
+
+    dialog.Show("project.corvantis", "[json.exception.parse_error.101] unexpected end of input", nullptr);
+    // A frame to ask, one to appear, one to settle its size.
+    gui.Frames(4, frame);
+    const ImGuiWindow* shown = gui.FindWindow(ConfigErrorDialog::Title);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Active);
+    EXPECT_EQ(ImGui::GetTopMostPopupModal(), shown);
+    EXPECT_TRUE(welcome.open);
+
+    ASSERT_TRUE(gui.ClickItem(ConfigErrorDialog::Title, "Cancel", frame));
+    EXPECT_FALSE(dialog.open);
+    gui.Frames(2, frame);
+    EXPECT_TRUE(welcome.open);
+    EXPECT_EQ(ImGui::GetTopMostPopupModal(), gui.FindWindow(Corvantis::GUI::WelcomeScreen::Title));
+
+    // A second failure shows the same way.
+    dialog.Show("project.corvantis", "still broken", nullptr);
+    gui.Frames(4, frame);
+    EXPECT_EQ(ImGui::GetTopMostPopupModal(), gui.FindWindow(ConfigErrorDialog::Title));
 }

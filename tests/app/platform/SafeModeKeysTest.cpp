@@ -1,4 +1,5 @@
 #include "app/platform/SafeModeKeys.h"
+#include "support/FreshProcess.h"
 #include "support/PrivateDisplay.h"
 
 #include <GLFW/glfw3.h>
@@ -29,8 +30,8 @@ void expectOnlyLeftCtrlWithLeftShiftCounts(PrivateDisplay& display, const std::f
     EXPECT_FALSE(read());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.keys));
-        // The X server lets go of xdotool's keys when it exits: they are held while it sleeps (long enough for a loaded
-        // machine).
+        // The X server lets go of xdotool's keys when it exits: they are held while it
+        // sleeps (long enough for a loaded machine).
         std::vector<std::string> hold = {"keydown"};
         hold.insert(hold.end(), c.keys.begin(), c.keys.end());
         hold.insert(hold.end(), {"sleep", "3", "keyup"});
@@ -51,34 +52,42 @@ void expectOnlyLeftCtrlWithLeftShiftCounts(PrivateDisplay& display, const std::f
 
 } // namespace
 
+// The windowing library meets the display once per process: each test brings its own.
 TEST(SafeModeKeys, OnlyLeftCtrlWithLeftShiftCounts)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ok());
-    expectOnlyLeftCtrlWithLeftShiftCounts(display, IsSafeModeKeyHeld);
+    RunInFreshProcess([] {
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok());
+        expectOnlyLeftCtrlWithLeftShiftCounts(display, IsSafeModeKeyHeld);
+    });
 }
 
 TEST(SafeModeKeys, AreReadThroughTheWindowingLibraryOnceItIsUp)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ok());
-    ASSERT_EQ(glfwInit(), GLFW_TRUE);
-    // With DISPLAY naming no server, only the library's open connection can see the
-    // keys. (The keys are down by then, so xdotool has long read the environment.)
-    expectOnlyLeftCtrlWithLeftShiftCounts(display, [&display] {
-        setenv("DISPLAY", ":65000", 1);
-        const bool held = IsSafeModeKeyHeld();
-        setenv("DISPLAY", display.Name().c_str(), 1);
-        return held;
+    RunInFreshProcess([] {
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok());
+        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+        // With DISPLAY naming no server, only the library's open connection can see the
+        // keys. (The keys are down by then, so xdotool has long read the environment.)
+        expectOnlyLeftCtrlWithLeftShiftCounts(display, [&display] {
+            setenv("DISPLAY", ":65000", 1);
+            const bool held = IsSafeModeKeyHeld();
+            setenv("DISPLAY", display.Name().c_str(), 1);
+            return held;
+        });
+        glfwTerminate();
+        // Down again: a connection of its own, and no error left behind for others.
+        EXPECT_FALSE(IsSafeModeKeyHeld());
+        EXPECT_EQ(glfwGetError(nullptr), GLFW_NO_ERROR);
     });
-    glfwTerminate();
-    // Down again: a connection of its own, and no error left behind for others.
-    EXPECT_FALSE(IsSafeModeKeyHeld());
-    EXPECT_EQ(glfwGetError(nullptr), GLFW_NO_ERROR);
 }
 
 TEST(SafeModeKeys, FalseWithoutDisplay)
 {
-    unsetenv("DISPLAY");
-    EXPECT_FALSE(IsSafeModeKeyHeld());
+    // The windowing library meets the display once per process: this test brings its own.
+    RunInFreshProcess([] {
+        unsetenv("DISPLAY");
+        EXPECT_FALSE(IsSafeModeKeyHeld());
+    });
 }

@@ -67,6 +67,16 @@ protected:
         return PluginManager::Get().GetPlugins();
     }
 
+    // The libraries go, and their loggers leave the logging library's registry,
+    // so that the next test's plugins register theirs afresh.
+    void TearDown() override
+    {
+        PluginManager::Get().UnloadAll();
+        for (const PluginRecord& plugin : PluginManager::Get().GetPlugins())
+            spdlog::drop(plugin.path.filename().string());
+        spdlog::drop("hook_plugin.so");
+    }
+
     SettingsFolder settings;
     LogCapture log;
 };
@@ -138,6 +148,9 @@ TEST_F(PluginManagerTest, BrokenPluginsAreLoggedAndSkipped)
     TempDir::WriteFile(Folder() / "truncated.wasm", truncated);
     TempDir::WriteFile(Folder() / "notes.txt", "not a plugin");
     fs::create_directory(Folder() / "folder");
+    // Loading would wait for ever on a FIFO in a plugin's place.
+    TempDir::MakeFifo(Folder() / "pipe.wasm");
+    TempDir::MakeFifo(Folder() / "pipe.so");
 
     EXPECT_EQ(fileNames(LoadAll()), (std::vector<std::string>{"hello.wasm", "hook_plugin.so"}));
 
@@ -149,8 +162,37 @@ TEST_F(PluginManagerTest, BrokenPluginsAreLoggedAndSkipped)
     EXPECT_EQ(log.Count("m3_CallV failed: engine.Log imported as (i32, i32) -> ()", Error), 1u);
     EXPECT_EQ(log.Count("m3_ParseModule failed: ", Error), 1u);
     EXPECT_EQ(log.Count("Failed to find function: PluginMain", Error), 1u);
-    for (const char* file : {"upper.WASM", "notes.txt", "folder"})
+    for (const char* file : {"upper.WASM", "notes.txt", "folder", "pipe.so"})
         EXPECT_EQ(log.Count(std::string("Failed to load plugin: ") + file, Error), 1u) << file;
+    EXPECT_EQ(log.Count("not a regular file", Error), 3u); // the folder, too
+}
+
+// A plugin that would never return is stopped when its steps run out, with a log
+// line; start-up goes on with the next plugin. Honest work fits in the budget.
+TEST_F(PluginManagerTest, APluginPastItsInstructionBudgetIsStoppedAndLoadingGoesOn)
+{
+    for (const char* file : {"endless-loop.wasm", "busy-then-done.wasm", "hello.wasm"})
+        Install(file);
+    EXPECT_EQ(fileNames(LoadAll()), (std::vector<std::string>{"busy-then-done.wasm", "hello.wasm"}));
+    const std::string stopped =
+        "m3_CallV failed: PluginMain ran past its budget of 50000000 instructions and was stopped";
+    EXPECT_EQ(log.Count(stopped, Error), 1u);
+    EXPECT_TRUE(log.Contains("[PLUGIN] looping\n", Info));
+    EXPECT_TRUE(log.Contains("[PLUGIN] counted\n", Info));
+    EXPECT_TRUE(log.Contains("[PLUGIN] Hello from WebAssembly, version 1\n", Info));
+}
+
+// Memories and tables are capped before they are made: asking for more from the
+// start refuses the plugin at once (nothing of that size is allocated), and
+// growing past the cap fails inside the plugin as a full memory does.
+TEST_F(PluginManagerTest, PluginMemoryAndTablesAreCapped)
+{
+    for (const char* file : {"memory-huge.wasm", "memory-import-huge.wasm", "table-huge.wasm", "memory-grow.wasm"})
+        Install(file);
+    EXPECT_EQ(fileNames(LoadAll()), std::vector<std::string>{"memory-grow.wasm"});
+    EXPECT_EQ(log.Count("m3_LoadModule failed: memory of more than 1024 pages asked for", Error), 2u);
+    EXPECT_EQ(log.Count("m3_LoadModule failed: tables of more than 1048576 elements asked for", Error), 1u);
+    EXPECT_TRUE(log.Contains("[PLUGIN] grown to 1024 pages\n", Info));
 }
 
 TEST_F(PluginManagerTest, NativePluginGetsTablesAndItsOwnLogger)

@@ -1,6 +1,7 @@
 #include "app/gui/dock/DockLayout.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Corvantis::GUI {
 
@@ -160,9 +161,18 @@ void DockLayout::Adopt(std::vector<std::unique_ptr<DockNode>> built,
         record.node = leaf;
         AssumeShown(record, frame);
     }
+    std::vector<DockNode*> dropped;
+    droppedRoots = &dropped;
     const std::vector<DockNode*> adopted = roots;
     for (DockNode* root : adopted)
         Normalise(root);
+    droppedRoots = nullptr;
+    if (dropped.empty())
+        return;
+    const std::unordered_set<DockNode*> gone(dropped.begin(), dropped.end());
+    std::erase_if(roots, [&](DockNode* root) { return gone.count(root) != 0; });
+    for (DockNode* root : dropped)
+        destroySubtree(root);
 }
 
 DockLayout::WindowRecord& DockLayout::Record(const char* name)
@@ -266,6 +276,10 @@ void DockLayout::prune(DockNode* leaf)
 
 void DockLayout::removeRoot(DockNode* root)
 {
+    if (droppedRoots != nullptr) {
+        droppedRoots->push_back(root);
+        return;
+    }
     roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
     destroySubtree(root);
 }

@@ -17,6 +17,8 @@ namespace Corvantis::GUI {
 class DockLayout {
 public:
     static constexpr int NeverSubmitted = INT_MIN / 2;
+    // The deepest tree the host takes from a file: its walks over a tree recurse.
+    static constexpr int MaxDepth = 256;
 
     // What the host knows of one window that began through it, docked or not.
     struct WindowRecord {
@@ -63,7 +65,8 @@ public:
     // central node in a dock space and drops floating trees without windows.
     void Normalise(DockNode* root);
     void Clear();
-    // Takes over linked trees (roots first) built elsewhere, e.g. read from a file.
+    // Takes over linked trees (roots first) built elsewhere, e.g. read from a file,
+    // and tidies them; time linear in the nodes, however many trees there are.
     void Adopt(std::vector<std::unique_ptr<DockNode>> built,
                const std::vector<std::pair<ImGuiID, std::string>>& windows, int frame);
 
@@ -91,6 +94,8 @@ private:
 
     std::unordered_map<ImGuiID, std::unique_ptr<DockNode>> nodes;
     std::vector<DockNode*> roots;
+    // While trees are adopted, the roots to drop are collected and dropped in one pass.
+    std::vector<DockNode*>* droppedRoots = nullptr;
     std::unordered_map<ImGuiID, WindowRecord> records;
     unsigned int nextIdSeed = 1;
 };

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Corvantis::GUI {
 
@@ -34,11 +33,13 @@ bool parseFloat(std::string_view text, float& value)
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-bool parsePair(std::string_view text, ImVec2& value)
+// Two numbers "x,y", each within [low, high].
+bool parsePair(std::string_view text, ImVec2& value, float low, float high)
 {
     const size_t comma = text.find(',');
     return comma != std::string_view::npos && parseFloat(text.substr(0, comma), value.x) &&
-        parseFloat(text.substr(comma + 1), value.y);
+        parseFloat(text.substr(comma + 1), value.y) && value.x >= low && value.y >= low && value.x <= high &&
+        value.y <= high;
 }
 
 bool parseFlags(std::string_view text, int& flags)
@@ -65,7 +66,6 @@ bool parseInt(std::string_view text, int& value)
     return result.ec == std::errc() && result.ptr == end;
 }
 
-void warnLine(const char* line) { spdlog::warn("Ignoring a malformed line in the dock layout: \"{}\"", line); }
 } // namespace
 
 void DockSettingsHandler::Install(ImGuiContext* context)
@@ -83,6 +83,23 @@ void DockSettingsHandler::Install(ImGuiContext* context)
     context->SettingsHandlers.push_back(handler);
 }
 
+void DockSettingsHandler::Warnings::Warn(const std::string& text)
+{
+    if (listed >= ListedProblems) {
+        ++unlisted;
+        return;
+    }
+    ++listed;
+    spdlog::warn("{}", text);
+}
+
+void DockSettingsHandler::Warnings::Finish()
+{
+    if (unlisted > 0)
+        spdlog::warn("Dock layout: {} more problems were not listed", unlisted);
+    *this = {};
+}
+
 DockSettingsHandler& DockSettingsHandler::of(ImGuiSettingsHandler* handler)
 {
     return *static_cast<DockSettingsHandler*>(handler->UserData);
@@ -95,6 +112,7 @@ void DockSettingsHandler::readInit(ImGuiContext*, ImGuiSettingsHandler* handler)
     DockSettingsHandler& self = of(handler);
     self.nodeEntries.clear();
     self.windowEntries.clear();
+    self.warnings = {};
 }
 
 void* DockSettingsHandler::readOpen(ImGuiContext*, ImGuiSettingsHandler* handler, const char* name)
@@ -115,7 +133,7 @@ void DockSettingsHandler::readLine(ImGuiContext*, ImGuiSettingsHandler* handler,
         : std::strncmp(line, "Window=", 7) == 0             ? self.parseWindow(line)
                                                             : false;
     if (!parsed)
-        warnLine(line);
+        self.warnings.Warn(fmt::format("Ignoring a malformed line in the dock layout: \"{}\"", line));
 }
 
 void DockSettingsHandler::applyAll(ImGuiContext*, ImGuiSettingsHandler* handler) { of(handler).apply(); }
@@ -156,9 +174,9 @@ bool DockSettingsHandler::parseNode(const char* line)
         else if (key == "Ratio")
             ok = parseFloat(value, entry.ratio);
         else if (key == "Pos")
-            ok = parsePair(value, entry.pos);
+            ok = parsePair(value, entry.pos, MinPosition, MaxPosition);
         else if (key == "Size")
-            ok = parsePair(value, entry.size) && entry.size.x >= 0.0f && entry.size.y >= 0.0f;
+            ok = parsePair(value, entry.size, 0.0f, MaxPosition);
         else if (key == "Selected")
             ok = parseId(value, entry.selected);
         if (!ok)
@@ -181,29 +199,45 @@ bool DockSettingsHandler::parseWindow(const char* line)
     return true;
 }
 
-// Links the nodes read into trees and hands the whole trees over; a tree with a
-// split missing a child, a node under an unknown parent or a taken place is left out.
+// Links the nodes read into trees and hands the whole trees over. A tree is left
+// out whole when a split lacks a child, two nodes claim one place, or it is deeper
+// than DockLayout::MaxDepth. Parents come first, so each node's tree and depth
+// follow from its parent's: the check is one pass that never looks at a node
+// again once it is gone, whatever the shape of the trees.
 void DockSettingsHandler::apply()
 {
+    // What is known of each id read: its node (null for one left out), its tree, its depth.
+    struct Placed {
+        DockNode* node = nullptr;
+        ImGuiID root = 0;
+        int depth = 0;
+    };
     std::vector<std::unique_ptr<DockNode>> built;
-    std::unordered_map<ImGuiID, DockNode*> byId;
-    std::unordered_set<ImGuiID> brokenRoots;
+    std::vector<ImGuiID> rootOfBuilt;
+    std::unordered_map<ImGuiID, Placed> placed;
+    // The trees left out, each with whether it was for its depth.
+    std::unordered_map<ImGuiID, bool> brokenRoots;
     for (const NodeEntry& entry : nodeEntries) {
+        if (placed.count(entry.id) != 0) {
+            warnings.Warn(fmt::format("Dock layout: node 0x{:08X} appears twice", entry.id));
+            continue;
+        }
+        Placed where{nullptr, entry.id, 0};
         DockNode* parent = nullptr;
         if (entry.parent != 0) {
-            const auto found = byId.find(entry.parent);
-            if (found == byId.end() || byId.count(entry.id) != 0) {
-                spdlog::warn("Dock layout: node 0x{:08X} has no valid place and is left out", entry.id);
+            const auto found = placed.find(entry.parent);
+            if (found == placed.end()) {
+                warnings.Warn(fmt::format("Dock layout: node 0x{:08X} has no valid place and is left out", entry.id));
                 continue;
             }
-            parent = found->second;
-            if (parent->children[entry.slot] != nullptr) {
-                brokenRoots.insert(parent->Root()->id);
+            where = {nullptr, found->second.root, found->second.depth + 1};
+            parent = found->second.node;
+            // Below a node already left out, in a place taken or too deep: out with its tree.
+            if (parent == nullptr || parent->children[entry.slot] != nullptr || where.depth > DockLayout::MaxDepth) {
+                brokenRoots.emplace(where.root, where.depth > DockLayout::MaxDepth);
+                placed[entry.id] = where;
                 continue;
             }
-        } else if (byId.count(entry.id) != 0) {
-            spdlog::warn("Dock layout: node 0x{:08X} appears twice", entry.id);
-            continue;
         }
         auto node = std::make_unique<DockNode>(entry.id);
         node->flags = entry.flags;
@@ -217,17 +251,27 @@ void DockSettingsHandler::apply()
             parent->children[entry.slot] = node.get();
             node->flags &= ~(DockNodeFlags_DockSpace | DockNodeFlags_PassthruCentralNode);
         }
-        byId[entry.id] = node.get();
+        where.node = node.get();
+        placed[entry.id] = where;
+        rootOfBuilt.push_back(where.root);
         built.push_back(std::move(node));
     }
-    for (const auto& node : built)
-        if ((node->children[0] == nullptr) != (node->children[1] == nullptr))
-            brokenRoots.insert(node->Root()->id);
-    for (ImGuiID rootId : brokenRoots)
-        spdlog::warn("Dock layout: the tree of node 0x{:08X} is incomplete and is left out", rootId);
-    std::erase_if(built,
-                  [&](const std::unique_ptr<DockNode>& node) { return brokenRoots.count(node->Root()->id) != 0; });
-    host.Layout().Adopt(std::move(built), windowEntries, GImGui->FrameCount);
+    for (size_t i = 0; i < built.size(); ++i)
+        if ((built[i]->children[0] == nullptr) != (built[i]->children[1] == nullptr))
+            brokenRoots.emplace(rootOfBuilt[i], false);
+    for (const auto& [rootId, tooDeep] : brokenRoots) {
+        const std::string why =
+            tooDeep ? fmt::format("is deeper than {} levels", DockLayout::MaxDepth) : "is incomplete";
+        warnings.Warn(fmt::format("Dock layout: the tree of node 0x{:08X} {} and is left out", rootId, why));
+    }
+    warnings.Finish();
+
+    std::vector<std::unique_ptr<DockNode>> whole;
+    for (size_t i = 0; i < built.size(); ++i)
+        if (brokenRoots.count(rootOfBuilt[i]) == 0)
+            whole.push_back(std::move(built[i]));
+    built.clear();
+    host.Layout().Adopt(std::move(whole), windowEntries, GImGui->FrameCount);
     host.RefreshAll();
     nodeEntries.clear();
     windowEntries.clear();

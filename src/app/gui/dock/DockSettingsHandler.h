@@ -21,11 +21,17 @@ class DockNode;
 //
 // Nodes come parent first; window lines list each leaf's tabs in order. Reading
 // replaces the whole layout. A tree with a broken structure is dropped (its
-// windows float) and each bad line is reported in the log.
+// windows float) and each bad line is reported in the log. Positions and sizes
+// outside the range the GUI library keeps for its own windows make their line bad.
 class DockSettingsHandler {
 public:
     static constexpr const char* TypeName = "Dock";
     static constexpr const char* EntryName = "Layout";
+    // The GUI library keeps window positions and sizes as 16-bit integers.
+    static constexpr float MinPosition = -32768.0f;
+    static constexpr float MaxPosition = 32767.0f;
+    // Problems of one reading listed in the log before the rest are only counted.
+    static constexpr int ListedProblems = 16;
 
     explicit DockSettingsHandler(DockHost& host) : host(host) {}
 
@@ -42,6 +48,15 @@ private:
         ImVec2 pos{0.0f, 0.0f};
         ImVec2 size{0.0f, 0.0f};
         ImGuiID selected = 0;
+    };
+
+    // The problems of one reading: the first ones are logged, the rest counted, so
+    // that a damaged file cannot flood the log.
+    struct Warnings {
+        int listed = 0;
+        int unlisted = 0;
+        void Warn(const std::string& text);
+        void Finish();
     };
 
     static DockSettingsHandler& of(ImGuiSettingsHandler* handler);
@@ -61,6 +76,7 @@ private:
     DockHost& host;
     std::vector<NodeEntry> nodeEntries;
     std::vector<std::pair<ImGuiID, std::string>> windowEntries;
+    Warnings warnings;
 };
 
 } // namespace Corvantis::GUI

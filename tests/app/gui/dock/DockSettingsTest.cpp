@@ -4,6 +4,7 @@
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spdlog/common.h>
 
@@ -125,6 +126,104 @@ TEST(DockSettingsTest, BrokenLinesAndTreesAreReportedAndLeftOutTheRestLoads)
     EXPECT_EQ(log.Count("Ignoring a malformed line in the dock layout", spdlog::level::warn), 3u);
     EXPECT_TRUE(log.Contains("0x00000020 is incomplete", spdlog::level::warn));
     EXPECT_TRUE(log.Contains("0x00000030 has no valid place", spdlog::level::warn));
+}
+
+// A tree found broken is dropped whole while trees read after it are kept; none
+// of its nodes is looked at once it is gone (a freed parent was walked before).
+TEST(DockSettingsTest, ABrokenTreeListedBeforeAGoodOneIsDroppedAlone)
+{
+    ImGuiHeadless gui(1280.0f, 800.0f);
+    DockHost::Get();
+    LogCapture log;
+    const std::string ini = "[Dock][Layout]\n"
+                            "Node=0x00000020 Parent=0x00000000 Slot=0 Split=X Ratio=0.5 Pos=600,100 Size=400,300\n"
+                            "Node=0x00000010 Parent=0x00000000 Slot=0 Pos=100,120 Size=400,300 Selected=0x0\n"
+                            "Node=0x00000021 Parent=0x00000020 Slot=1\n"
+                            "Node=0x00000022 Parent=0x00000021 Slot=0\n"
+                            "Window=0x00000010 Good\n"
+                            "Window=0x00000021 Orphan\n";
+    ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+    DockScene scene({"Good", "Orphan"});
+    gui.Frames(3, scene.Body());
+
+    EXPECT_EQ(DockHost::Get().WindowNode("Good"), 0x10u);
+    EXPECT_EQ(DockHost::Get().WindowNode("Orphan"), 0u);
+    for (ImGuiID gone : {0x20u, 0x21u, 0x22u})
+        EXPECT_EQ(DockBuilder::GetNode(gone), nullptr) << gone;
+    EXPECT_EQ(log.Count("0x00000020 is incomplete", spdlog::level::warn), 1u);
+}
+
+// A chain of splits far deeper than any layout: refused in one pass over its
+// nodes, without walking down it (the walks recurse), and the rest loads.
+TEST(DockSettingsTest, ATreeDeeperThanTheLimitIsRefusedAndTheRestLoads)
+{
+    ImGuiHeadless gui(1280.0f, 800.0f);
+    DockHost::Get();
+    LogCapture log;
+    constexpr unsigned Depth = 400000;
+    std::string ini = "[Dock][Layout]\n"
+                      "Node=0x00000010 Parent=0x00000000 Slot=0 Pos=100,120 Size=400,300\n"
+                      "Window=0x00000010 Good\n"
+                      "Node=0x01000000 Parent=0x00000000 Slot=0 Split=Y Pos=600,100 Size=400,300\n";
+    for (unsigned i = 1; i <= Depth; ++i) {
+        const unsigned parent = 0x01000000u + i - 1;
+        ini += fmt::format("Node=0x{:08X} Parent=0x{:08X} Slot=0 Split=Y\n", 0x01000000u + i, parent);
+        ini += fmt::format("Node=0x{:08X} Parent=0x{:08X} Slot=1\n", 0x02000000u + i, parent);
+    }
+    ini += fmt::format("Window=0x{:08X} Deep\n", 0x02000000u + Depth);
+    ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+    DockScene scene({"Good", "Deep"});
+    gui.Frames(3, scene.Body());
+
+    EXPECT_EQ(DockHost::Get().WindowNode("Good"), 0x10u);
+    EXPECT_EQ(DockHost::Get().WindowNode("Deep"), 0u);
+    EXPECT_EQ(DockBuilder::GetNode(0x01000000u), nullptr);
+    EXPECT_EQ(DockHost::Get().Layout().Roots().size(), 2u); // "Good" and the main dock space
+    EXPECT_TRUE(log.Contains("0x01000000 is deeper than 256 levels and is left out", spdlog::level::warn));
+    EXPECT_LT(log.Lines().size(), 20u);
+}
+
+// Positions and sizes are kept to the range the GUI library keeps for its own
+// windows; a line beyond it is refused like any malformed line, and the frames
+// that follow stay within what the library can draw.
+TEST(DockSettingsTest, PositionsAndSizesBeyondTheLibrarysRangeAreRefused)
+{
+    const struct {
+        const char* placement;
+        bool accepted;
+    } cases[] = {
+        {"Pos=100,120 Size=400,300", true}, {"Pos=-32768,32767 Size=32767,0", true},
+        {"Pos=3e38,0 Size=400,300", false}, {"Pos=0,-1e30 Size=400,300", false},
+        {"Pos=0,0 Size=3.4e38,300", false}, {"Pos=0,0 Size=400,40000", false},
+        {"Pos=0,0 Size=-1,300", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.placement);
+        ImGuiHeadless gui(1280.0f, 800.0f);
+        DockHost::Get();
+        LogCapture log;
+        const std::string ini = std::string("[Dock][Layout]\nNode=0x00000010 Parent=0x00000000 Slot=0 ") +
+            test.placement + "\nWindow=0x00000010 Tools\n";
+        ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+        DockScene scene({"Tools"});
+        gui.Frames(3, scene.Body());
+        EXPECT_EQ(DockHost::Get().WindowNode("Tools") == 0x10u, test.accepted);
+        EXPECT_EQ(log.Contains("Ignoring a malformed line in the dock layout", spdlog::level::warn), !test.accepted);
+    }
+}
+
+// A damaged file cannot flood the log: the first problems are listed, the rest counted.
+TEST(DockSettingsTest, ManyBadLinesAreListedUpToALimitAndCounted)
+{
+    ImGuiHeadless gui;
+    DockHost::Get();
+    LogCapture log;
+    std::string ini = "[Dock][Layout]\n";
+    for (int i = 0; i < 1000; ++i)
+        ini += "Node=zzz\n";
+    ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+    EXPECT_EQ(log.Count("Ignoring a malformed line in the dock layout", spdlog::level::warn), 16u);
+    EXPECT_TRUE(log.Contains("984 more problems were not listed", spdlog::level::warn));
 }
 
 // The host lives and dies with its GUI context, as the user interface does at a restart.
