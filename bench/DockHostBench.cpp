@@ -70,13 +70,18 @@ public:
         });
     }
 
+    // The windows as the host begins its docked ones: placed, with neither title
+    // bar, resize grip nor collapse button, never brought to the front.
     void LibraryFrame()
     {
+        constexpr ImGuiWindowFlags DockedFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
+            ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus;
         Frame([this] {
             for (size_t i = 0; i < titles.size(); ++i) {
                 ImGui::SetNextWindowPos(rects[i].Min, ImGuiCond_Always);
                 ImGui::SetNextWindowSize(rects[i].GetSize(), ImGuiCond_Always);
-                if (ImGui::Begin(titles[i].c_str()))
+                ImGui::SetNextWindowCollapsed(false, ImGuiCond_Always);
+                if (ImGui::Begin(titles[i].c_str(), nullptr, DockedFlags))
                     Content();
                 ImGui::End();
             }

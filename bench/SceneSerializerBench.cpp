@@ -1,8 +1,13 @@
-// Saving and loading a scene of 10,000 entities against the floor: the same
-// bytes written as the same number of files through a temporary file and a
-// rename, and read back, with plain system calls. Neither side flushes to disk.
-// Results are in entities per second (items_per_second).
-
+// Saving and loading scenes of 1,000, 10,000 and 100,000 entities against their
+// floors: the same bytes written as the same number of files with plain system
+// calls (a temporary file each, renamed over the file it replaces: the floor's
+// folder is filled first, as a save finds the project's), and read back the same
+// way. Neither side waits for the disk; before each timed part the writeback of
+// what was written so far is waited out, so that neither pays for the other's
+// dirty pages. Each benchmark runs a part and its floor in turns and reports both
+// times per entity and their ratio.
+#include "app/GuiLogSink.h"
+#include "app/Logging.h"
 #include "app/Utils.h"
 #include "render/components/Light2D.h"
 #include "scene/SceneSerializer.h"
@@ -11,9 +16,13 @@
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -27,13 +36,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int EntityCount = 10000;
+using Clock = std::chrono::steady_clock;
 constexpr int FanOut = 10;
 const std::string ScenePath = "data/bench.json";
 
+// The folders live in memory where the system has a memory file system: the
+// saves of 100,000 files each would otherwise wait on a disk shared with every
+// other program (syncfs waits for all their writeback too), and the ratios judge
+// the code, not the disk.
+fs::path benchParent()
+{
+    std::error_code error;
+    const fs::path memory = "/dev/shm";
+    if (fs::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0)
+        return memory;
+    return fs::temp_directory_path();
+}
+
 fs::path makeFolder(const char* name)
 {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+    std::string pattern = (benchParent() / (std::string(name) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     return pattern;
@@ -51,21 +73,21 @@ std::shared_ptr<Entity> makeEntity(int index)
     return entity;
 }
 
-// Levels filled breadth first, ten children per entity: 10 roots, 100, 1,000
-// and the rest one level further down.
-Scene makeScene()
+// Levels filled breadth first, ten children per entity: 10 roots, 100, 1,000 and
+// so on, the last level as far as the count goes.
+Scene makeScene(int count)
 {
     Scene scene("Bench", Utils::GenerateUUID());
     std::vector<std::shared_ptr<Entity>> level;
     int made = 0;
-    for (; made < FanOut; ++made) {
+    for (; made < FanOut && made < count; ++made) {
         level.push_back(makeEntity(made));
         scene.AddEntity(level.back());
     }
-    while (made < EntityCount) {
+    while (made < count) {
         std::vector<std::shared_ptr<Entity>> next;
         for (const auto& parent : level) {
-            for (int i = 0; i < FanOut && made < EntityCount; ++i, ++made) {
+            for (int i = 0; i < FanOut && made < count; ++i, ++made) {
                 next.push_back(makeEntity(made));
                 parent->AddChild(parent, next.back());
             }
@@ -83,7 +105,7 @@ std::string readAll(const fs::path& file)
     return text.str();
 }
 
-// The bytes of every file one save wrote, by file name.
+// The bytes of every file one save wrote, by name below the project folder.
 struct SavedFiles {
     std::vector<std::string> names;
     std::vector<std::string> texts;
@@ -95,7 +117,7 @@ SavedFiles filesOf(const fs::path& root)
     for (const auto& entry : fs::recursive_directory_iterator(root / "data")) {
         if (!entry.is_regular_file())
             continue;
-        files.names.push_back(entry.path().filename().string());
+        files.names.push_back(entry.path().lexically_relative(root).string());
         files.texts.push_back(readAll(entry.path()));
     }
     return files;
@@ -123,13 +145,18 @@ std::size_t readPlain(const fs::path& file, std::string& buffer)
     return total;
 }
 
-// One project folder with the scene saved once, shared by all four benchmarks.
+// A project folder with the scene saved once, and the floor's folder holding the
+// same files: both as a save finds them.
 struct Fixture {
-    Fixture() : root(makeFolder("corvantis-bench")), floor(makeFolder("corvantis-bench-floor")), scene(makeScene())
+    explicit Fixture(int count)
+        : count(count), root(makeFolder("corvantis-bench")), floor(makeFolder("corvantis-bench-floor")),
+          scene(makeScene(count))
     {
         if (!SceneSerializer(root, nullptr).SaveScene(ScenePath, scene))
             throw std::runtime_error("the scene could not be saved");
         files = filesOf(root);
+        fs::create_directories(floor / "data" / "entities");
+        WriteFloor();
     }
     ~Fixture()
     {
@@ -138,79 +165,166 @@ struct Fixture {
         fs::remove_all(floor, error);
     }
 
+    bool WriteFloor() const
+    {
+        bool written = true;
+        for (std::size_t i = 0; i < files.names.size(); ++i)
+            written = writePlain(floor / files.names[i], files.texts[i]) && written;
+        return written;
+    }
+    std::size_t ReadFloor(std::string& buffer) const
+    {
+        std::size_t total = 0;
+        for (const std::string& name : files.names)
+            total += readPlain(floor / name, buffer);
+        return total;
+    }
+
+    int count;
     fs::path root;
     fs::path floor;
     Scene scene;
     SavedFiles files;
 };
 
-Fixture& fixture()
+Fixture& fixture(int count)
 {
-    // The benchmark measures files, not the log: entity attachment logs a line
-    // per child.
+    // The saves and loads are measured, not the log: loading logs a line per child
+    // (but see LoadWithEditorLogAgainstRead).
     static const bool quiet = (spdlog::set_level(spdlog::level::warn), true);
-    static Fixture shared;
     (void)quiet;
-    return shared;
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    auto& slot = made[count];
+    if (!slot)
+        slot = std::make_unique<Fixture>(count);
+    return *slot;
 }
 
-void SaveScene(benchmark::State& state)
+// Waits until the kernel has written out everything dirty on the file system, so
+// that the part timed next starts from the same state as its counterpart.
+void settleWriteback(const fs::path& folder)
 {
-    Fixture& bench = fixture();
-    SceneSerializer serializer(bench.root, nullptr);
-    for (auto _ : state) {
-        if (!serializer.SaveScene(ScenePath, bench.scene))
-            state.SkipWithError("save failed");
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::syncfs(descriptor);
+        ::close(descriptor);
     }
-    state.SetItemsProcessed(state.iterations() * EntityCount);
 }
 
-void WriteFloor(benchmark::State& state)
+template <typename Work>
+double secondsOf(Work&& work)
 {
-    Fixture& bench = fixture();
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void report(benchmark::State& state, const char* part, double partSeconds, const char* floorName, double floorSeconds,
+            int count)
+{
+    const double perEntity = 1e6 / (static_cast<double>(state.iterations()) * count);
+    state.counters[std::string(part) + "_us_per_entity"] = partSeconds * perEntity;
+    state.counters[std::string(floorName) + "_us_per_entity"] = floorSeconds * perEntity;
+    state.counters[std::string(part) + "_per_" + floorName] = partSeconds / floorSeconds;
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void SaveAgainstWriteFloor(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Fixture& bench = fixture(count);
+    SceneSerializer serializer(bench.root, nullptr);
+    double saveSeconds = 0.0;
+    double floorSeconds = 0.0;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < bench.files.names.size(); ++i) {
-            if (!writePlain(bench.floor / bench.files.names[i], bench.files.texts[i]))
+        settleWriteback(bench.root);
+        const double save = secondsOf([&] {
+            if (!serializer.SaveScene(ScenePath, bench.scene))
+                state.SkipWithError("save failed");
+        });
+        settleWriteback(bench.root);
+        floorSeconds += secondsOf([&] {
+            if (!bench.WriteFloor())
                 state.SkipWithError("write failed");
-        }
+        });
+        saveSeconds += save;
+        state.SetIterationTime(save);
     }
-    state.SetItemsProcessed(state.iterations() * EntityCount);
+    report(state, "save", saveSeconds, "floor", floorSeconds, count);
 }
 
-void LoadScene(benchmark::State& state)
+// Loads the scene and frees it again (untimed); the time of the load.
+double timedLoad(benchmark::State& state, const SceneSerializer& serializer)
 {
-    Fixture& bench = fixture();
+    std::optional<Scene> loaded;
+    const double seconds = secondsOf([&] { loaded = serializer.LoadScene(ScenePath); });
+    if (!loaded || loaded->GetEntities().size() != FanOut)
+        state.SkipWithError("load failed");
+    return seconds;
+}
+
+void LoadAgainstReadFloor(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Fixture& bench = fixture(count);
     SceneSerializer serializer(bench.root, nullptr);
+    std::string buffer(64 * 1024, '\0');
+    double loadSeconds = 0.0;
+    double floorSeconds = 0.0;
     for (auto _ : state) {
-        std::optional<Scene> loaded = serializer.LoadScene(ScenePath);
-        if (!loaded || loaded->GetEntities().size() != FanOut)
-            state.SkipWithError("load failed");
-        // Freeing the tree is not part of loading it.
-        state.PauseTiming();
-        loaded.reset();
-        state.ResumeTiming();
+        const double load = timedLoad(state, serializer);
+        floorSeconds += secondsOf([&] { benchmark::DoNotOptimize(bench.ReadFloor(buffer)); });
+        loadSeconds += load;
+        state.SetIterationTime(load);
     }
-    state.SetItemsProcessed(state.iterations() * EntityCount);
+    report(state, "load", loadSeconds, "floor", floorSeconds, count);
 }
 
-void ReadFloor(benchmark::State& state)
+// Loading with the editor's own logger and sinks at the default level, as in the
+// editor: every child attached logs its line to the console (here a file), the
+// log file and the in-editor sink.
+void LoadWithEditorLogAgainstReadFloor(benchmark::State& state)
 {
-    Fixture& bench = fixture();
-    for (std::size_t i = 0; i < bench.files.names.size(); ++i)
-        writePlain(bench.floor / bench.files.names[i], bench.files.texts[i]);
+    const int count = static_cast<int>(state.range(0));
+    Fixture& bench = fixture(count);
+    Corvantis::Logging::Setup setup;
+    setup.logFile = bench.floor / "logs" / "engine-log.txt";
+    setup.guiSink = std::make_shared<GuiLogSink>();
+    const auto logger = Corvantis::Logging::CreateEngineLogger(setup);
+    std::fflush(stdout);
+    const int console = ::dup(STDOUT_FILENO);
+    const int output = ::open((bench.floor / "logs" / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(output, STDOUT_FILENO);
+
+    SceneSerializer serializer(bench.root, nullptr);
     std::string buffer(64 * 1024, '\0');
+    double loadSeconds = 0.0;
+    double floorSeconds = 0.0;
     for (auto _ : state) {
-        std::size_t total = 0;
-        for (const std::string& name : bench.files.names)
-            total += readPlain(bench.floor / name, buffer);
-        benchmark::DoNotOptimize(total);
+        const double load = timedLoad(state, serializer);
+        floorSeconds += secondsOf([&] { benchmark::DoNotOptimize(bench.ReadFloor(buffer)); });
+        loadSeconds += load;
+        state.SetIterationTime(load);
     }
-    state.SetItemsProcessed(state.iterations() * EntityCount);
+    logger->flush();
+    std::fflush(stdout);
+    ::dup2(console, STDOUT_FILENO);
+    ::close(console);
+    ::close(output);
+    spdlog::set_level(spdlog::level::warn);
+    report(state, "load", loadSeconds, "floor", floorSeconds, count);
 }
 
 } // namespace
 
-BENCHMARK(SaveScene)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(WriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LoadScene)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveAgainstWriteFloor)->Arg(1000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveAgainstWriteFloor)->Arg(10000)->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveAgainstWriteFloor)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAgainstReadFloor)->Arg(1000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAgainstReadFloor)->Arg(10000)->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAgainstReadFloor)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadWithEditorLogAgainstReadFloor)
+    ->Arg(10000)
+    ->Iterations(12)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

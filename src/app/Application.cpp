@@ -4,6 +4,8 @@
 #include "app/Gettext.h"
 #include "app/GuiLogSink.h"
 #include "app/Logging.h"
+#include "app/MainWindowHints.h"
+#include "app/MonitorRefresh.h"
 #include "app/Paths.h"
 #include "app/Utils.h"
 #include "app/WindowPlacement.h"
@@ -45,10 +47,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -277,14 +281,12 @@ bool Application::CreateMainWindow()
         return false;
     }
     std::printf("GLFW Initialised\n");
+    // The fonts bake on a worker while the window and its context are made.
+    const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
+    Fonts::Get().Prepare(appearance.useSystemScaleFactor, appearance.scaleFactor);
 
     parseGraphicsVersion();
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, glMajor);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, glMinor);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    Corvantis::MainWindowHints::Apply(glMajor, glMinor);
 
     // A project opened from the command line is already named in the title.
     window = glfwCreateWindow(width, height, windowTitle().c_str(), nullptr, nullptr);
@@ -379,7 +381,8 @@ void Application::InitUI()
 {
     restartRequested = false;
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
+    ImGui::CreateContext(Fonts::Get().SharedAtlas(appearance.useSystemScaleFactor, appearance.scaleFactor));
     // Before the layout is loaded, so that the dock part of the layout file is read.
     DockHost::Get();
 
@@ -392,7 +395,6 @@ void Application::InitUI()
     Corvantis::GUI::Nodes::Context::Create();
 
     seedStyleFile();
-    const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
     style.Load((Paths::GetConfigDirectory() / appearance.themeFile).string());
     loadLayout();
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
@@ -503,6 +505,21 @@ void Application::RunFrame()
     if (firstFrame)
         spdlog::info("First frame presented");
     firstFrame = false;
+    paceFrame();
+}
+
+void Application::paceFrame()
+{
+    const double now = glfwGetTime();
+    // Asking costs round trips to the display server, so once a second is enough
+    // to follow the window onto another monitor.
+    if (refreshRateAskedAt < 0.0 || now - refreshRateAskedAt >= 1.0) {
+        framePacer.SetRefreshRate(Corvantis::MonitorRefresh::RateOf(window));
+        refreshRateAskedAt = now;
+    }
+    const double wait = framePacer.SwapReturned(now);
+    if (wait > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 void Application::BuildDefaultLogDock()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EditorStyle.h"
+#include "app/FramePacer.h"
 #include "app/Input.h"
 #include "app/InputBindings.h"
 #include "app/Logging.h"
@@ -167,6 +168,9 @@ public:
     EditorStyle style;
     // Frame time, frame rate and the autosave countdown; updated by RunFrame.
     Timing timing;
+    // Holds the frames to the display's refresh rate where the buffer swap does not;
+    // kept by RunFrame.
+    Corvantis::FramePacer framePacer;
     // When the last autosave notice was given; written by the autosave notice.
     AutosaveStatus lastAutosave;
     // The in-editor log sink the log window draws; set by UseLog or InitLogging.
@@ -209,8 +213,15 @@ private:
     void setWindowIcon();
     void seedStyleFile();
     void loadLayout();
+    // After the buffer swap: waits out the rest of the refresh period when the swap
+    // returned early.
+    void paceFrame();
     // The program title, and the open project's name after it.
     std::string windowTitle() const;
+
+    // When paceFrame last asked the monitor's refresh rate (the window may move to
+    // another monitor).
+    double refreshRateAskedAt = -1.0;
 
     mutable std::mutex projectMutex;
     std::shared_ptr<Corvantis::Project::Project> project;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -59,25 +60,24 @@ std::optional<std::vector<char>> readFontFile(const char* path)
 }
 
 // The atlas frees the data of each font it owns, so every font gets its own copy.
-ImFont* addFont(const std::vector<char>& bytes, ImFontConfig config, const ImWchar* ranges)
+ImFont* addFont(ImFontAtlas& atlas, const std::vector<char>& bytes, ImFontConfig config, const ImWchar* ranges)
 {
     void* data = IM_ALLOC(bytes.size());
     std::memcpy(data, bytes.data(), bytes.size());
     config.FontDataOwnedByAtlas = true;
-    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), config.SizePixels, &config,
-                                                      ranges);
+    return atlas.AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), config.SizePixels, &config, ranges);
 }
 
-ImFont* addTextFont(const std::optional<std::vector<char>>& bytes, float sizePixels)
+ImFont* addTextFont(ImFontAtlas& atlas, const std::optional<std::vector<char>>& bytes, float sizePixels)
 {
     ImFontConfig config;
     config.SizePixels = sizePixels;
     if (bytes)
-        return addFont(*bytes, config, InterfaceRanges);
-    return ImGui::GetIO().Fonts->AddFontDefault(&config);
+        return addFont(atlas, *bytes, config, InterfaceRanges);
+    return atlas.AddFontDefault(&config);
 }
 
-void mergeIcons(const std::vector<char>& bytes, float scale)
+void mergeIcons(ImFontAtlas& atlas, const std::vector<char>& bytes, float scale)
 {
     ImFontConfig config;
     config.SizePixels = Fonts::BaseSize * scale;
@@ -85,12 +85,18 @@ void mergeIcons(const std::vector<char>& bytes, float scale)
     config.PixelSnapH = true;
     config.GlyphOffset = ImVec2(0.0f, 3.0f * scale);
     config.GlyphMinAdvanceX = Fonts::BaseSize * scale;
-    addFont(bytes, config, IconRanges);
+    addFont(atlas, bytes, config, IconRanges);
 }
 
 bool usableScale(float value) { return std::isfinite(value) && value > 0.0f; }
 
 } // namespace
+
+struct Fonts::BakedAtlas {
+    ImFontAtlas atlas;
+    float scale = 1.0f;
+    FontSet fonts;
+};
 
 Fonts& Fonts::Get()
 {
@@ -98,20 +104,75 @@ Fonts& Fonts::Get()
     return instance;
 }
 
+Fonts::Fonts() = default;
+
+Fonts::~Fonts()
+{
+    finishBaking();
+    // The last context has ended its frame, which unlocks the atlas; one that was
+    // destroyed in the middle of a frame leaves it locked.
+    if (shared)
+        shared->atlas.Locked = false;
+}
+
+Fonts::FontSet Fonts::addFonts(ImFontAtlas& atlas, float atScale) const
+{
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    const auto text = readFontFile(InterfaceFontFile);
+    FontSet set;
+    set.text = addTextFont(atlas, text, BaseSize * atScale);
+    if (const auto icons = readFontFile(IconFontFile))
+        mergeIcons(atlas, *icons, atScale);
+    set.heading1 = addTextFont(atlas, text, heading1Size * atScale);
+    set.heading2 = addTextFont(atlas, text, heading2Size * atScale);
+    set.heading3 = addTextFont(atlas, text, heading3Size * atScale);
+    return set;
+}
+
 void Fonts::Load(bool useSystemScaleFactor, float scaleFactor)
 {
     scale = ResolveScale(useSystemScaleFactor, scaleFactor);
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    ImGuiIO& io = ImGui::GetIO();
+    const bool baked = shared && io.Fonts == &shared->atlas && shared->scale == scale;
+    const FontSet set = baked ? shared->fonts : addFonts(*io.Fonts, scale);
+    font = set.text;
+    heading1 = set.heading1;
+    heading2 = set.heading2;
+    heading3 = set.heading3;
+    io.FontDefault = font;
+}
 
-    const auto text = readFontFile(InterfaceFontFile);
-    font = addTextFont(text, BaseSize * scale);
-    if (const auto icons = readFontFile(IconFontFile))
-        mergeIcons(*icons, scale);
-    heading1 = addTextFont(text, heading1Size * scale);
-    heading2 = addTextFont(text, heading2Size * scale);
-    heading3 = addTextFont(text, heading3Size * scale);
-    ImGui::GetIO().FontDefault = font;
+void Fonts::Prepare(bool useSystemScaleFactor, float scaleFactor)
+{
+    const float wanted = ResolveScale(useSystemScaleFactor, scaleFactor);
+    if (shared && shared->scale == wanted)
+        return;
+    finishBaking();
+    auto next = std::make_unique<BakedAtlas>();
+    next->scale = wanted;
+    next->fonts = addFonts(next->atlas, wanted);
+    if (shared)
+        shared->atlas.Locked = false;
+    shared = std::move(next);
+    // Only the rasterising goes to the worker: the files are read and checked here,
+    // so their errors reach the log in start-up order.
+    baking = std::async(std::launch::async, [atlas = &shared->atlas] {
+        if (!atlas->Build())
+            spdlog::error("The interface fonts could not be baked");
+    });
+}
+
+ImFontAtlas* Fonts::SharedAtlas(bool useSystemScaleFactor, float scaleFactor)
+{
+    Prepare(useSystemScaleFactor, scaleFactor);
+    finishBaking();
+    return &shared->atlas;
+}
+
+void Fonts::finishBaking()
+{
+    if (baking.valid())
+        baking.get();
 }
 
 float Fonts::ResolveScale(bool useSystemScaleFactor, float scaleFactor)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <future>
+#include <memory>
 #include <string>
 
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiIO;
 
 // The interface font (Cabin with the codicon icons merged in) and the heading fonts
@@ -25,7 +28,22 @@ public:
     // font gives the GUI library's default font instead, with an error in the log.
     // The scale comes from the primary monitor when useSystemScaleFactor is set,
     // else from scaleFactor.
+    // When the current context was made over SharedAtlas for the same settings,
+    // its fonts are taken from there and nothing is added.
     void Load(bool useSystemScaleFactor, float scaleFactor);
+
+    // Starts baking the interface and heading fonts for these settings into an atlas
+    // of their own on a worker thread, so that the baking overlaps with other
+    // start-up work (the main window's creation). Needs the windowing library when
+    // useSystemScaleFactor is set. Call it while no GUI context uses that atlas and
+    // none is in use on another thread.
+    void Prepare(bool useSystemScaleFactor, float scaleFactor);
+    // The atlas baked for these settings, to make a GUI context over
+    // (ImGui::CreateContext takes it) so that Load finds the fonts there: the
+    // prepared one once its baking is done, or one baked now. It is kept for the
+    // contexts that follow, so a restarted interface bakes nothing again unless the
+    // scale changed. Same conditions as Prepare.
+    ImFontAtlas* SharedAtlas(bool useSystemScaleFactor, float scaleFactor);
 
     // The scale Load uses for those settings: unusable values (0, negative, not a
     // number) give 1, and very large ones are capped so the atlas fits a texture.
@@ -49,6 +67,23 @@ public:
     ImFont* heading3 = nullptr;
     float scale = 1.0f;
 
+    ~Fonts();
+
 private:
-    Fonts() = default;
+    // The fonts of one atlas.
+    struct FontSet {
+        ImFont* text = nullptr;
+        ImFont* heading1 = nullptr;
+        ImFont* heading2 = nullptr;
+        ImFont* heading3 = nullptr;
+    };
+    struct BakedAtlas;
+
+    Fonts();
+    FontSet addFonts(ImFontAtlas& atlas, float atScale) const;
+    // Waits for the worker's baking, if any.
+    void finishBaking();
+
+    std::unique_ptr<BakedAtlas> shared;
+    std::future<void> baking;
 };

@@ -75,6 +75,10 @@ int Startup::Run(int argc, char** argv)
 
 int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
 {
+    // Up from the start, as the splash needs it anyway: start-up's own questions to
+    // the X server (the safe-mode keys) then share its connection. Without a display
+    // it stays down, and the main window reports that later.
+    glfwInit();
     if (!options.noSplash)
         Splash::Show(splash);
     if (!StartApplication(options, splash))

@@ -1,6 +1,12 @@
 #include "app/Application.h"
+#include "app/Fonts.h"
+#include "app/config/EngineConfig.h"
+#include "support/PrivateDisplay.h"
+#include "support/SettingsFolder.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <array>
 #include <string>
@@ -53,4 +59,39 @@ TEST(ApplicationFrame, StopDuringTheSteppedFrameStaysStopped)
     Application::SettleSingleStep(state, latch);
     EXPECT_EQ(state, Stopped);
     EXPECT_FALSE(latch);
+}
+
+TEST(ApplicationFrame, RestartedInterfaceRunsOnTheSameWindowWithTheFontsBakedOnce)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ok());
+    SettingsFolder settings;
+    ASSERT_TRUE(Corvantis::EngineConfig::Get().Load(nullptr));
+    Application& application = Application::Get();
+    application.Init();
+    ASSERT_TRUE(application.CreateMainWindow());
+    GLFWwindow* window = application.GetWindow();
+
+    application.InitUI();
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    EXPECT_EQ(ImGui::GetIO().FontDefault, Fonts::Get().font);
+    EXPECT_EQ(Fonts::Get().font->ContainerAtlas, atlas);
+    for (int frame = 0; frame < 3; ++frame)
+        application.RunFrame();
+    EXPECT_FALSE(application.firstFrame);
+    application.RequestUIRestart();
+    EXPECT_TRUE(application.IsRestartRequested());
+    application.ShutdownUI();
+
+    application.InitUI();
+    EXPECT_FALSE(application.IsRestartRequested());
+    EXPECT_EQ(application.GetWindow(), window);
+    EXPECT_EQ(ImGui::GetIO().Fonts, atlas);
+    EXPECT_EQ(atlas->Fonts.Size, 4); // the same fonts, not added again
+    for (int frame = 0; frame < 3; ++frame)
+        application.RunFrame();
+    EXPECT_EQ(ImGui::GetFrameCount(), 3);
+    EXPECT_NE(ImGui::GetIO().Fonts->TexID, nullptr);
+    application.ShutdownUI();
+    application.DestroyMainWindow();
 }

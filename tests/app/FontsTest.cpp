@@ -150,3 +150,37 @@ TEST(Fonts, AtlasUploadsAsTheGuiTexture)
     EXPECT_EQ(filter, GL_LINEAR);
     ImGui::DestroyContext(context);
 }
+
+TEST(Fonts, SharedAtlasIsBakedOnceForEveryContextOfTheRunUntilTheScaleChanges)
+{
+    LogCapture log;
+    Fonts& fonts = Fonts::Get();
+    fonts.Prepare(false, 1.0f);
+    ImFontAtlas* atlas = fonts.SharedAtlas(false, 1.0f);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_NE(atlas->TexPixelsAlpha8, nullptr); // baked before any context existed
+
+    for (int context = 0; context < 2; ++context) {
+        SCOPED_TRACE(context);
+        ASSERT_EQ(fonts.SharedAtlas(false, 1.0f), atlas);
+        ImGuiContext* gui = ImGui::CreateContext(atlas);
+        fonts.Load(false, 1.0f);
+        EXPECT_EQ(atlas->Fonts.Size, 4); // nothing added to the shared atlas
+        ASSERT_NE(fonts.font, nullptr);
+        EXPECT_EQ(fonts.font->ContainerAtlas, atlas);
+        EXPECT_EQ(ImGui::GetIO().FontDefault, fonts.font);
+        EXPECT_NE(fonts.font->FindGlyphNoFallback(SaveIcon), nullptr);
+        EXPECT_EQ(fonts.HeadingFont(2)->FontSize, 28.0f);
+        ImGui::DestroyContext(gui);
+    }
+
+    // Another scale bakes another atlas; a context over it gets fonts of that size.
+    ImFontAtlas* larger = fonts.SharedAtlas(false, 2.0f);
+    ImGuiContext* gui = ImGui::CreateContext(larger);
+    fonts.Load(false, 2.0f);
+    EXPECT_EQ(fonts.font->FontSize, 32.0f);
+    EXPECT_EQ(fonts.font->ContainerAtlas, larger);
+    ImGui::DestroyContext(gui);
+    EXPECT_FALSE(log.Contains("Font file"));
+    EXPECT_FALSE(log.Contains("could not be baked"));
+}

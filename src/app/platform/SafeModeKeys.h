@@ -6,7 +6,8 @@ namespace Corvantis::Platform {
 class SafeModeKeys {
 public:
     // True when both keys are down at the moment of the call, read from the X server's
-    // key map; false when there is no display.
+    // key map (through the windowing library's connection when it is initialised);
+    // false when there is no display.
     static bool AreHeld();
 };
 

@@ -71,3 +71,25 @@ TEST(FileReader, WithoutAFolderNamesArePaths)
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_EQ(missing.Read("scene.json", Links::Follow, text), Outcome::Failed);
 }
+
+TEST(FileReader, ReadsWholeFilesWhateverTheBufferHeldBefore)
+{
+    TempDir temp;
+    const std::string big(100000, 'b');
+    TempDir::WriteFile(temp / "big", big);
+    TempDir::WriteFile(temp / "small", "small");
+    TempDir::WriteFile(temp / "empty", "");
+    const FileReader folder(temp.Path());
+    std::string text;
+    // One buffer for all, as a scan reads them: larger, smaller and empty in turn.
+    for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+             {"small", "small"}, {"big", big}, {"small", "small"}, {"empty", ""}, {"big", big}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folder.Read(name, Links::Follow, text), Outcome::Read);
+        EXPECT_EQ(text, content);
+    }
+    // Files whose status tells no size still are read to their end.
+    EXPECT_EQ(FileReader().Read("/proc/self/status", Links::Follow, text), Outcome::Read);
+    EXPECT_NE(text.find("VmRSS"), std::string::npos);
+    EXPECT_EQ(folder.Read("big", Links::Follow, text, 1000), Outcome::TooLarge);
+}

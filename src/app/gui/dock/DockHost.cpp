@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <type_traits>
 
 namespace Corvantis::GUI {
 
@@ -337,15 +338,93 @@ void DockHost::drawTree(DockNode& root)
         if (node.BothChildrenVisible())
             splitScratch.push_back(&node);
     });
-    for (DockNode* split : splitScratch)
-        drawSplitter(*split, root, barColour);
     leafScratch.clear();
     root.ForEachLeaf([this](DockNode& leaf) {
         if (leaf.visible && leaf.shownTabs > 0)
             leafScratch.push_back(&leaf);
     });
+
+    ImDrawList& drawList = *ImGui::GetWindowDrawList();
+    DockTreePicture& picture = pictures[root.id];
+    const bool quiet = describeTree(palette, barColour, drawList);
+    if (quiet && picture.Replay(drawList, pictureKey)) {
+        stampShownTabs();
+        return;
+    }
+    picture.BeginRecording(drawList);
+    for (DockNode* split : splitScratch)
+        drawSplitter(*split, root, barColour);
     for (DockNode* leaf : leafScratch)
         drawTabs(*leaf, palette);
+    picture.EndRecording(drawList, quiet ? &pictureKey : nullptr);
+}
+
+namespace {
+template <typename T>
+void appendBytes(std::string& key, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+} // namespace
+
+// Writes into pictureKey everything the tree's strips and bars are drawn from
+// this frame. False when the drawing is interactive instead: the pointer on a
+// strip or a bar, or an item of the host held.
+bool DockHost::describeTree(const DockTabBar::Palette& palette, ImU32 barColour, const ImDrawList& drawList)
+{
+    const ImGuiContext& g = *GImGui;
+    if (g.ActiveId != 0 && g.ActiveIdWindow == g.CurrentWindow)
+        return false;
+    const ImVec2 mouse = g.IO.MousePos;
+    const ImGuiStyle& style = g.Style;
+    pictureKey.clear();
+    appendBytes(pictureKey, palette);
+    appendBytes(pictureKey, barColour);
+    appendBytes(pictureKey, g.Font);
+    appendBytes(pictureKey, g.FontSize);
+    appendBytes(pictureKey, ImVec4(style.TabRounding, style.TabBorderSize, style.FramePadding.x, style.FramePadding.y));
+    appendBytes(pictureKey, style.ItemInnerSpacing);
+    appendBytes(pictureKey, drawList.Flags);
+    appendBytes(pictureKey, drawList._Data->TexUvWhitePixel);
+    for (const DockNode* split : splitScratch) {
+        const ImRect bar = split->SplitterRect();
+        if (bar.Contains(mouse))
+            return false;
+        appendBytes(pictureKey, bar);
+    }
+    const ImGuiWindow* focused = g.NavWindow != nullptr ? g.NavWindow->RootWindow : nullptr;
+    for (const DockNode* leaf : leafScratch) {
+        const ImRect strip = leaf->TabStripRect(metrics);
+        if (heldTabLeaf == leaf->id || strip.Contains(mouse))
+            return false;
+        const DockLayout::WindowRecord* selected = layout.FindRecord(leaf->selectedWindow);
+        appendBytes(pictureKey, strip);
+        appendBytes(pictureKey, leaf->selectedWindow);
+        appendBytes(pictureKey, selected != nullptr && selected->window != nullptr && selected->window == focused);
+        for (ImGuiID windowId : leaf->windows) {
+            const DockLayout::WindowRecord* record = layout.FindRecord(windowId);
+            if (!isShown(record))
+                continue;
+            appendBytes(pictureKey, windowId);
+            appendBytes(pictureKey, record->hasCloseButton);
+            appendBytes(pictureKey, (record->userFlags & ImGuiWindowFlags_UnsavedDocument) != 0);
+            appendBytes(pictureKey, record->tabWidth);
+            appendBytes(pictureKey, record->name.size());
+            pictureKey += record->name;
+        }
+    }
+    return true;
+}
+
+// A tree drawn again from its picture: its tabs are where they were and shown in
+// this frame, as drawTabs would have noted.
+void DockHost::stampShownTabs()
+{
+    for (const DockNode* leaf : leafScratch)
+        for (ImGuiID windowId : leaf->windows)
+            if (DockLayout::WindowRecord* record = layout.FindRecord(windowId); isShown(record))
+                record->tabFrame = GImGui->FrameCount;
 }
 
 // Bars away from the pointer are only drawn: most bars of a frame are, and the

@@ -3,12 +3,14 @@
 #include "app/gui/dock/DockLayout.h"
 #include "app/gui/dock/DockNode.h"
 #include "app/gui/dock/DockTabBar.h"
+#include "app/gui/dock/DockTreePicture.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -106,6 +108,8 @@ private:
     bool beginHost(DockNode& root, ImGuiWindowFlags flags);
     void drawFloating(DockNode& root);
     void drawTree(DockNode& root);
+    bool describeTree(const DockTabBar::Palette& palette, ImU32 barColour, const ImDrawList& drawList);
+    void stampShownTabs();
     void drawSplitter(DockNode& node, DockNode& root, ImU32 idleColour);
     void drawTabs(DockNode& leaf, const DockTabBar::Palette& palette);
     void measureTab(DockLayout::WindowRecord& record, DockTabBar::Tab& tab) const;
@@ -135,6 +139,9 @@ private:
     std::vector<ImGuiID> rootScratch;
     std::vector<DockNode*> splitScratch;
     std::vector<DockNode*> leafScratch;
+    // Each tree's last drawing, and what the current one is drawn from.
+    std::unordered_map<ImGuiID, DockTreePicture> pictures;
+    std::string pictureKey;
     ImGuiID heldTabLeaf = 0;
     std::unordered_map<ImGuiID, ImGuiID> hostRoots; // host window id -> root node id
     std::optional<PulledTab> pulledTab;
