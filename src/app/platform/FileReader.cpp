@@ -3,6 +3,7 @@
 #include "app/platform/RegularFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,9 +15,15 @@ namespace {
 // may grow while it is read).
 FileReader::Outcome readAll(RegularFile& file, std::string& text, std::size_t maxBytes)
 {
+    // Room for the size the file had when opened and one byte more, to see its end
+    // in one read; the buffer only grows, so a reader of many small files clears
+    // no more than their bytes.
+    const std::size_t expected = static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), maxBytes)) + 1;
+    if (text.size() < expected)
+        text.resize(expected);
     std::size_t used = 0;
     do {
-        if (text.size() - used < 4096)
+        if (used == text.size())
             text.resize(std::max<std::size_t>(16384, text.size() * 2));
         const std::size_t wanted = text.size() - used;
         const std::size_t got = file.ReadAt(used, text.data() + used, wanted);
@@ -50,8 +57,14 @@ bool FileReader::IsOpen() const { return folder != -1; }
 FileReader::Outcome FileReader::Read(const std::string& name, Links links, std::string& text,
                                      std::size_t maxBytes) const
 {
+    return ReadAt(folder, name.c_str(), links, text, maxBytes);
+}
+
+FileReader::Outcome FileReader::ReadAt(int folderDescriptor, const char* name, Links links, std::string& text,
+                                       std::size_t maxBytes)
+{
     RegularFile file;
-    const Outcome opened = file.OpenIn(*this, name, links);
+    const Outcome opened = file.OpenAt(folderDescriptor, name, links);
     if (opened != Outcome::Read)
         return opened;
     if (file.Size() > maxBytes)

@@ -48,6 +48,11 @@ public:
     // larger than maxBytes is not read at all.
     Outcome Read(const std::string& name, Links links, std::string& text, std::size_t maxBytes = NoLimit) const;
 
+    // The same for a name inside a folder the caller holds open (a descriptor, as a
+    // folder walk has one).
+    static Outcome ReadAt(int folderDescriptor, const char* name, Links links, std::string& text,
+                          std::size_t maxBytes = NoLimit);
+
     // Why a read ended, for a log line.
     static const char* Describe(Outcome outcome);
 

@@ -34,13 +34,17 @@ bool RegularFile::Open(const std::filesystem::path& path)
 
 FileReader::Outcome RegularFile::OpenIn(const FileReader& folder, const std::string& name, FileReader::Links links)
 {
+    return OpenAt(folder.folder, name.c_str(), links);
+}
+
+FileReader::Outcome RegularFile::OpenAt(int folder, const char* name, FileReader::Links links)
+{
     using Outcome = FileReader::Outcome;
     close();
     error.clear();
     const bool refuseLinks = links == FileReader::Links::Refuse;
     // Non-blocking, so that opening a FIFO with no writer returns at once.
-    const int opened =
-        ::openat(folder.folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (refuseLinks ? O_NOFOLLOW : 0));
+    const int opened = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (refuseLinks ? O_NOFOLLOW : 0));
     if (opened < 0) {
         const int reason = errno;
         error = std::strerror(reason);

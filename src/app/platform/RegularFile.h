@@ -31,6 +31,9 @@ public:
     // Opens a name inside the reader's folder (a path for a reader of paths), as
     // Open does; the outcome tells why it failed, and is Read when it opened.
     FileReader::Outcome OpenIn(const FileReader& folder, const std::string& name, FileReader::Links links);
+    // The same for a name inside a folder the caller holds open (a descriptor, as a
+    // folder walk has one).
+    FileReader::Outcome OpenAt(int folder, const char* name, FileReader::Links links);
     // The Error text of a file that opened but is not a regular file.
     static constexpr const char* NotRegular = "not a regular file";
     bool IsOpen() const { return descriptor >= 0; }

@@ -6,6 +6,7 @@
 #include "app/JsonReader.h"
 #include "app/Utils.h"
 #include "app/platform/FileReader.h"
+#include "app/platform/FolderWalk.h"
 #include "scene/assets/Asset.h"
 #include "scene/project/Project.h"
 
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,9 @@ namespace fs = std::filesystem;
 using Corvantis::Platform::FileReader;
 
 namespace Corvantis::Project::Assets {
+
+namespace Platform = Corvantis::Platform;
+using Corvantis::JsonReader;
 
 namespace {
 
@@ -60,72 +66,81 @@ Registry::Table readRegistry(const nlohmann::json& document)
     return table;
 }
 
-struct AssetFile {
-    fs::path path;
-    const std::string* type;
+// The part of a file name from its last dot on, as the extension table keys it:
+// nothing when the name has no dot but a first one (".crvmat" is a hidden file).
+std::string_view extensionOf(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot);
+}
+
+std::string_view stemOf(std::string_view name) { return name.substr(0, name.size() - extensionOf(name).size()); }
+
+// Path order, folder by folder: "a/b" before "a-b/c", as the file system's paths
+// compare. Of two files with one UUID the later in this order wins, so that the
+// winner does not depend on the order the folders list their files in.
+bool beforeInPathOrder(const std::string& a, const std::string& b)
+{
+    const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return rank(x) < rank(y); });
+}
+
+// Stores the record; of two with one UUID the one later in path order stays.
+void keepLaterInPathOrder(Registry::Table& table, AssetRecord record)
+{
+    const auto existing = table.find(record.uuid);
+    if (existing == table.end()) {
+        std::string key = record.uuid;
+        table.emplace(std::move(key), std::move(record));
+        return;
+    }
+    const bool later = beforeInPathOrder(existing->second.filePath, record.filePath);
+    const AssetRecord& first = later ? existing->second : record;
+    const AssetRecord& second = later ? record : existing->second;
+    spdlog::warn("Asset files '{}' and '{}' have the same ID {}; the registry keeps the second", first.filePath,
+                 second.filePath, record.uuid);
+    if (later)
+        existing->second = std::move(record);
+}
+
+// What reading the asset files of one scan shares: the text buffer and the reader.
+struct AssetReading {
+    fs::path folder;
+    std::string text;
+    JsonReader reader;
 };
 
 // The record an asset file describes; nothing, with a warning, when the file
-// cannot be read or names no UUID.
-std::optional<AssetRecord> readAssetFile(const AssetFile& file, const fs::path& folder, JsonReader& reader)
+// cannot be read or names no UUID. The file is read whole and parsed from memory.
+std::optional<AssetRecord> readAssetFile(const Platform::FolderWalk::File& file, const std::string& type,
+                                         AssetReading& reading)
 {
-    std::string text;
-    const FileReader::Outcome read = FileReader().Read(file.path.string(), FileReader::Links::Follow, text);
-    if (read != FileReader::Outcome::Read) {
-        spdlog::warn("Skipping asset file '{}': {}", file.path.string(), FileReader::Describe(read));
+    const auto where = [&] { return (reading.folder / file.RelativePath()).string(); };
+    const auto outcome = file.Read(reading.text);
+    if (outcome != Platform::FileReader::Outcome::Read) {
+        spdlog::warn("Skipping asset file '{}': {}", where(), Platform::FileReader::Describe(outcome));
         return std::nullopt;
     }
     AssetRecord record;
     try {
-        const nlohmann::json value = reader.Parse(text);
+        const nlohmann::json value = reading.reader.Parse(reading.text);
         if (!value.is_object())
             throw std::runtime_error(std::string("expected a JSON object, but found ") + value.type_name());
         record.uuid = value.value("uuid", std::string());
-        record.name = value.value("name", file.path.stem().string());
+        record.name = value.value("name", std::string(stemOf(file.Name())));
         record.version = versionOf(value, 1);
     } catch (const std::exception& exception) {
-        spdlog::warn("Skipping asset file '{}': {}", file.path.string(), exception.what());
+        spdlog::warn("Skipping asset file '{}': {}", where(), exception.what());
         return std::nullopt;
     }
     if (record.uuid.empty()) {
-        spdlog::warn("Skipping asset with missing ID: '{}'", file.path.string());
+        spdlog::warn("Skipping asset with missing ID: '{}'", where());
         return std::nullopt;
     }
-    record.filePath = (fs::path("assets") / file.path.lexically_relative(folder)).string();
-    record.type = *file.type;
+    record.filePath = "assets/" + file.RelativePath();
+    record.type = type;
     return record;
-}
-
-// The asset files below the folder in path order, so that which of two files
-// with one UUID wins does not depend on the file system.
-std::optional<std::vector<AssetFile>> findAssetFiles(const fs::path& folder)
-{
-    std::vector<AssetFile> files;
-    std::error_code error;
-    const fs::recursive_directory_iterator end;
-    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
-         !error && entry != end; entry.increment(error)) {
-        std::error_code typeError;
-        if (!entry->is_regular_file(typeError))
-            continue;
-        const auto kind = Registry::extensionTypes.find(entry->path().extension().string());
-        if (kind == Registry::extensionTypes.end())
-            continue;
-        // The registry's file is UTF-8 JSON: such a name could only be stored
-        // with replacement characters, as a path that names no file.
-        if (!Utils::IsUtf8(entry->path().string())) {
-            spdlog::warn("Skipping asset file '{}': its name is not valid UTF-8",
-                         Utils::EscapeInvalidUtf8(entry->path().string()));
-            continue;
-        }
-        files.push_back({entry->path(), &kind->second});
-    }
-    if (error) {
-        spdlog::error("Cannot scan the asset folder '{}': {}", folder.string(), error.message());
-        return std::nullopt;
-    }
-    std::sort(files.begin(), files.end(), [](const AssetFile& a, const AssetFile& b) { return a.path < b.path; });
-    return files;
 }
 
 } // namespace
@@ -189,23 +204,29 @@ bool Registry::Save(const fs::path& path) const
 
 std::optional<Registry::Table> Registry::scan(const fs::path& projectRoot)
 {
-    const fs::path folder = projectRoot / "assets";
-    const auto files = findAssetFiles(folder);
-    if (!files)
-        return std::nullopt;
-
+    AssetReading reading{projectRoot / "assets", {}, {}};
     Table table;
-    JsonReader reader;
-    for (const AssetFile& file : *files) {
-        std::optional<AssetRecord> record = readAssetFile(file, folder, reader);
-        if (!record)
-            continue;
-        const auto [existing, added] = table.try_emplace(record->uuid, *record);
-        if (!added) {
-            spdlog::warn("Asset files '{}' and '{}' have the same ID {}; the registry keeps the second",
-                         existing->second.filePath, record->filePath, record->uuid);
-            existing->second = std::move(*record);
-        }
+    std::string error;
+    const bool walked = Platform::FolderWalk::Walk(
+        reading.folder,
+        [&](const Platform::FolderWalk::File& file) {
+            const auto kind = extensionTypes.find(std::string(extensionOf(file.Name())));
+            if (kind == extensionTypes.end())
+                return;
+            // The registry's file is UTF-8 JSON: such a name could only be stored
+            // with replacement characters, as a path that names no file.
+            const std::string path = (reading.folder / file.RelativePath()).string();
+            if (!Utils::IsUtf8(path)) {
+                spdlog::warn("Skipping asset file '{}': its name is not valid UTF-8", Utils::EscapeInvalidUtf8(path));
+                return;
+            }
+            if (std::optional<AssetRecord> record = readAssetFile(file, kind->second, reading))
+                keepLaterInPathOrder(table, std::move(*record));
+        },
+        error);
+    if (!walked) {
+        spdlog::error("Cannot scan the asset folder '{}': {}", reading.folder.string(), error);
+        return std::nullopt;
     }
     return table;
 }
