@@ -35,6 +35,8 @@ const std::vector<std::string>& About::Contributors()
 
 void About::Draw()
 {
+    // Room for the logo, the contributors and the commit without scrolling.
+    SetFirstUseSize(ImVec2(760.0f, 580.0f));
     if (BeginWindow(Title, &open, 0)) {
         loadLogo();
         if (ImGui::BeginTabBar("AboutTabs")) {

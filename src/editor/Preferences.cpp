@@ -62,7 +62,7 @@ std::string Preferences::Title() { return std::string(ICON_CI_SETTINGS_GEAR " ")
 void Preferences::Draw()
 {
     const std::string title = Title();
-    ImGui::SetNextWindowSize(ImVec2(800.0f, 500.0f), ImGuiCond_FirstUseEver);
+    SetFirstUseSize(ImVec2(800.0f, 500.0f));
     if (BeginWindow(title, &open, ImGuiWindowFlags_NoCollapse))
         splitter.Draw();
     EndWindow(title);

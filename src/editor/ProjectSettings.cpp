@@ -17,7 +17,7 @@ using Components::BoundedTextField;
 
 void ProjectSettings::Draw()
 {
-    ImGui::SetNextWindowSize(ImVec2(1080.0f, 720.0f), ImGuiCond_FirstUseEver);
+    SetFirstUseSize(ImVec2(1080.0f, 720.0f));
     if (BeginWindow(Title, &open, ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse)) {
         if (!Application::Get().GetProject()) {
             spdlog::error("Can not open project settings! A project is not currently opened.");

@@ -67,6 +67,11 @@ void ProjectWizard::Draw()
     drawWarnings();
     // The folder chooser belongs to this modal, so it opens above it.
     FileDialog& dialog = FileDialog::Get();
+    if (dialog.IsOpened(ChooseKey)) {
+        // Centred over the editor, whatever the screen's size.
+        ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowSize(ImVec2(720.0f, 480.0f), ImGuiCond_FirstUseEver);
+    }
     if (dialog.Display(ChooseKey, ImGuiWindowFlags_NoCollapse)) {
         if (dialog.IsOk())
             projectPath = dialog.GetCurrentPath();
@@ -112,9 +117,6 @@ void ProjectWizard::choosePath()
     config.mode = FileDialog::Mode::ChooseFolder;
     config.flags = FileDialog::FlagModal;
     FileDialog::Get().Open(ChooseKey, "Choose Project Directory", "", config);
-    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
-    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(720.0f, 480.0f), ImGuiCond_FirstUseEver);
 }
 
 void ProjectWizard::drawGitOptions()

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -292,11 +293,16 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     // "File" opens its menu; "New Project" is its first item.
     ASSERT_TRUE(clickAt(20, 10));
     ASSERT_TRUE(settledWindow(display, 0, 60, 300));
+    const Pixels before = display.Capture(window->x + 100, window->y + 200, 200, 1);
     ASSERT_TRUE(clickAt(60, 33));
-    // The wizard takes typing in its name field at once.
-    ASSERT_TRUE(settledWindow(display, 200, 300, 1280));
+    // The modal wizard dims the editor behind it, and takes typing in its name
+    // field at once (its text cursor blinks, so the screen never settles).
+    ASSERT_TRUE(WaitUntil([&] { return display.Capture(window->x + 100, window->y + 200, 200, 1) != before; },
+                          std::chrono::seconds(20), std::chrono::milliseconds(200)));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "60", "Demo"}));
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "Return"}));
+    // Held over several frames, so that a frame sees it down.
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Return", "sleep", "0.5", "keyup", "Return"}));
 
     const auto opened = display.WaitForWindow("Corvantis Engine - Demo");
     EXPECT_TRUE(opened) << editor.Output();

@@ -62,6 +62,8 @@ protected:
     SettingsFolder settings;
     TempDir desktopData;
     ImGuiHeadless gui;
+    // Made before the window is first drawn, so its hooks see every frame.
+    DrawnText text{Preferences::Title()};
     Preferences preferences;
     std::function<void()> frame = [this] { preferences.Draw(); };
 };
@@ -165,7 +167,6 @@ TEST_F(PreferencesTest, EveryRowChangesItsSettingAndSaveWritesIt)
 
 TEST_F(PreferencesTest, RestartRowsAreMarkedAndScaleFollowsTheSystemSwitchNextFrame)
 {
-    DrawnText text(window);
     choose("Appearance");
     EXPECT_EQ(gui.ItemEnabled(window, "##Scale Factor5"), false);
     // Detached viewports do not exist in this build: the row cannot be changed.
@@ -230,7 +231,6 @@ TEST_F(PreferencesTest, AddIntegrationsTakesTheTickedKindsOnly)
 
 TEST_F(PreferencesTest, PluginsPaneCountsNoPluginsAboveAnEmptyTable)
 {
-    DrawnText text(window);
     choose("Loaded Plugins");
     EXPECT_TRUE(text.Contains("0 plugins loaded")) << text.Text();
     EXPECT_TRUE(text.Contains("File Name")) << text.Text();

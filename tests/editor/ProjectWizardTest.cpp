@@ -76,6 +76,8 @@ protected:
     TempDir desktopData;
     TempDir projects;
     ImGuiHeadless gui;
+    // Made before the window is first drawn, so its hooks see every frame.
+    DrawnText text{ProjectWizard::Title};
     ProjectWizard wizard;
     std::function<void()> frame = [this] {
         if (wizard.open)
@@ -125,7 +127,6 @@ TEST_F(ProjectWizardTest, CreatesTheProjectWithAFirstSceneAndOpensIt)
     // Again: the folder is there, so nothing changes and the wizard says why.
     const auto before = TempDir::Snapshot(projects.Path());
     wizard.open = true;
-    DrawnText text(ProjectWizard::Title);
     gui.Frames(2, frame);
     createThroughWindow("Demo");
     EXPECT_TRUE(wizard.open);
@@ -162,7 +163,6 @@ TEST_F(ProjectWizardTest, RefusesNamesThatAreNotOneFolderWithTheReason)
     EXPECT_FALSE(ProjectWizard::CheckName("Mon jeu \xc3\xa9t\xc3\xa9"));
 
     // Shown while typed, before anything is tried.
-    DrawnText text(ProjectWizard::Title);
     ASSERT_TRUE(gui.ClickItem(ProjectWizard::Title, "Project Name##", frame));
     gui.ReplaceText("x/y", frame);
     gui.Frames(2, frame);
@@ -225,7 +225,6 @@ TEST_F(ProjectWizardTest, GitRepositoryWithTemplateReadmeAndRemote)
 TEST_F(ProjectWizardTest, CredentialsInTheRemoteUrlAreWarnedAboutAndNeverLogged)
 {
     LogCapture log;
-    DrawnText text(ProjectWizard::Title);
     wizard.options.initGit = true;
     wizard.options.remoteUrl = "https://player:s3cret-token@example.org/game.git";
     gui.Frames(2, frame);
@@ -252,8 +251,11 @@ TEST_F(ProjectWizardTest, CredentialsInTheRemoteUrlAreWarnedAboutAndNeverLogged)
 TEST_F(ProjectWizardTest, LongStoredTextsAreCutOnCharacterBoundariesInTheFields)
 {
     // 254 ASCII bytes and a two-byte character: the field's 255 bytes end before it.
-    wizard.projectName = std::string(254, 'a') + "\xc3\xa9";
+    wizard.open = false;
     gui.Frames(2, frame);
+    wizard.projectName = std::string(254, 'a') + "\xc3\xa9";
+    wizard.open = true;
+    gui.Frames(3, frame);
     // The stored text is untouched until the user edits the field.
     EXPECT_EQ(wizard.projectName.size(), 256u);
     ASSERT_TRUE(gui.ClickItem(ProjectWizard::Title, "Project Name##", frame));

@@ -31,6 +31,10 @@ public:
     // Called from inside the modal: clears the flag and closes the popup.
     static void CloseModal(bool* open);
 
+    // Sizes the next window on its first use ever: the wanted size, shrunk to fit
+    // the main viewport's work area, so no window opens past the screen's edges.
+    static void SetFirstUseSize(ImVec2 wanted);
+
     bool open = false;
 };
 
