@@ -10,6 +10,7 @@
 #include "app/config/Recents.h"
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
+#include "app/gui/gizmo/Manipulator.h"
 #include "app/gui/nodes/Context.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SystemIntegration.h"
@@ -430,6 +431,7 @@ void Application::loadLayout()
 
 void Application::ShutdownUI()
 {
+    Corvantis::GUI::Gizmo::Manipulator::Get().Reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
@@ -465,6 +467,7 @@ void Application::DrawFrame()
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
+    Corvantis::GUI::Gizmo::Manipulator::Get().BeginFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
     DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),

@@ -78,19 +78,6 @@ void keepMode(int descriptor, const fs::path& target)
         ::fchmod(descriptor, status.st_mode & 07777);
 }
 
-// JSON has no text for infinities and NaN: written, they would come back as null.
-bool allFinite(const nlohmann::json& value)
-{
-    if (value.is_number_float())
-        return std::isfinite(value.get<double>());
-    if (value.is_structured()) {
-        for (const auto& element : value)
-            if (!allFinite(element))
-                return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, const Options& options)
@@ -116,10 +103,31 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, cons
     return fail(file, reason);
 }
 
+std::optional<std::string> DocumentWriter::FindNonFinite(const nlohmann::json& document)
+{
+    if (document.is_number_float())
+        return std::isfinite(document.get<double>()) ? std::nullopt : std::optional<std::string>("");
+    if (document.is_object()) {
+        for (const auto& [key, value] : document.items()) {
+            if (auto below = FindNonFinite(value))
+                return below->empty() ? key : key + "/" + *below;
+        }
+    } else if (document.is_array()) {
+        for (std::size_t index = 0; index < document.size(); ++index) {
+            if (auto below = FindNonFinite(document[index]))
+                return below->empty() ? std::to_string(index) : std::to_string(index) + "/" + *below;
+        }
+    }
+    return std::nullopt;
+}
+
 bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent, const Options& options)
 {
-    if (!allFinite(document))
-        return fail(file, "the document holds a number that is not finite");
+    if (const auto key = FindNonFinite(document)) {
+        return fail(file,
+                    key->empty() ? "the document is a number that is not finite (NaN or infinity)"
+                                 : "the key \"" + *key + "\" holds a number that is not finite (NaN or infinity)");
+    }
     std::string text;
     try {
         text = document.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);

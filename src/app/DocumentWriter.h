@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -38,9 +40,15 @@ public:
     // Keys sorted (the JSON library keeps objects sorted), LF line ends, no line
     // break after the closing brace. Text that is not valid UTF-8 is written with
     // replacement characters instead of failing. A document holding an infinite
-    // or NaN number is refused (it could not be read back).
+    // or NaN number is refused, with the key that holds it in the error line: JSON
+    // has no text for them, and written as null they could not be read back.
     static bool WriteJson(const std::filesystem::path& file, const nlohmann::json& document, int indent,
                           const Options& options = Standard);
+
+    // Where the document holds a number that is not finite: the keys and array
+    // indices down to it joined by "/" (empty when the document is that number),
+    // or nothing when every number is finite.
+    static std::optional<std::string> FindNonFinite(const nlohmann::json& document);
 
     // Any other text document (style file, layout files), written byte for byte.
     static bool WriteText(const std::filesystem::path& file, std::string_view text, const Options& options = Standard);

@@ -1,6 +1,7 @@
 #include "app/EditorStyle.h"
 
 #include "app/DocumentWriter.h"
+#include "app/platform/FileReader.h"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
@@ -193,11 +194,18 @@ void EditorStyle::Write(std::ostream& out, const ImGuiStyle& style)
 
 void EditorStyle::Load(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "Error! Could not open style file: " << path << std::endl;
+    // Only a regular file: a FIFO in the style file's place must not hang the editor.
+    using Corvantis::Platform::FileReader;
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(path, FileReader::Links::Follow, text);
+    if (read != FileReader::Outcome::Read) {
+        std::cerr << "Error! Could not open style file: " << path;
+        if (read != FileReader::Outcome::Missing)
+            std::cerr << " (" << FileReader::Describe(read) << ")";
+        std::cerr << std::endl;
         return;
     }
+    std::istringstream in(text);
     const std::string refused = Read(in, ImGui::GetStyle());
     if (!refused.empty())
         std::cerr << "Style file " << path << " has unusable values, kept the previous ones for: " << refused

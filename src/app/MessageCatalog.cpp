@@ -1,8 +1,8 @@
 #include "app/MessageCatalog.h"
 
+#include "app/platform/FileReader.h"
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <numeric>
 
 namespace {
@@ -70,14 +70,14 @@ bool readStringTable(std::string_view bytes, const NumberReader& numbers, std::u
 
 std::unique_ptr<MessageCatalog> MessageCatalog::Load(const std::filesystem::path& file, std::string* error)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        fail(error, "cannot be opened");
-        return nullptr;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) {
-        fail(error, "cannot be read");
+    // Only a regular file: a FIFO in a catalogue's place must not stop start-up.
+    using Corvantis::Platform::FileReader;
+    std::string bytes;
+    const FileReader::Outcome read = FileReader().Read(file.string(), FileReader::Links::Follow, bytes);
+    if (read != FileReader::Outcome::Read) {
+        fail(error,
+             read == FileReader::Outcome::Missing || read == FileReader::Outcome::Failed ? "cannot be opened"
+                                                                                         : FileReader::Describe(read));
         return nullptr;
     }
     return Parse(bytes, error);

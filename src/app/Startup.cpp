@@ -208,7 +208,15 @@ void Startup::openScene(const std::string& name)
     auto scene = project->serializer.LoadScene(SceneSerializer::GetScenePath(uuid));
     if (!scene)
         return;
-    application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*scene)));
+    // The scene manager holds no two scenes of one name or UUID, and refuses
+    // without a word: start-up's own scene "Default" takes that name.
+    const std::string sceneName = scene->GetName();
+    if (!application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*scene)))) {
+        spdlog::error("Failed to load scene program argument {}: a scene with its name '{}' or its UUID {} is already "
+                      "open, so it cannot be made active",
+                      name, sceneName, uuid);
+        return;
+    }
     application.sceneManager.SetActiveScene(uuid);
 }
 

@@ -5,6 +5,7 @@
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
+#include <utf8cpp/utf8.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -186,6 +187,26 @@ void FitImageSize(int maxWidth, int maxHeight, int* width, int* height)
     }
     *width = static_cast<int>(fittedWidth);
     *height = static_cast<int>(fittedHeight);
+}
+
+bool IsUtf8(std::string_view text) { return utf8::is_valid(text.begin(), text.end()); }
+
+std::string EscapeInvalidUtf8(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    auto rest = text.begin();
+    while (rest != text.end()) {
+        const auto invalid = utf8::find_invalid(rest, text.end());
+        escaped.append(rest, invalid);
+        if (invalid == text.end())
+            break;
+        char byte[5];
+        std::snprintf(byte, sizeof byte, "\\x%02x", static_cast<unsigned char>(*invalid));
+        escaped += byte;
+        rest = invalid + 1;
+    }
+    return escaped;
 }
 
 std::string ToLower(std::string text)

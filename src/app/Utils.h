@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Small helpers shared across the editor.
 namespace Utils {
@@ -68,6 +69,15 @@ unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSa
 // Fits an image size into the limits (-1: no limit) keeping its aspect ratio;
 // the width limit wins when both apply.
 void FitImageSize(int maxWidth, int maxHeight, int* width, int* height);
+
+// True when the text is well-formed UTF-8 (no stray, overlong or surrogate
+// sequences), the only text the editor's documents can hold.
+bool IsUtf8(std::string_view text);
+
+// The text with every byte that is not part of well-formed UTF-8 written as
+// "\xNN" (lower-case hex), so that a name read from the file system or a crafted
+// file can be shown and logged; well-formed text comes back unchanged.
+std::string EscapeInvalidUtf8(std::string_view text);
 
 // ASCII A-Z to a-z, byte by byte.
 std::string ToLower(std::string text);

@@ -1,7 +1,9 @@
 #include "editor/DefaultLayout.h"
 
 #include "app/gui/dock/DockBuilder.h"
+#include "editor/Details.h"
 #include "editor/EditorViews.h"
+#include "editor/Hierarchy.h"
 #include "editor/Log.h"
 #include "editor/ProjectBrowser.h"
 
@@ -13,8 +15,8 @@ namespace {
 
 // Each area's windows by title, as tabs in this order (the first one shown).
 const std::vector<const char*> CentreWindows = {EditorViewsTitle};
-const std::vector<const char*> LeftWindows = {};
-const std::vector<const char*> RightWindows = {};
+const std::vector<const char*> LeftWindows = {Hierarchy::Title};
+const std::vector<const char*> RightWindows = {Corvantis::GUI::Details::Title};
 const std::vector<const char*> BottomWindows = {Corvantis::GUI::Log::EngineLogTitle, Corvantis::GUI::Log::GameLogTitle,
                                                 Corvantis::GUI::ProjectBrowser::Title};
 

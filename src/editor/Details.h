@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/gui/Icons.h"
+#include "app/gui/ListItemPayload.h"
 #include "app/gui/Window.h"
 #include "editor/AddComponentDialog.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class Entity;
 
@@ -39,8 +42,34 @@ public:
     // the inspector is.
     AddComponentDialog addComponentDialog;
 
+    // The drag-and-drop payload type of a component header being moved.
+    static constexpr const char* ReorderPayload = "COMPONENT_REORDER";
+
+    // What a dragged header carries: the component's index in its entity's list
+    // and, so that a drop never moves another component than the one dragged
+    // (the target may change during a drag), the component's id.
+    using ReorderPayloadData = ListItemPayload;
+
 private:
+    // A drop accepted while the components were drawn, applied afterwards.
+    struct PendingMove {
+        ReorderPayloadData payload;
+        std::int32_t to = 0;
+    };
+
+    void drawComponent(Entity& entity, std::size_t index);
+    void dragSource(const Corvantis::ECS::Component& component, std::size_t index);
+    void dropTarget(const Entity& entity, std::size_t index);
+    void drawRemoveButton(const std::shared_ptr<Corvantis::ECS::Component>& component);
+    void drawAddButton();
+    void applyPendingMove(Entity& entity);
+    void drawRemovePopup(Entity& entity);
+
     std::weak_ptr<Entity> target;
+    // The component whose Remove button was pressed, asked about in the popup.
+    std::weak_ptr<Corvantis::ECS::Component> componentToRemove;
+    bool removeRequested = false;
+    std::optional<PendingMove> pendingMove;
 };
 
 } // namespace Corvantis::GUI

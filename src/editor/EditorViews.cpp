@@ -22,8 +22,10 @@ void drawTabs(Application& application)
     if (ImGui::BeginTabItem("Edit")) {
         // The edit view binds its input anew every frame it is shown.
         application.inputBindings.Clear();
-        if (application.editView)
+        if (application.editView) {
+            application.editView->HandleInput();
             application.editView->Draw();
+        }
         ImGui::EndTabItem();
     }
     if (ImGui::BeginTabItem("Game")) {
@@ -70,6 +72,9 @@ ViewportMapping sceneMapping()
 void DrawEditorViews()
 {
     Application& application = Application::Get();
+    // Before anything else: a mouse-look drag that ended while the Edit tab was not
+    // shown must not leave the interface without the mouse.
+    EditView::ReleaseMouseLook();
     ImGui::SetNextWindowPos(ImVec2(763.0f, 107.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(1011.0f, 749.0f), ImGuiCond_FirstUseEver);
     // A window behind another tab of its dock is not begun at all, and a hidden one

@@ -1,11 +1,14 @@
 #include "editor/PlayControls.h"
 
 #include "app/Application.h"
+#include "app/Gettext.h"
+#include "app/gui/MsgBox.h"
 #include "editor/EditView.h"
 #include "editor/EditorUI.h"
 #include "scene/SceneSerializer.h"
 #include "scene/project/Project.h"
 
+#include <fmt/format.h>
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
@@ -69,8 +72,15 @@ bool PlayControls::saveForPlay()
     }
     // The scene is written first and listed only then (one way with autosave); a
     // project file that cannot be saved after that is logged by the project.
-    if (project->StoreScene(*scene) == Corvantis::Project::Project::StoreOutcome::SceneNotWritten) {
-        spdlog::error("Could not save scene {} before playing; staying in edit mode", scene->GetName());
+    std::string reason;
+    if (project->StoreScene(*scene, &reason) == Corvantis::Project::Project::StoreOutcome::SceneNotWritten) {
+        spdlog::error("Could not save scene {} before playing; staying in edit mode: {}", scene->GetName(), reason);
+        // Pressing Play must not just seem to do nothing.
+        MsgBox::ShowMsgBox(Corvantis::gettext("Cannot play"),
+                           fmt::format(fmt::runtime(Corvantis::gettext("The scene {} could not be saved, so playing "
+                                                                       "did not start:\n{}")),
+                                       scene->GetName(), reason),
+                           MsgBox::Ok, nullptr);
         return false;
     }
     playedScene = scene->GetUUID();

@@ -71,6 +71,13 @@ void Mesh::SetData(std::vector<float> newVertices, std::vector<unsigned int> new
     indices = std::move(newIndices);
 }
 
+void Mesh::ReplaceGeometry(std::vector<float> newVertices, std::vector<unsigned int> newIndices)
+{
+    SetData(std::move(newVertices), std::move(newIndices));
+    if (vao != 0)
+        SetupMesh();
+}
+
 void Mesh::SetupMesh()
 {
     using Corvantis::Graphics::GlObject;

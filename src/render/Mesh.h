@@ -44,6 +44,10 @@ public:
 
     // Replaces the CPU-side arrays (8 floats per vertex: position, normal, uv).
     void SetData(std::vector<float> newVertices, std::vector<unsigned int> newIndices);
+    // Replaces the geometry (a model's): uploaded at once when the GL objects exist,
+    // releasing the former ones (so a GL context is current then), else at the first
+    // draw, so models load with the scene before any context exists.
+    void ReplaceGeometry(std::vector<float> newVertices, std::vector<unsigned int> newIndices);
     // Creates and fills the vertex array and both buffers from the current arrays,
     // releasing those made before. Takes the shared "default_lit" program, and
     // the shared fallback texture when none was handed in. Needs a current GL context.

@@ -36,6 +36,21 @@ glm::vec3 eulerDegrees(const glm::quat& q)
     return glm::vec3(angleX, angleY, angleZ) * DegreesPerRadian;
 }
 
+bool isFinite(const glm::vec3& value)
+{
+    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
+}
+
+// The transform to change, or null when there is none or the value is refused.
+Transform* settable(Entity& entity, const glm::vec3& value, const char* what)
+{
+    if (!isFinite(value)) {
+        spdlog::debug("Kept the {} of entity '{}': the new one holds a number that is not finite", what, entity.name);
+        return nullptr;
+    }
+    return entity.GetComponent<Transform>();
+}
+
 glm::quat quaternionFromDegrees(const glm::vec3& degrees)
 {
     const glm::vec3 half = degrees * RadiansPerDegree * 0.5f;
@@ -65,6 +80,22 @@ Entity::Entity(std::string name, std::string uuid, bool addDefaults) : name(std:
 
 Entity::Entity(std::string name, bool addDefaults) : Entity(std::move(name), Utils::GenerateUUID(), addDefaults) {}
 
+Entity::~Entity()
+{
+    // Each descendant that nothing else owns hands its children over before it
+    // goes, so no destructor below this one ever has children to release.
+    std::vector<std::shared_ptr<Entity>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::shared_ptr<Entity> next = std::move(pending.back());
+        pending.pop_back();
+        if (next.use_count() == 1) {
+            for (auto& child : next->children)
+                pending.push_back(std::move(child));
+            next->children.clear();
+        }
+    }
+}
+
 void Entity::AddChild(const std::shared_ptr<Entity>& self, std::shared_ptr<Entity> child)
 {
     if (child == nullptr)
@@ -83,13 +114,23 @@ void Entity::RemoveChild(Entity* child)
 
 void Entity::Update()
 {
-    Transform* transform = GetComponent<Transform>();
-    if (transform == nullptr)
-        return;
-    updateComponentsAndMatrix(*transform);
-    drawMesh(*transform);
-    for (const auto& child : children)
-        child->Update();
+    // The entities still to update, the next one last; held by owning pointers,
+    // since a component's update may take an entity out of the tree.
+    std::vector<std::shared_ptr<Entity>> pending;
+    Entity* entity = this;
+    std::shared_ptr<Entity> held;
+    while (true) {
+        if (Transform* transform = entity->GetComponent<Transform>()) {
+            entity->updateComponentsAndMatrix(*transform);
+            entity->drawMesh(*transform);
+            pending.insert(pending.end(), entity->children.rbegin(), entity->children.rend());
+        }
+        if (pending.empty())
+            return;
+        held = std::move(pending.back());
+        pending.pop_back();
+        entity = held.get();
+    }
 }
 
 void Entity::updateComponentsAndMatrix(Transform& transform)
@@ -116,19 +157,25 @@ void Entity::drawMesh(const Transform& transform)
 
 void Entity::UpdateTransform()
 {
-    Transform* transform = GetComponent<Transform>();
-    if (transform == nullptr)
-        return;
-    glm::mat4 model = glm::translate(glm::mat4(1.0f), transform->position) * glm::mat4_cast(transform->rotation) *
-        glm::scale(glm::mat4(1.0f), transform->scale);
-    if (const auto parentEntity = parent.lock()) {
-        if (const Transform* parentTransform = parentEntity->GetComponent<Transform>())
-            model = parentTransform->model * model;
+    // Parents before their children, each reading its parent's new matrix.
+    std::vector<Entity*> pending{this};
+    while (!pending.empty()) {
+        Entity* entity = pending.back();
+        pending.pop_back();
+        Transform* transform = entity->GetComponent<Transform>();
+        if (transform == nullptr)
+            continue;
+        glm::mat4 model = glm::translate(glm::mat4(1.0f), transform->position) * glm::mat4_cast(transform->rotation) *
+            glm::scale(glm::mat4(1.0f), transform->scale);
+        if (const auto parentEntity = entity->parent.lock()) {
+            if (const Transform* parentTransform = parentEntity->GetComponent<Transform>())
+                model = parentTransform->model * model;
+        }
+        transform->model = model;
+        transform->dirty = false;
+        for (const auto& child : entity->children)
+            pending.push_back(child.get());
     }
-    transform->model = model;
-    for (const auto& child : children)
-        child->UpdateTransform();
-    transform->dirty = false;
 }
 
 glm::vec3 Entity::GetPosition() const
@@ -151,7 +198,7 @@ glm::vec3 Entity::GetScale() const
 
 void Entity::SetPosition(const glm::vec3& position)
 {
-    if (Transform* transform = GetComponent<Transform>()) {
+    if (Transform* transform = settable(*this, position, "position")) {
         transform->position = position;
         transform->dirty = true;
     }
@@ -159,7 +206,7 @@ void Entity::SetPosition(const glm::vec3& position)
 
 void Entity::SetRotation(const glm::vec3& degrees)
 {
-    if (Transform* transform = GetComponent<Transform>()) {
+    if (Transform* transform = settable(*this, degrees, "rotation")) {
         transform->rotation = quaternionFromDegrees(degrees);
         transform->dirty = true;
     }
@@ -167,7 +214,7 @@ void Entity::SetRotation(const glm::vec3& degrees)
 
 void Entity::SetScale(const glm::vec3& scale)
 {
-    if (Transform* transform = GetComponent<Transform>()) {
+    if (Transform* transform = settable(*this, scale, "scale")) {
         transform->scale = scale;
         transform->dirty = true;
     }

@@ -2,6 +2,7 @@
 
 #include "render/Mesh.h"
 #include "render/components/MaterialRenderer.h"
+#include "scene/KeptEntries.h"
 #include "scene/ecs/Component.h"
 #include "scene/ecs/Transform.h"
 
@@ -18,6 +19,11 @@ public:
     // With addDefaults the entity gets a transform and a material renderer.
     Entity(std::string name, std::string uuid, bool addDefaults);
     Entity(std::string name, bool addDefaults);
+    // Releases the subtree without one nested call per level, so that a hierarchy
+    // of any depth can be destroyed.
+    ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
 
     // Called on the future parent; self is the shared pointer owning this entity.
     void AddChild(const std::shared_ptr<Entity>& self, std::shared_ptr<Entity> child);
@@ -27,15 +33,18 @@ public:
     bool HasParent() const { return !parent.expired(); }
     bool HasChildren() const { return !children.empty(); }
 
-    // The per-frame work of this entity and its subtree; an entity without a
-    // transform is skipped together with its descendants.
+    // The per-frame work of this entity and its subtree, parents before their
+    // children; an entity without a transform is skipped together with its
+    // descendants. Walks the tree without recursion, so any depth is safe.
     void Update();
     // Recomputes the model matrices of this entity and of its whole subtree.
     void UpdateTransform();
 
     // Placement through the transform, rotations as Euler angles in degrees.
     // Setters only mark the transform dirty; without a transform they do nothing
-    // and the getters give the neutral placement.
+    // and the getters give the neutral placement. A vector holding a number that
+    // is not finite (an inspector's 1e39, a body that blew up) is refused and the
+    // old value kept: the placement must stay one that can be saved.
     glm::vec3 GetPosition() const;
     glm::vec3 GetRotation() const;
     glm::vec3 GetScale() const;
@@ -67,6 +76,11 @@ public:
     std::vector<std::shared_ptr<Corvantis::ECS::Component>> components;
     std::weak_ptr<Entity> parent;
     std::vector<std::shared_ptr<Entity>> children;
+    // What loading could not use, written back unchanged by the next save: the
+    // records of components whose type is not registered, and the entries of
+    // "entities" whose files did not load.
+    Corvantis::Project::KeptEntries keptComponents;
+    Corvantis::Project::KeptEntries keptChildren;
 
 private:
     void updateComponentsAndMatrix(Corvantis::ECS::Transform& transform);

@@ -5,15 +5,19 @@
 using Corvantis::ECS::Light2D;
 
 namespace {
+// Depth first, parents before their children, without recursion.
 std::shared_ptr<Entity> findInTree(const std::vector<std::shared_ptr<Entity>>& list, const Entity* wanted)
 {
-    for (const auto& entry : list) {
+    std::vector<const std::shared_ptr<Entity>*> pending;
+    for (auto entry = list.rbegin(); entry != list.rend(); ++entry)
+        pending.push_back(&*entry);
+    while (!pending.empty()) {
+        const std::shared_ptr<Entity>& entry = *pending.back();
+        pending.pop_back();
         if (entry.get() == wanted)
             return entry;
-        if (entry->children.empty())
-            continue;
-        if (auto found = findInTree(entry->children, wanted))
-            return found;
+        for (auto child = entry->children.rbegin(); child != entry->children.rend(); ++child)
+            pending.push_back(&*child);
     }
     return nullptr;
 }

@@ -23,6 +23,9 @@ public:
     // before their children), or empty.
     std::shared_ptr<Entity> GetEntity(Entity* entity) const;
     std::vector<std::shared_ptr<Entity>>& GetEntities() { return entities; }
+    // The entries of the scene file's "entities" whose files did not load, which
+    // the next save writes back unchanged.
+    Corvantis::Project::KeptEntries& GetKeptEntries() { return keptEntries; }
 
     // The list holds weak references: a light whose component is gone is never
     // handed out again, even when nothing took it off the list.
@@ -43,5 +46,6 @@ private:
     std::string name;
     std::string uuid;
     std::vector<std::shared_ptr<Entity>> entities;
+    Corvantis::Project::KeptEntries keptEntries;
     std::vector<std::weak_ptr<Corvantis::ECS::Light2D>> lights;
 };

@@ -1,9 +1,11 @@
 #include "scene/SceneManager.h"
 
+#include "app/JsonReader.h"
+#include "app/platform/FileReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -38,15 +40,20 @@ std::vector<std::filesystem::path> jsonFilesByName(const std::filesystem::path& 
 }
 
 // The file's "uuid" when its "name" matches; parse and type errors go to the
-// console, since scenes are looked up before the log is set up.
-std::optional<std::string> uuidIfNamed(const std::filesystem::path& file, const std::string& name)
+// console, since scenes are looked up before the log is set up. Only regular
+// files are read: a FIFO among the scene files must not stop start-up.
+std::optional<std::string> uuidIfNamed(const std::filesystem::path& file, const std::string& name,
+                                       Corvantis::JsonReader& reader, std::string& text)
 {
-    std::ifstream stream(file);
-    if (!stream)
+    using Corvantis::Platform::FileReader;
+    const FileReader::Outcome read = FileReader().Read(file.string(), FileReader::Links::Follow, text);
+    if (read != FileReader::Outcome::Read) {
+        if (read != FileReader::Outcome::Missing)
+            std::cout << "Failed to read: " << file << " (" << FileReader::Describe(read) << ")" << std::endl;
         return std::nullopt;
+    }
     try {
-        nlohmann::json value;
-        stream >> value;
+        const nlohmann::json value = reader.Parse(text);
         if (value.is_object() && value.contains("name") && value["name"].get<std::string>() == name &&
             value.contains("uuid"))
             return value["uuid"].get<std::string>();
@@ -112,8 +119,10 @@ void SceneManager::RemoveLight(const Light2D* light)
 
 std::string SceneManager::FindSceneIdByName(const std::filesystem::path& folder, const std::string& name)
 {
+    Corvantis::JsonReader reader;
+    std::string text;
     for (const auto& file : jsonFilesByName(folder)) {
-        if (auto uuid = uuidIfNamed(file, name))
+        if (auto uuid = uuidIfNamed(file, name, reader, text))
             return *uuid;
     }
     return "";

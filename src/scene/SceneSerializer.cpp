@@ -1,6 +1,7 @@
 #include "scene/SceneSerializer.h"
 
 #include "app/DocumentWriter.h"
+#include "app/JsonField.h"
 #include "app/JsonReader.h"
 #include "app/Utils.h"
 #include "app/platform/FileReader.h"
@@ -13,21 +14,22 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace fs = std::filesystem;
 using Corvantis::DocumentWriter;
+using Corvantis::JsonField;
 using Corvantis::JsonReader;
 using Corvantis::Platform::FileReader;
+using Corvantis::Project::KeptEntries;
 using Corvantis::Project::SafePath;
 using nlohmann::json;
 
 namespace {
 
 constexpr int FileIndent = 4;
-// Far deeper than any hierarchy built by hand; bounds the recursion that a
-// crafted chain of entity files could force.
-constexpr int MaxDepth = 256;
 const std::string EntitiesFolder = "data/entities";
 
 std::string fileNameOf(const std::string& uuid) { return uuid + ".json"; }
@@ -38,57 +40,134 @@ bool writeDocument(const fs::path& file, const json& document)
     return DocumentWriter::WriteJson(file, document, FileIndent, DocumentWriter::Bulk);
 }
 
-// Writing: the entity files of one save.
+// Writing: the entity files of one save, built whole before any is written, so
+// that a scene which could not be read back as it is leaves every file as it was.
 struct SaveRun {
-    fs::path folder;
-    bool allWritten = true;
+    explicit SaveRun(fs::path folder) : folder(std::move(folder)) {}
 
-    void fail() { allWritten = false; }
+    // Why nothing may be written; the first reason found.
+    void Refuse(std::string reason)
+    {
+        if (refusal.empty())
+            refusal = std::move(reason);
+    }
+
+    fs::path folder;
+    // File name and document of each entity, parents before their children.
+    std::vector<std::pair<std::string, json>> files;
+    // The entity that each UUID's file belongs to.
+    std::unordered_map<std::string, const Entity*> owners;
+    std::string refusal;
+    // False once an entity was left out or a file could not be written.
+    bool complete = true;
 };
 
-json entityDocument(Entity& entity, SaveRun& run, int depth);
+// An entity whose UUID is not UUID text has no safe file name: it is left out.
+bool hasFileName(const Entity& entity) { return Utils::IsUUID(entity.uuid); }
 
-// Writes the entity's file after those of its descendants. False when the entity
-// cannot be stored at all, so no list names a file that was refused.
-bool writeEntityFile(Entity& entity, SaveRun& run, int depth)
+json componentRecord(Corvantis::ECS::Component& component, Entity& entity, SaveRun& run)
 {
-    if (!Utils::IsUUID(entity.uuid)) {
-        spdlog::error("Failed to save the entity '{}': its UUID '{}' is not a UUID", entity.name, entity.uuid);
-        run.fail();
-        return false;
+    json data = component.Serialize(&entity);
+    if (data.is_null())
+        data = json::object();
+    if (const auto key = DocumentWriter::FindNonFinite(data)) {
+        run.Refuse("the component '" + component.name + "' of the entity '" + entity.name +
+                   "' holds a number that is not finite (NaN or infinity)" +
+                   (key->empty() ? std::string(" as its data") : " under \"" + *key + "\""));
     }
-    if (depth > MaxDepth) {
-        spdlog::error("Failed to save the entity '{}': the hierarchy is deeper than {} levels", entity.name, MaxDepth);
-        run.fail();
-        return false;
-    }
-    if (!writeDocument(run.folder / fileNameOf(entity.uuid), entityDocument(entity, run, depth)))
-        run.fail();
-    return true;
+    return {{"name", component.name}, {"uuid", component.id}, {"data", std::move(data)}};
 }
 
-json listOf(std::vector<std::shared_ptr<Entity>>& entities, SaveRun& run, int depth)
+// The file names of the entities that have one, with the entries that did not
+// load back in their places.
+json namesOf(const std::vector<std::shared_ptr<Entity>>& entities, const KeptEntries& kept)
 {
     json names = json::array();
     for (const auto& entity : entities) {
-        if (entity != nullptr && writeEntityFile(*entity, run, depth))
+        if (entity != nullptr && hasFileName(*entity))
             names.push_back(fileNameOf(entity->uuid));
     }
-    return names;
+    return kept.MergeInto(std::move(names));
 }
 
-json entityDocument(Entity& entity, SaveRun& run, int depth)
+json entityDocument(Entity& entity, SaveRun& run)
 {
     json document = {{"type", "Corvantis::Entity"}, {"name", entity.name}, {"uuid", entity.uuid}};
-    for (const auto& component : entity.components) {
-        json data = component->Serialize(&entity);
-        if (data.is_null())
-            data = json::object();
-        document["components"].push_back(
-            {{"name", component->name}, {"uuid", component->id}, {"data", std::move(data)}});
-    }
-    document["entities"] = listOf(entity.children, run, depth + 1);
+    json components = json::array();
+    for (const auto& component : entity.components)
+        components.push_back(componentRecord(*component, entity, run));
+    components = entity.keptComponents.MergeInto(std::move(components));
+    if (!components.empty())
+        document["components"] = std::move(components);
+    document["entities"] = namesOf(entity.children, entity.keptChildren);
     return document;
+}
+
+// Builds the entity's document unless it must not be stored; false when its
+// subtree is not to be visited.
+bool visit(Entity& entity, const std::unordered_set<const Entity*>& ancestors, SaveRun& run)
+{
+    if (!hasFileName(entity)) {
+        spdlog::error("Failed to save the entity '{}': its UUID '{}' is not a UUID", entity.name, entity.uuid);
+        run.complete = false;
+        return false;
+    }
+    if (ancestors.contains(&entity)) {
+        run.Refuse("the entity '" + entity.name + "' is its own ancestor");
+        return false;
+    }
+    const auto [owner, added] = run.owners.try_emplace(entity.uuid, &entity);
+    if (!added) {
+        run.Refuse(owner->second == &entity ? "the entity '" + entity.name + "' is in the scene twice"
+                                            : "the entities '" + owner->second->name + "' and '" + entity.name +
+                           "' have the same UUID " + entity.uuid + ", so one file would hold both");
+        return false;
+    }
+    run.files.emplace_back(fileNameOf(entity.uuid), entityDocument(entity, run));
+    return true;
+}
+
+// The documents of the entities and their subtrees, depth first, without
+// recursion, stopping at the first reason to refuse the save.
+void buildFiles(const std::vector<std::shared_ptr<Entity>>& roots, SaveRun& run)
+{
+    struct Frame {
+        Entity* entity;
+        std::size_t next;
+    };
+    std::vector<Frame> path;
+    std::unordered_set<const Entity*> onPath;
+    auto enter = [&](Entity* entity) {
+        if (entity != nullptr && visit(*entity, onPath, run)) {
+            path.push_back({entity, 0});
+            onPath.insert(entity);
+        }
+    };
+    for (const auto& root : roots) {
+        enter(root.get());
+        while (!path.empty() && run.refusal.empty()) {
+            Frame& top = path.back();
+            if (top.next == top.entity->children.size()) {
+                onPath.erase(top.entity);
+                path.pop_back();
+                continue;
+            }
+            enter(top.entity->children[top.next++].get());
+        }
+        if (!run.refusal.empty())
+            return;
+    }
+}
+
+// Writes the built files from the last to the one after `skip`, so that every
+// file is written after those of its descendants.
+void writeFiles(SaveRun& run, std::size_t skip)
+{
+    for (std::size_t index = run.files.size(); index > skip; --index) {
+        const auto& [name, document] = run.files[index - 1];
+        if (!writeDocument(run.folder / name, document))
+            run.complete = false;
+    }
 }
 
 // Reading: the entity files of one load. Every file is read at most once, which
@@ -106,20 +185,32 @@ struct LoadRun {
         return folder && folder->IsOpen();
     }
 
+    // The file whose entity is being read, and its ancestors', outermost first.
+    void Enter(const std::string& name)
+    {
+        chain.push_back(name);
+        onPath.insert(name);
+    }
+    void Leave()
+    {
+        onPath.erase(chain.back());
+        chain.pop_back();
+    }
+
     const fs::path& root;
     std::optional<FileReader> folder;
     std::unordered_set<std::string> seen;
-    // The files being read, outermost first; the last one is the file being read,
-    // also when reading it failed.
+    // The last one is the file being read, also when reading it failed.
     std::vector<std::string> chain;
+    std::unordered_set<std::string> onPath;
+    // The entity that each UUID was given to in this load, and its file.
+    std::unordered_map<std::string, std::pair<Entity*, std::string>> owners;
     std::string text;
     JsonReader reader;
 };
 
-std::shared_ptr<Entity> loadEntity(json& document, LoadRun& run, int depth);
-
 // Why a listed entry was not loaded.
-enum class Skip { NotPlainName, ListsAncestor, AlreadyLoaded, TooDeep, LinksOutside, NotRegular, Unreadable };
+enum class Skip { NotPlainName, ListsAncestor, AlreadyLoaded, LinksOutside, NotRegular, Unreadable };
 
 const char* describe(Skip reason)
 {
@@ -127,7 +218,6 @@ const char* describe(Skip reason)
     case Skip::NotPlainName: return "not a plain file name ending in \".json\"";
     case Skip::ListsAncestor: return "it lists itself or one of its ancestors";
     case Skip::AlreadyLoaded: return "it is already part of the scene";
-    case Skip::TooDeep: return "the hierarchy is too deep";
     case Skip::LinksOutside: return "it links outside the project folder";
     case Skip::NotRegular: return "it is not a regular file";
     case Skip::Unreadable: return "it cannot be opened";
@@ -136,16 +226,14 @@ const char* describe(Skip reason)
 }
 
 // Why a listed entry must not be followed, or nothing when it may be.
-std::optional<Skip> refusal(const json& entry, const std::string& name, const LoadRun& run, int depth)
+std::optional<Skip> refusal(const json& entry, const std::string& name, const LoadRun& run)
 {
     if (!entry.is_string() || !SafePath::IsPlainFileName(name, ".json"))
         return Skip::NotPlainName;
-    if (std::find(run.chain.begin(), run.chain.end(), name) != run.chain.end())
+    if (run.onPath.contains(name))
         return Skip::ListsAncestor;
     if (run.seen.contains(name))
         return Skip::AlreadyLoaded;
-    if (depth > MaxDepth)
-        return Skip::TooDeep;
     return std::nullopt;
 }
 
@@ -166,50 +254,32 @@ std::optional<Skip> readListed(const std::string& name, LoadRun& run)
     }
 }
 
-// Loads the entities a document lists, in order, handing each to `attach`.
-template <typename Attach>
-void loadListed(const json& list, const std::string& listedIn, LoadRun& run, int depth, Attach attach)
-{
-    if (!list.is_array())
-        throw std::runtime_error("\"entities\" is not a list");
-    for (const json& entry : list) {
-        const std::string name = entry.is_string() ? entry.get<std::string>() : entry.dump();
-        std::optional<Skip> skipped = refusal(entry, name, run, depth);
-        if (!skipped) {
-            run.seen.insert(name);
-            skipped = readListed(name, run);
-        }
-        if (skipped) {
-            // A listed file that is simply gone is no danger, only a loss to point out.
-            const auto level = *skipped == Skip::Unreadable ? spdlog::level::warn : spdlog::level::err;
-            spdlog::log(level, "Skipped the entity file '{}' listed in '{}': {}", name, listedIn, describe(*skipped));
-            continue;
-        }
-        run.chain.push_back(name);
-        json document = run.reader.Parse(run.text);
-        if (auto entity = loadEntity(document, run, depth))
-            attach(std::move(entity));
-        run.chain.pop_back();
-    }
-}
-
 void loadComponents(json& records, Entity& entity)
 {
     if (!records.is_array())
         throw std::runtime_error("\"components\" is not a list");
     auto& registry = Corvantis::ECS::ComponentRegistry::Get();
-    for (json& record : records) {
-        const auto name = record.at("name").get<std::string>();
-        const auto uuid = record.at("uuid").get<std::string>();
-        json& data = record.at("data");
-        std::shared_ptr<Corvantis::ECS::Component> component = registry.Create(name, uuid);
-        if (component == nullptr) {
-            spdlog::warn("Skipped the component '{}' of entity '{}': no component of that name is registered, "
-                         "so its data will not be saved again",
-                         name, entity.name);
-            continue;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        json& record = records[index];
+        std::string name;
+        std::shared_ptr<Corvantis::ECS::Component> component;
+        try {
+            name = JsonField::Text(record, "name");
+            const std::string uuid = JsonField::Text(record, "uuid");
+            json& data = record.at("data");
+            component = registry.Create(name, uuid);
+            if (component == nullptr) {
+                spdlog::warn("Skipped the component '{}' of entity '{}': no component of that name is registered; "
+                             "its record is saved back unchanged",
+                             name, entity.name);
+                entity.keptComponents.Keep(index, std::move(record));
+                continue;
+            }
+            component->Deserialize(std::move(data), &entity);
+        } catch (const std::exception& error) {
+            const std::string which = name.empty() ? std::string() : " ('" + name + "')";
+            throw std::runtime_error("entry " + std::to_string(index) + which + " of \"components\": " + error.what());
         }
-        component->Deserialize(std::move(data), &entity);
         entity.AddComponent(std::move(component));
     }
     // Only now, with every sibling in place; dependencies added on the way included.
@@ -217,24 +287,129 @@ void loadComponents(json& records, Entity& entity)
         component->OnLoad(&entity);
 }
 
-std::shared_ptr<Entity> loadEntity(json& document, LoadRun& run, int depth)
+// A second entity with a UUID already given in this load gets a new one, so that
+// saving never writes two entities to one file. The entity whose file is named
+// after the UUID keeps it (it is the original, the other a copy); else the first.
+void giveOwnUuid(Entity& entity, LoadRun& run)
 {
-    auto name = document.at("name").get<std::string>();
-    auto uuid = document.at("uuid").get<std::string>();
+    const std::string file = run.chain.back();
+    const auto [owner, added] = run.owners.try_emplace(entity.uuid, &entity, file);
+    if (added)
+        return;
+    auto& [first, firstFile] = owner->second;
+    const bool original = file == fileNameOf(entity.uuid);
+    Entity& renamed = original ? *first : entity;
+    const std::string renamedFile = original ? firstFile : file;
+    const std::string keptFile = original ? file : firstFile;
+    const std::string uuid = entity.uuid;
+    renamed.uuid = Utils::GenerateUUID();
+    spdlog::warn("The entity files '{}' and '{}' both hold the UUID {}; the entity '{}' of '{}' now has the UUID {}, "
+                 "so that saving keeps both",
+                 keptFile, renamedFile, uuid, renamed.name, renamedFile, renamed.uuid);
+    if (original)
+        owner->second = {&entity, keptFile};
+    run.owners.try_emplace(renamed.uuid, &renamed, renamedFile);
+}
+
+// An entity read from its document, components complete, and the list of its
+// children still to load.
+struct ReadEntity {
+    std::shared_ptr<Entity> entity;
+    json children;
+};
+
+// Null entity, with an error line, when the entity must be skipped.
+ReadEntity readEntity(json& document, LoadRun& run)
+{
+    std::string name = JsonField::Text(document, "name");
+    std::string uuid = JsonField::Text(document, "uuid");
     if (!Utils::IsUUID(uuid)) {
         spdlog::error("Skipped the entity '{}': its UUID '{}' is not a UUID", name, uuid);
-        return nullptr;
+        return {};
+    }
+    // Shown in the editor and written back as UTF-8: the escapes keep it readable.
+    if (!Utils::IsUtf8(name)) {
+        name = Utils::EscapeInvalidUtf8(name);
+        spdlog::warn("The name of the entity in '{}' is not valid UTF-8; it is kept as '{}'", run.chain.back(), name);
     }
     auto entity = std::make_shared<Entity>(std::move(name), std::move(uuid), false);
+    giveOwnUuid(*entity, run);
     if (const auto records = document.find("components"); records != document.end())
         loadComponents(*records, *entity);
-    if (const auto children = document.find("entities"); children != document.end()) {
-        // A copy: the chain grows while the children are read.
-        const std::string listedIn = run.chain.back();
-        loadListed(*children, listedIn, run, depth + 1,
-                   [&entity](std::shared_ptr<Entity> child) { entity->AddChild(entity, std::move(child)); });
+    json children = json::array();
+    if (const auto listed = document.find("entities"); listed != document.end()) {
+        if (!listed->is_array())
+            throw std::runtime_error("\"entities\" is not a list");
+        children = std::move(*listed);
     }
-    return entity;
+    return {std::move(entity), std::move(children)};
+}
+
+// Reads the file a list entry names and the entity in it; a null entity when the
+// entry was skipped (logged). On success the file stays entered in the run.
+ReadEntity readListedEntity(const json& entry, const std::string& listedIn, LoadRun& run)
+{
+    const std::string name = entry.is_string() ? entry.get<std::string>() : entry.dump();
+    std::optional<Skip> skipped = refusal(entry, name, run);
+    if (!skipped) {
+        run.seen.insert(name);
+        skipped = readListed(name, run);
+    }
+    if (skipped) {
+        // A listed file that is simply gone is no danger, only a loss to point out.
+        const auto level = *skipped == Skip::Unreadable ? spdlog::level::warn : spdlog::level::err;
+        spdlog::log(level, "Skipped the entity file '{}' listed in '{}': {}", name, listedIn, describe(*skipped));
+        return {};
+    }
+    run.Enter(name);
+    json document = run.reader.Parse(run.text);
+    ReadEntity read = readEntity(document, run);
+    if (read.entity == nullptr)
+        run.Leave();
+    return read;
+}
+
+// Loads the entities the list names with their whole subtrees, depth first and
+// without recursion, handing each entity of the list itself to `attach`. A
+// child is attached to its parent once its own subtree is complete. Entries that
+// are skipped are kept, in their places, for the next save.
+template <typename Attach>
+void loadList(json list, KeptEntries& kept, const std::string& listedIn, LoadRun& run, Attach attach)
+{
+    if (!list.is_array())
+        throw std::runtime_error("\"entities\" is not a list");
+    struct Frame {
+        std::shared_ptr<Entity> entity;
+        json list;
+        std::size_t next;
+        KeptEntries* kept;
+    };
+    std::vector<Frame> frames;
+    frames.push_back({nullptr, std::move(list), 0, &kept});
+    while (true) {
+        Frame& top = frames.back();
+        if (top.next == top.list.size()) {
+            if (frames.size() == 1)
+                return;
+            std::shared_ptr<Entity> done = std::move(top.entity);
+            frames.pop_back();
+            run.Leave();
+            if (frames.size() == 1)
+                attach(std::move(done));
+            else
+                frames.back().entity->AddChild(frames.back().entity, std::move(done));
+            continue;
+        }
+        const std::size_t position = top.next++;
+        const std::string from = frames.size() == 1 ? listedIn : run.chain.back();
+        ReadEntity read = readListedEntity(top.list[position], from, run);
+        if (read.entity == nullptr) {
+            top.kept->Keep(position, top.list[position]);
+            continue;
+        }
+        KeptEntries* childrenKept = &read.entity->keptChildren;
+        frames.push_back({std::move(read.entity), std::move(read.children), 0, childrenKept});
+    }
 }
 
 // "in 'x.json': " when the failure lies in an entity file.
@@ -277,43 +452,58 @@ std::optional<fs::path> SceneSerializer::GetEntitiesDirectory() const
     return folder;
 }
 
-bool SceneSerializer::SaveScene(const std::string& relativePath, Scene& scene) const
+SceneSerializer::SaveResult SceneSerializer::SaveScene(const std::string& relativePath, Scene& scene) const
 {
+    auto fail = [&scene](std::string reason) {
+        spdlog::error("Failed to save the scene '{}': {}", scene.GetName(), reason);
+        return SaveResult{false, std::move(reason)};
+    };
     const auto file = SafePath::Inside(root, relativePath);
-    if (!file) {
-        spdlog::error("Failed to save the scene '{}': the path '{}' leads outside the project folder", scene.GetName(),
-                      relativePath);
-        return false;
-    }
-    if (!Utils::IsUUID(scene.GetUUID())) {
-        spdlog::error("Failed to save the scene '{}': its UUID '{}' is not a UUID", scene.GetName(), scene.GetUUID());
-        return false;
-    }
+    if (!file)
+        return fail("the path '" + relativePath + "' leads outside the project folder");
+    if (!Utils::IsUUID(scene.GetUUID()))
+        return fail("its UUID '" + scene.GetUUID() + "' is not a UUID");
     const auto folder = GetEntitiesDirectory();
     if (!folder)
-        return false;
+        return fail("the folder '" + EntitiesFolder + "' cannot be made");
 
-    SaveRun run{*folder};
+    SaveRun run(*folder);
+    buildFiles(scene.GetEntities(), run);
+    if (!run.refusal.empty())
+        return fail(run.refusal + "; no file was written");
     const json document = {{"type", "Corvantis::Scene"},
                            {"name", scene.GetName()},
                            {"uuid", scene.GetUUID()},
-                           {"entities", listOf(scene.GetEntities(), run, 1)}};
-    return writeDocument(*file, document) && run.allWritten;
+                           {"entities", namesOf(scene.GetEntities(), scene.GetKeptEntries())}};
+    writeFiles(run, 0);
+    const bool sceneWritten = writeDocument(*file, document);
+    if (!sceneWritten || !run.complete)
+        return fail("some of its files could not be written (see the log)");
+    return {true, ""};
 }
 
 json SceneSerializer::SaveEntity(Entity& entity, bool* allWritten) const
 {
+    auto report = [allWritten](bool written) {
+        if (allWritten != nullptr)
+            *allWritten = written;
+    };
     const auto folder = GetEntitiesDirectory();
     if (!folder) {
-        if (allWritten != nullptr)
-            *allWritten = false;
+        report(false);
         return nullptr;
     }
-    SaveRun run{*folder};
-    json document = entityDocument(entity, run, 1);
-    if (allWritten != nullptr)
-        *allWritten = run.allWritten;
-    return document;
+    SaveRun run(*folder);
+    buildFiles({std::shared_ptr<Entity>(&entity, [](Entity*) {})}, run);
+    if (!run.refusal.empty() || run.files.empty()) {
+        if (!run.refusal.empty())
+            spdlog::error("Failed to save the entity '{}': {}; no file was written", entity.name, run.refusal);
+        report(false);
+        return nullptr;
+    }
+    writeFiles(run, 1);
+    report(run.complete);
+    return std::move(run.files.front().second);
 }
 
 std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath, bool headerOnly) const
@@ -333,9 +523,9 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
             return fail("it is not a regular file");
         if (read != FileReader::Outcome::Read)
             return fail("the file cannot be opened");
-        const json document = run.reader.Parse(run.text);
-        const auto uuid = document.at("uuid").get<std::string>();
-        const auto name = document.at("name").get<std::string>();
+        json document = run.reader.Parse(run.text);
+        const std::string uuid = JsonField::Text(document, "uuid");
+        const std::string name = JsonField::Text(document, "name");
         if (!Utils::IsUUID(uuid))
             return fail("its UUID '" + uuid + "' is not a UUID");
         Scene scene(name, uuid);
@@ -345,8 +535,8 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
 
         if (!run.OpenFolder(GetEntitiesDirectory()))
             return fail("its entity files cannot be reached");
-        loadListed(*roots, file->filename().string(), run, 1,
-                   [&scene](std::shared_ptr<Entity> entity) { scene.AddEntity(std::move(entity)); });
+        loadList(std::move(*roots), scene.GetKeptEntries(), file->filename().string(), run,
+                 [&scene](std::shared_ptr<Entity> entity) { scene.AddEntity(std::move(entity)); });
         return scene;
     } catch (const std::exception& error) {
         return fail(failedFile(run) + error.what());
@@ -360,11 +550,17 @@ std::shared_ptr<Entity> SceneSerializer::LoadEntity(const json& document) const
         if (!run.OpenFolder(GetEntitiesDirectory()))
             return nullptr;
         // The document stands for its own file, which its subtree must not list.
-        const auto uuid = document.at("uuid").get<std::string>();
-        run.seen.insert(fileNameOf(uuid));
-        run.chain.push_back(fileNameOf(uuid));
+        const std::string file = fileNameOf(JsonField::Text(document, "uuid"));
+        run.seen.insert(file);
+        run.Enter(file);
         json copy = document;
-        return loadEntity(copy, run, 1);
+        ReadEntity read = readEntity(copy, run);
+        if (read.entity == nullptr)
+            return nullptr;
+        std::shared_ptr<Entity> entity = read.entity;
+        loadList(std::move(read.children), entity->keptChildren, file, run,
+                 [&entity](std::shared_ptr<Entity> child) { entity->AddChild(entity, std::move(child)); });
+        return entity;
     } catch (const std::exception& error) {
         spdlog::error("Failed to load the entity: {}{}", failedFile(run), error.what());
         return nullptr;

@@ -19,7 +19,10 @@
 //
 // Names read from these files become paths only when safe: UUIDs must be UUID
 // text and listed entries plain ".json" file names, so a crafted project can
-// neither read nor write outside its folder. Whatever is skipped is logged.
+// neither read nor write outside its folder. Whatever is skipped is logged, and
+// kept: list entries that did not load and component records of unregistered
+// types are written back unchanged by the next save. Hierarchies of any depth
+// are read and written without recursion.
 namespace Corvantis::Project {
 class ProjectFile;
 }
@@ -39,22 +42,37 @@ public:
     // project folder.
     std::optional<std::filesystem::path> GetEntitiesDirectory() const;
 
+    // How a save ended: written only when every file was; otherwise error says
+    // why, in words for the user (it is also logged).
+    struct SaveResult {
+        bool written = false;
+        std::string error;
+
+        explicit operator bool() const { return written; }
+    };
+
     // Writes one file per entity (descendants before their ancestors) and then
-    // the scene file at root/relativePath, each replaced atomically. True only
-    // when every file was written, so callers can refuse to go on after a failed
-    // save. A scene whose UUID is not UUID text is not written at all: it could
-    // not be loaded again.
-    bool SaveScene(const std::string& relativePath, Scene& scene) const;
+    // the scene file at root/relativePath, each replaced atomically. Written only
+    // when every file was, so callers can refuse to go on after a failed save.
+    // Nothing at all is written for a scene that could not be loaded again as it
+    // is: a UUID that is not UUID text, two entities with one UUID (they would
+    // share one file), an entity that is its own ancestor, or a number that is
+    // not finite. An entity whose UUID is not UUID text is left out (and the
+    // save fails), the rest is written.
+    SaveResult SaveScene(const std::string& relativePath, Scene& scene) const;
     // The entity's document; the files of its descendants are written on the
-    // way. allWritten, when given, turns false if any of them was not (null
-    // when the entities folder cannot be made).
+    // way. allWritten, when given, turns false if any of them was not. Null when
+    // nothing could be written, as SaveScene refuses a scene.
     nlohmann::json SaveEntity(Entity& entity, bool* allWritten = nullptr) const;
 
     // The scene stored at root/relativePath with its whole tree, or only its
-    // name and UUID. Nothing, with an error line, when the scene file or one of
-    // its entity files cannot be read or is malformed: an empty scene is never
-    // handed out in place of one that failed. Entity files that are missing or
-    // unsafe to follow are skipped with a log line, the rest still loads.
+    // name and UUID. Nothing, with an error line naming the file and the key at
+    // fault, when the scene file or one of its entity files cannot be read or is
+    // malformed: an empty scene is never handed out in place of one that failed.
+    // Entity files that are missing or unsafe to follow are skipped with a log
+    // line, the rest still loads. Of two entity files with one UUID, the one not
+    // named after it (or else the later one) gets a new UUID and a warning, so
+    // that saving writes each entity to a file of its own.
     std::optional<Scene> LoadScene(const std::string& relativePath, bool headerOnly = false) const;
     // An entity document with its components (each told OnLoad once all are
     // read) and its whole subtree; null, with an error line, when the document

@@ -69,7 +69,14 @@ TEST(DocumentWriter, RefusesNumbersThatAreNotFinite)
         EXPECT_FALSE(DocumentWriter::WriteJson(temp / "doc.json", document, 2));
     }
     EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), "{}");
-    EXPECT_EQ(log.Count("Failed to write " + (temp / "doc.json").string() + ": the document holds a number", 4), 3u);
+    // The line names the key, so a user can find the value at fault.
+    EXPECT_EQ(log.Count("Failed to write " + (temp / "doc.json").string() +
+                            ": the key \"slots/0/uvScale/y\" holds a number that is not finite",
+                        4),
+              3u);
+    EXPECT_EQ(DocumentWriter::FindNonFinite({{"a", {1.0, 2.0}}, {"b", {{"c", std::nan("")}}}}), "b/c");
+    EXPECT_EQ(DocumentWriter::FindNonFinite(HUGE_VAL), "");
+    EXPECT_EQ(DocumentWriter::FindNonFinite({{"a", {1.0, "text", nullptr, 3}}}), std::nullopt);
 }
 
 TEST(DocumentWriter, ReplacementKeepsLinkAndPermissions)

@@ -135,6 +135,12 @@ TEST_F(EditorStyleTest, MissingOrEmptyFile)
     EditorStyle().Load((temp / "absent.txt").string());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error! Could not open style file: " + (temp / "absent.txt").string() + "\n");
+    // A FIFO in the style file's place is refused, never waited on.
+    TempDir::MakeFifo(temp / "pipe.txt");
+    testing::internal::CaptureStderr();
+    EditorStyle().Load((temp / "pipe.txt").string());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error! Could not open style file: " + (temp / "pipe.txt").string() + " (it is not a regular file)\n");
 
     const auto [out, err] = LoadText("");
     EXPECT_EQ(out, "Style loaded from: " + path.string() + "\n");

@@ -64,3 +64,62 @@ TEST(JsonReader, MalformedTextRaisesTheLibrarysError)
         EXPECT_THROW(reader.Parse(text), json::exception);
     }
 }
+
+namespace {
+// Arrays (or objects, each under the key "k") nested `depth` deep around a number.
+std::string nested(std::size_t depth, bool objects)
+{
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += objects ? "{\"k\": " : "[";
+    text += "1";
+    for (std::size_t i = 0; i < depth; ++i)
+        text += objects ? "}" : "]";
+    return text;
+}
+} // namespace
+
+// Every copy of a value descends it recursively: a document a few hundred
+// thousand levels deep would overflow the stack long after it was read.
+TEST(JsonReader, RefusesDocumentsNestedDeeperThanTheLimit)
+{
+    constexpr std::size_t Limit = JsonReader::MaxDepth;
+    JsonReader reader;
+    for (const bool objects : {false, true}) {
+        // Text after the value sends it down the library's path: both paths agree.
+        for (const std::string after : {"", " and more"}) {
+            SCOPED_TRACE(std::string(objects ? "objects" : "arrays") + (after.empty() ? "" : ", text after"));
+            const json deepest = reader.Parse(nested(Limit, objects) + after);
+            const json* inner = &deepest;
+            for (std::size_t i = 0; i < Limit; ++i)
+                inner = objects ? &inner->at("k") : &inner->at(0);
+            EXPECT_EQ(*inner, 1);
+            EXPECT_EQ(reader.Parse("[" + std::string(Limit - 1, '[') + std::string(Limit, ']') + after).size(), 1u);
+
+            for (const std::size_t depth : {Limit + 1, std::size_t(300000)}) {
+                try {
+                    reader.Parse(nested(depth, objects) + after);
+                    ADD_FAILURE() << depth << " levels were read";
+                } catch (const json::parse_error& error) {
+                    EXPECT_NE(std::string(error.what()).find("the document is nested deeper than 512 levels"),
+                              std::string::npos)
+                        << error.what();
+                }
+            }
+            EXPECT_THROW(reader.Parse(std::string(Limit + 1, '[') + std::string(Limit + 1, ']') + after),
+                         json::parse_error);
+        }
+    }
+}
+
+TEST(JsonReader, WholeTextMustBeOneValue)
+{
+    JsonReader reader;
+    EXPECT_EQ(reader.ParseWhole(" {\"a\": [1]} \r\n"), json({{"a", {1}}}));
+    EXPECT_EQ(reader.ParseWhole("\xEF\xBB\xBF{\"bom\": true}"), json({{"bom", true}}));
+    for (const std::string text : {"{} x", "{}{}", "[1] // note", "{\"a\": 1,}", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(reader.ParseWhole(text), json::parse_error);
+    }
+    EXPECT_EQ(reader.Parse("{} x"), json::object());
+}

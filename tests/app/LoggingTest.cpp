@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/GuiLogSink.h"
 #include "app/Paths.h"
+#include "support/FreshProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -133,17 +134,20 @@ TEST(GuiLogSink, LinesFromOtherThreadsArriveWhole)
 
 TEST(Application, InitLoggingWritesIntoTheSettingsFolder)
 {
-    TempDir temp;
-    setenv("XDG_CONFIG_HOME", temp.Path().c_str(), 1);
-    ASSERT_TRUE(Paths::InitConfigDirectory(false));
-    Application& app = Application::Get(1920, 1080, "Test");
-    app.InitLogging();
-    ASSERT_TRUE(app.guiLogSink);
-    EXPECT_EQ(spdlog::default_logger(), app.logger);
-    spdlog::info("hello");
-    app.logger->flush();
-    EXPECT_NE(TempDir::ReadFile(temp / "corvantis-engine/engine-log.txt").find("hello"), std::string::npos);
-    EXPECT_EQ(&Application::Get(1, 2, "Other"), &app);
-    EXPECT_EQ(app.title, "Test");
-    EXPECT_EQ(app.commitId.size(), 40u);
+    // Only the first Application::Get of a process builds the Application.
+    RunInFreshProcess([] {
+        TempDir temp;
+        setenv("XDG_CONFIG_HOME", temp.Path().c_str(), 1);
+        ASSERT_TRUE(Paths::InitConfigDirectory(false));
+        Application& app = Application::Get(1920, 1080, "Test");
+        app.InitLogging();
+        ASSERT_TRUE(app.guiLogSink);
+        EXPECT_EQ(spdlog::default_logger(), app.logger);
+        spdlog::info("hello");
+        app.logger->flush();
+        EXPECT_NE(TempDir::ReadFile(temp / "corvantis-engine/engine-log.txt").find("hello"), std::string::npos);
+        EXPECT_EQ(&Application::Get(1, 2, "Other"), &app);
+        EXPECT_EQ(app.title, "Test");
+        EXPECT_EQ(app.commitId.size(), 40u);
+    });
 }

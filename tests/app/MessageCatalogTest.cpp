@@ -111,6 +111,11 @@ TEST(MessageCatalog, MissingFileIsRefused)
     std::string error;
     EXPECT_EQ(MessageCatalog::Load(temp / "none.mo", &error), nullptr);
     EXPECT_EQ(error, "cannot be opened");
+
+    // Nor is anything waited on that is not a regular file.
+    TempDir::MakeFifo(temp / "pipe.mo");
+    EXPECT_EQ(MessageCatalog::Load(temp / "pipe.mo", &error), nullptr);
+    EXPECT_EQ(error, "it is not a regular file");
 }
 
 TEST(MessageCatalog, NoStringsLoadsAsEmptyCatalogue)

@@ -76,6 +76,25 @@ TEST(FitImageSize, KeepsAspectAndWidthLimitWins)
 
 TEST(ToLower, ChangesOnlyAsciiLetters) { EXPECT_EQ(Utils::ToLower("AbC-09_!Z\xC3\x84"), "abc-09_!z\xC3\x84"); }
 
+TEST(Utf8, InvalidBytesAreEscapedAndTheRestKept)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"caf\xE9", "caf\\xe9"},
+        {"\xFF\xFE", "\\xff\\xfe"},
+        // Overlong, a surrogate, and a sequence cut short before a good character.
+        {"\xC0\xAF", "\\xc0\\xaf"},
+        {"\xED\xA0\x80", "\\xed\\xa0\\x80"},
+        {"\xE2\x82\xC3\xA9", "\\xe2\\x82\xC3\xA9"},
+    };
+    for (const auto& [text, escaped] : cases) {
+        SCOPED_TRACE(escaped);
+        EXPECT_EQ(Utils::IsUtf8(text), text == escaped);
+        EXPECT_EQ(Utils::EscapeInvalidUtf8(text), escaped);
+    }
+}
+
 TEST(Trim, DropsOuterSpacesAndTabsOnly)
 {
     EXPECT_EQ(Utils::Trim(" \tmy file.json \t"), "my file.json");

@@ -68,12 +68,13 @@ int textColumns(const Pixels& row)
         std::count_if(row.begin(), row.end(), [&](const auto& p) { return brightness(p) > background + 30; }));
 }
 
-Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int top, int width)
+Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int top, int width,
+                int left = 0)
 {
     // Several rows catch every glyph of a line of text.
     Pixels merged(width, {0, 0, 0});
     for (int y = top; y < top + 11; ++y) {
-        const Pixels row = display.Capture(window.x, window.y + y, width, 1);
+        const Pixels row = display.Capture(window.x + left, window.y + y, width, 1);
         for (int x = 0; x < width && x < static_cast<int>(row.size()); ++x)
             if (brightness(row[x]) > brightness(merged[x]))
                 merged[x] = row[x];
@@ -84,6 +85,29 @@ Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo&
 Pixels menuBarRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int width)
 {
     return textRows(display, window, 4, width);
+}
+
+// The lines of text in a rectangle of the window, as the rows where they lie (first
+// and last row of each): a run of rows that hold text drawn lighter than the row's
+// background.
+std::vector<std::pair<int, int>> textLines(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window,
+                                           int left, int top, int width, int height)
+{
+    std::vector<std::pair<int, int>> lines;
+    bool inLine = false;
+    // A capital's thin stem alone can leave a pixel row or two of a line below the
+    // threshold; lines of text are further apart than that.
+    constexpr int LargestGapInALine = 2;
+    for (int y = top; y < top + height; ++y) {
+        const bool text = textColumns(display.Capture(window.x + left, window.y + y, width, 1)) > 2;
+        const bool continues = !lines.empty() && y - lines.back().second <= LargestGapInALine + 1;
+        if (text && !inLine && !continues)
+            lines.emplace_back(y, y);
+        if (text)
+            lines.back().second = y;
+        inLine = text;
+    }
+    return lines;
 }
 
 void writeSettings(const fs::path& configHome, int width, int height)
@@ -197,15 +221,17 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     // start would have copied the shipped layout into it).
     fs::create_directories(settingsFolder / "workspaces");
     // The dock's tab strip lies along the top of its node: 1600 x 320 at the bottom.
-    // Dark tab strip with the two titles in light text, or the white background.
+    // Dark tab strip with the two titles in light text, or the white background. Its
+    // left 200 pixels hold both titles and lie left of where the hierarchy floats.
+    constexpr int StripWidth = 200;
     const auto tabStrip = [&] {
         EditorProcess editor(home.Path(), {"--no-splash"});
         EXPECT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-        const auto window = settledWindow(display, 900 - 320, 16, 300);
-        Pixels strip = window ? display.Capture(window->x, window->y + 900 - 320 + 3, 300, 1) : Pixels{};
+        const auto window = settledWindow(display, 900 - 320, 16, StripWidth);
+        Pixels strip = window ? display.Capture(window->x, window->y + 900 - 320 + 3, StripWidth, 1) : Pixels{};
         const int dark = static_cast<int>(
             std::count_if(strip.begin(), strip.end(), [](const auto& p) { return brightness(p) < 80; }));
-        const int text = window ? textColumns(textRows(display, *window, 900 - 320 + 3, 300)) : 0;
+        const int text = window ? textColumns(textRows(display, *window, 900 - 320 + 3, StripWidth)) : 0;
         EXPECT_EQ(editor.Terminate(), 0);
         return std::make_pair(dark, text);
     };
@@ -214,6 +240,53 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     EXPECT_GT(docked.second, 40);
     TempDir::WriteFile(settingsFolder / "workspaces" / "Default.ini", "");
     EXPECT_LT(tabStrip().first, 10);
+}
+
+TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheViews)
+{
+    writeSettings(home.Path(), 1600, 900);
+    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", home / "sample", fs::copy_options::recursive);
+    EditorProcess editor(
+        home.Path(), {"--no-splash", "--project", (home / "sample" / "project.corvantis").string(), "--scene", "Main"});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    // Below the menu bar and the tab strips: the hierarchy takes the left fifth, the
+    // inspector (once something is selected) the right fifth, above the logs.
+    constexpr int Top = 52;
+    constexpr int Height = 300;
+    constexpr int Column = 300;
+    const std::string title = "Corvantis Engine - Corvantis Sample";
+    // Docked windows show their titles as tabs right below the menu bar: the
+    // hierarchy's at the left edge; the inspector's only once something is selected.
+    // The first frame draws before the layout is built: wait for the hierarchy's tab.
+    constexpr int TabStrip = 28;
+    const auto shown = display.WaitForWindow(title);
+    ASSERT_TRUE(shown) << editor.Output();
+    EXPECT_TRUE(WaitUntil([&] { return textColumns(textRows(display, *shown, TabStrip, 120)) > 10; },
+                          std::chrono::seconds(20), std::chrono::milliseconds(250)));
+    const auto window = settledWindow(display, Top, Height, Column, title);
+    ASSERT_TRUE(window) << editor.Output();
+    const int right = window->width - Column - 4;
+    EXPECT_LT(textColumns(textRows(display, *window, TabStrip, Column, right)), 3);
+    // The rows start at the left edge: the sample's root entities "Level", "Terrain",
+    // "Gem", "Player", "Sun", "Walker" and "Pickup Chime".
+    const auto hierarchyRows = textLines(display, *window, 4, Top, 120, Height);
+    ASSERT_EQ(hierarchyRows.size(), 7u) << editor.Output();
+
+    // Selecting "Sun" opens the inspector docked on the right, with the entity's
+    // name and its components' headers and fields.
+    const int sunRow = (hierarchyRows[4].first + hierarchyRows[4].second) / 2;
+    ASSERT_TRUE(PrivateDisplay::Xdotool(
+        {"mousemove", std::to_string(window->x + 60), std::to_string(window->y + sunRow), "click", "1"}));
+    // A slow frame may come between the click and the inspector: wait for its tab.
+    EXPECT_TRUE(WaitUntil([&] { return textColumns(textRows(display, *window, TabStrip, Column, right)) > 10; },
+                          std::chrono::seconds(20), std::chrono::milliseconds(250)));
+    ASSERT_TRUE(settledWindow(display, Top, Height, window->width, title));
+    // The name, the Transform's header and its three rows at least (until then the
+    // views reach the right edge and the column shows the scene).
+    EXPECT_GE(textLines(display, *window, right, Top, Column, Height).size(), 5u);
+    // The hierarchy is still where it was.
+    EXPECT_EQ(textLines(display, *window, 4, Top, 120, Height).size(), 7u);
+    EXPECT_EQ(editor.Terminate(), 0);
 }
 
 namespace {
@@ -250,7 +323,8 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
 
     // The middle of the Edit tab's image: the scene's entities in many colours on
     // the scene's background, and nothing of another window over it.
-    const int left = width / 10, top = height / 5, right = width * 9 / 10, bottom = height * 3 / 5;
+    // Between the hierarchy on the left and the inspector on the right.
+    const int left = width / 4, top = height / 5, right = width * 3 / 4, bottom = height * 3 / 5;
     const Pixels image = display.Capture(window->x + left, window->y + top, right - left, bottom - top);
     ASSERT_FALSE(image.empty());
     std::set<std::array<std::uint8_t, 3>> colours(image.begin(), image.end());
@@ -315,4 +389,168 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
     const nlohmann::json recents = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "recents.json"));
     EXPECT_EQ(recents["projects"][0]["path"], projectFile.string());
+}
+
+namespace {
+
+constexpr std::array<std::uint8_t, 3> PlayerBlue = {61, 123, 217};
+constexpr std::array<std::uint8_t, 3> ArrowRed = {230, 70, 70};
+constexpr const char* PlayerFile = "data/entities/1c2a61f0-6a7f-4757-8835-aaff44ad6f78.json";
+
+struct Blob {
+    int count = 0;
+    int x = 0; // centre, screen pixels
+    int y = 0;
+    int right = 0;
+};
+
+// Where pixels of one colour lie in a captured rectangle at (left, top).
+Blob findColour(const Pixels& pixels, int left, int top, int width, const std::array<std::uint8_t, 3>& colour)
+{
+    Blob blob;
+    long sumX = 0, sumY = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (!near(pixels[i], colour, 3))
+            continue;
+        const int x = left + static_cast<int>(i) % width;
+        const int y = top + static_cast<int>(i) / width;
+        ++blob.count;
+        sumX += x;
+        sumY += y;
+        blob.right = std::max(blob.right, x);
+    }
+    if (blob.count > 0) {
+        blob.x = static_cast<int>(sumX / blob.count);
+        blob.y = static_cast<int>(sumY / blob.count);
+    }
+    return blob;
+}
+
+// The centre of the menu bar's first button: the first run of its top row, wider
+// than a menu title, that differs from the bar's background.
+std::optional<std::pair<int, int>> firstMenuBarButton(const PrivateDisplay& display,
+                                                      const PrivateDisplay::WindowInfo& window)
+{
+    const Pixels row = display.Capture(window.x, window.y + 4, window.width, 1);
+    if (row.size() < 3)
+        return std::nullopt;
+    const auto background = row[2];
+    for (std::size_t start = 2; start < row.size();) {
+        std::size_t end = start;
+        while (end < row.size() && !near(row[end], background, 1))
+            ++end;
+        if (end - start >= 60)
+            return std::make_pair(window.x + static_cast<int>(start + end) / 2, window.y + 12);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+bool pointerTo(int x, int y) { return PrivateDisplay::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
+
+} // namespace
+
+TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTheSavedScene)
+{
+    const fs::path sample = home / "sample";
+    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", sample, fs::copy_options::recursive);
+    EditorProcess editor(home.Path(),
+                         {"--no-splash", "--project", (sample / "project.corvantis").string(), "--scene", "Main"});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    const auto window = settledWindow(display, 40, 680, 1280, "Corvantis Engine - Corvantis Sample");
+    ASSERT_TRUE(window) << editor.Output();
+    const int left = window->x + 20, top = window->y + 120, width = window->width - 40, height = 330;
+    const auto player = [&] {
+        return findColour(display.Capture(left, top, width, height), left, top, width, PlayerBlue);
+    };
+
+    // Zoom out about the middle of the image until the whole player shows above the
+    // status line; one wheel step per frame.
+    ASSERT_TRUE(pointerTo(window->x + window->width / 2, window->y + 260));
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_TRUE(PrivateDisplay::Xdotool({"click", "4"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    }
+    Blob before;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Blob now = player();
+            const bool still = now.count > 400 && now.x == before.x && now.y == before.y;
+            before = now;
+            return still;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(400)))
+        << "the player in view, " << before.count << " pixels";
+
+    // Left Ctrl held over the player, then the left button: the gizmo appears on it.
+    ASSERT_TRUE(pointerTo(before.x, before.y));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Control_L"}));
+    ASSERT_TRUE(display.WaitForKeysDown({"Control_L"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"mousedown", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "Control_L"}));
+    Blob arrow;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            arrow = findColour(display.Capture(before.x, before.y - 4, 200, 9), before.x, before.y - 4, 200, ArrowRed);
+            return arrow.count > 40;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(250)))
+        << editor.Output();
+
+    // Press on the X arrow's shaft, nudge it until the player follows, then drag on.
+    const int pressX = arrow.right - 15;
+    ASSERT_TRUE(pointerTo(pressX, before.y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"mousedown", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(pointerTo(pressX + 10, before.y));
+    ASSERT_TRUE(WaitUntil([&] { return player().x >= before.x + 6; }, std::chrono::seconds(20),
+                          std::chrono::milliseconds(200)));
+    constexpr int Distance = 150;
+    for (int step = 2; step <= 10; ++step) {
+        ASSERT_TRUE(pointerTo(pressX + Distance * step / 10, before.y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Blob after;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Blob now = player();
+            const bool still = now.x == after.x && now.x > before.x + Distance / 2;
+            after = now;
+            return still;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(400)));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"mouseup", "1"}));
+    // The player followed the pointer along x only.
+    EXPECT_NEAR(after.x - before.x, Distance, 6);
+    EXPECT_NEAR(after.y, before.y, 2);
+
+    // Play writes the scene: the player's file holds the new position.
+    const auto play = firstMenuBarButton(display, *window);
+    ASSERT_TRUE(play);
+    ASSERT_TRUE(pointerTo(play->first, play->second));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"click", "1"}));
+    nlohmann::json position;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto text = TempDir::ReadFile(sample / PlayerFile);
+            const auto document = nlohmann::json::parse(text, nullptr, false);
+            if (document.is_discarded() || !document.contains("components"))
+                return false;
+            for (const auto& component : document["components"])
+                if (component.value("name", "") == "Transform")
+                    position = component["data"]["pos"];
+            return position.is_object() && position.value("x", -3.0) > -2.0;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(250)))
+        << position.dump() << editor.Output();
+    // Moved right by as many world units as the pointer went; up and down not at all.
+    EXPECT_GT(position["x"].get<double>(), -3.0 + 1.0);
+    EXPECT_NEAR(position["y"].get<double>(), -2.0, 1e-4);
+    EXPECT_NEAR(position["z"].get<double>(), 0.0, 1e-4);
+    EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
 }

@@ -6,6 +6,7 @@
 #include "render/FallbackTexture.h"
 #include "render/ShaderCache.h"
 #include "render/components/MaterialRenderer.h"
+#include "render/components/Tilemap.h"
 #include "scene/Entity.h"
 #include "support/DrawnText.h"
 #include "support/GlContext.h"
@@ -258,4 +259,44 @@ TEST_F(EditorViewsTest, ScreenAndWorldConversionsFollowTheImageTheEditTabShowed)
     EXPECT_NEAR(back.x, origin.x + size.x * 0.5f, 1e-2f);
     EXPECT_NEAR(back.y, origin.y + size.y * 0.5f, 1e-2f);
     app.GetCamera().pan = glm::vec2(0.0f);
+}
+
+// The sample's terrain is painted from the edit view only while it is the
+// selected entity and the pointer is over the scene image.
+TEST_F(EditorViewsTest, TheSelectedTilemapIsPaintedUnderThePointer)
+{
+    gui.Frames(3, frame);
+    std::shared_ptr<Entity> terrain;
+    for (const auto& entity : app.sceneManager.GetActiveScene()->GetEntities())
+        if (entity->name == "Terrain")
+            terrain = entity;
+    ASSERT_NE(terrain, nullptr);
+    auto* tilemap = terrain->GetComponent<Corvantis::ECS::Tilemap>();
+    ASSERT_NE(tilemap, nullptr);
+    tilemap->selectedTile = 4;
+    // Cell (1, 1): the middle of the grass.
+    const glm::vec2 pointer = worldToScreen(terrain->GetPosition() + glm::vec3(1.5f, 1.5f, 0.0f));
+    const glm::vec2 imageEnd = framebuffer().imageOrigin +
+        glm::vec2(static_cast<float>(framebuffer().GetWidth()), static_cast<float>(framebuffer().GetHeight()));
+    ASSERT_TRUE(glm::all(glm::greaterThan(pointer, framebuffer().imageOrigin + glm::vec2(0.0f, 40.0f))) &&
+                glm::all(glm::lessThan(pointer, imageEnd)))
+        << "the cell shows on the image, below its top bar: " << pointer.x << ", " << pointer.y << " in "
+        << framebuffer().imageOrigin.x << ", " << framebuffer().imageOrigin.y << " to " << imageEnd.x << ", "
+        << imageEnd.y;
+    const auto press = [this, &pointer] {
+        gui.MoveMouse(pointer.x, pointer.y);
+        gui.MouseButton(0, true);
+        gui.Frames(2, frame);
+        gui.MouseButton(0, false);
+        gui.Frame(frame);
+    };
+    const std::vector<std::int32_t> before = tilemap->grid.tileIndices;
+    press();
+    EXPECT_EQ(tilemap->grid.tileIndices, before) << "not selected: nothing painted";
+
+    app.editView->target = terrain;
+    press();
+    std::vector<std::int32_t> painted = before;
+    painted[1 + 1 * 3] = 4;
+    EXPECT_EQ(tilemap->grid.tileIndices, painted);
 }

@@ -1,7 +1,10 @@
 #include "editor/PlayControls.h"
 #include "app/Application.h"
+#include "app/gui/GuiManager.h"
+#include "app/gui/MsgBox.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneSerializer.h"
+#include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 namespace fs = std::filesystem;
 using Corvantis::GUI::PlayControls;
@@ -59,6 +63,7 @@ protected:
         app.playState = Stopped;
         app.editorMode = 0;
         app.SetProject(nullptr);
+        std::erase_if(GuiManager::Get().dialogs, [](const auto& entry) { return entry.title == "Cannot play"; });
     }
 
     Application& app = Application::Get();
@@ -222,4 +227,31 @@ TEST_F(PlayControlsTest, StopKeepsThePlayedSceneWhenItsFileCannotBeRead)
     EXPECT_EQ(app.sceneManager.GetActiveScene(), scene);
     EXPECT_EQ(scene->GetEntities().front()->name, "Changed while playing");
     EXPECT_TRUE(log.Contains("keeping the played state", spdlog::level::err));
+}
+
+// A number that is not finite cannot be saved: Play refuses with the reason,
+// naming where the number is, in the log and in a message box.
+TEST_F(PlayControlsTest, PlaySaysWhichNumberKeepsTheSceneFromBeingSaved)
+{
+    const auto scene = sample.MainScene();
+    const auto entityFile = sample / "data/entities" / (scene->GetEntities().front()->uuid + ".json");
+    const auto before = TempDir::ReadFile(entityFile);
+    auto* transform = scene->GetEntities().front()->GetComponent<Corvantis::ECS::Transform>();
+    ASSERT_NE(transform, nullptr);
+    transform->position.y = std::numeric_limits<float>::infinity();
+
+    LogCapture log;
+    PlayControls::Play();
+    EXPECT_EQ(app.playState, Stopped);
+    const std::string reason = "the component 'Transform' of the entity '" + scene->GetEntities().front()->name +
+        "' holds a number that is not finite (NaN or infinity) under \"pos/y\"";
+    EXPECT_TRUE(log.Contains("before playing; staying in edit mode: " + reason, spdlog::level::err));
+    const auto& dialogs = GuiManager::Get().dialogs;
+    const auto box =
+        std::find_if(dialogs.begin(), dialogs.end(), [](const auto& entry) { return entry.title == "Cannot play"; });
+    ASSERT_NE(box, dialogs.end());
+    const auto* message = dynamic_cast<const Corvantis::GUI::MsgBox*>(box->dialog.get());
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->message.find(reason), std::string::npos) << message->message;
+    EXPECT_EQ(TempDir::ReadFile(entityFile), before);
 }

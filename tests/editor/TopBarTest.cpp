@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <spdlog/spdlog.h>
 
 using Corvantis::GUI::PlayControls;

@@ -25,6 +25,12 @@ protected:
         fs::create_directories(Workspaces::GetDirectory());
         Workspaces::currentWorkspacePath = file("Default.ini").string();
     }
+    // A restart asked for here must not reach the next test.
+    void TearDown() override
+    {
+        application.restartRequested = false;
+        Workspaces::requestedWorkspacePath.clear();
+    }
 
     fs::path file(const std::string& name) const { return Workspaces::GetDirectory() / name; }
     void write(const std::string& name, const std::string& text = "[Window][A]\n") const

@@ -162,10 +162,11 @@ TEST_F(LoadTextureTest, EmptyPathLoadsTheFallbackImage)
 TEST_F(LoadTextureTest, TheFallbackTextureIsLoadedOnceAndShared)
 {
     using Corvantis::Graphics::FallbackTexture;
+    const std::size_t loadsBefore = FallbackTexture::TimesLoaded();
     const unsigned int shared = FallbackTexture::Get();
     ASSERT_NE(shared, 0u);
     EXPECT_EQ(FallbackTexture::Get(), shared);
-    EXPECT_EQ(FallbackTexture::TimesLoaded(), 1u);
+    EXPECT_EQ(FallbackTexture::TimesLoaded() - loadsBefore, 1u);
     // The bundled image itself: 256 x 256.
     GLint width = 0;
     glBindTexture(GL_TEXTURE_2D, shared);

@@ -159,6 +159,8 @@ TEST(Mesh, ThousandsOfMeshesAndAPlayedSceneShareOneProgramAndLeaveNothingBehind)
     using Corvantis::Graphics::ShaderCache;
     GlContext gl;
     ASSERT_TRUE(gl.Ok()) << gl.Error();
+    const std::size_t programsBefore = ShaderCache::ProgramsBuilt();
+    const std::size_t loadsBefore = FallbackTexture::TimesLoaded();
 
     GlNames released;
     std::shared_ptr<Shader> program;
@@ -202,8 +204,8 @@ TEST(Mesh, ThousandsOfMeshesAndAPlayedSceneShareOneProgramAndLeaveNothingBehind)
 
     for (const auto& root : restored->GetEntities())
         setUpMeshes(*root);
-    EXPECT_EQ(ShaderCache::ProgramsBuilt(), 1u) << "default_lit was compiled once for all of it";
-    EXPECT_EQ(FallbackTexture::TimesLoaded(), 1u);
+    EXPECT_EQ(ShaderCache::ProgramsBuilt() - programsBefore, 1u) << "default_lit was compiled once for all of it";
+    EXPECT_EQ(FallbackTexture::TimesLoaded() - loadsBefore, 1u);
     EXPECT_TRUE(glIsProgram(program->GetProgram())) << "the shared program stays for the process";
     EXPECT_EQ(restored->GetEntities().front()->mesh.shader, program);
     Application::Get().sceneManager.RemoveScene(restored);

@@ -11,15 +11,16 @@ TEST(ShaderCache, BuildsEachPairOnceAndReleasesItAfterClear)
     GlContext gl;
     ASSERT_TRUE(gl.Ok()) << gl.Error();
 
+    const std::size_t before = ShaderCache::ProgramsBuilt();
     std::shared_ptr<Shader> lit = ShaderCache::Get(ShaderFiles::DefaultLit);
     EXPECT_EQ(ShaderCache::Get(ShaderFiles::DefaultLit), lit);
     EXPECT_EQ(ShaderCache::Get("./res/shaders/opengl/430/graphical/default_lit.vert",
                                "res/shaders/opengl/430/../430/graphical/default_lit.frag"),
               lit)
         << "the same files spelled differently";
-    EXPECT_EQ(ShaderCache::ProgramsBuilt(), 1u);
+    EXPECT_EQ(ShaderCache::ProgramsBuilt() - before, 1u);
     EXPECT_NE(ShaderCache::Get(ShaderFiles::Billboard), lit);
-    EXPECT_EQ(ShaderCache::ProgramsBuilt(), 2u);
+    EXPECT_EQ(ShaderCache::ProgramsBuilt() - before, 2u);
 
     // Cleared, the cache lets go; the program lives on with its holder only.
     const GLuint program = lit->GetProgram();
@@ -28,7 +29,7 @@ TEST(ShaderCache, BuildsEachPairOnceAndReleasesItAfterClear)
     lit.reset();
     EXPECT_FALSE(glIsProgram(program));
     EXPECT_NE(ShaderCache::Get(ShaderFiles::DefaultLit)->GetProgram(), 0u);
-    EXPECT_EQ(ShaderCache::ProgramsBuilt(), 3u);
+    EXPECT_EQ(ShaderCache::ProgramsBuilt() - before, 3u);
     ShaderCache::Clear();
 }
 

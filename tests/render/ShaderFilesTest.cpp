@@ -197,8 +197,8 @@ TEST_F(ShaderFilesTest, TilemapDrawsEachCellWithItsTileOnce)
     const GLuint quad = arrayBuffer({0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 1});
     attribute(0, 2, 16, 0);
     attribute(1, 2, 16, 8);
-    // Two cells of an entity at x = 5: origins (with the position), tile offset and size.
-    const GLuint instances = arrayBuffer({5, 0, 0, 0, 0.5f, 1, 6, 0, 0.5f, 0, 0.5f, 1});
+    // Two cells of an entity at x = 5: origins (relative to the entity), tile offset and size.
+    const GLuint instances = arrayBuffer({0, 0, 0, 0, 0.5f, 1, 1, 0, 0.5f, 0, 0.5f, 1});
     attribute(2, 2, 24, 0, 1);
     attribute(3, 2, 24, 8, 1);
     attribute(4, 2, 24, 16, 1);

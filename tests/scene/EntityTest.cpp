@@ -11,6 +11,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -239,4 +240,63 @@ TEST(Entity, RemoveChildDropsEveryOccurrenceAndKeepsTheParentLink)
 
     parent.reset();
     EXPECT_FALSE(b->HasParent()); // the link is weak
+}
+
+// A value holding infinity or NaN could not be saved; the placement keeps the
+// old one (an inspector field, or a body that blew up in the physics step).
+TEST(Entity, SettersRefuseNumbersThatAreNotFinite)
+{
+    Entity entity("Placed", true);
+    entity.SetPosition({1.0f, 2.0f, 3.0f});
+    entity.SetRotation({0.0f, 0.0f, 45.0f});
+    entity.SetScale({2.0f, 2.0f, 2.0f});
+    auto* transform = entity.GetComponent<Transform>();
+    entity.UpdateTransform();
+    const glm::vec3 position = transform->position;
+    const glm::quat rotation = transform->rotation;
+    const glm::vec3 scale = transform->scale;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const glm::vec3& bad : {glm::vec3(inf, 0.0f, 0.0f), glm::vec3(0.0f, -inf, 0.0f), glm::vec3(0.0f, 0.0f, nan)}) {
+        entity.SetPosition(bad);
+        entity.SetRotation(bad);
+        entity.SetScale(bad);
+    }
+    EXPECT_EQ(transform->position, position);
+    EXPECT_EQ(transform->rotation, rotation);
+    EXPECT_EQ(transform->scale, scale);
+    EXPECT_FALSE(transform->dirty);
+}
+
+// Far deeper than recursion could follow: updated parents first, and released.
+TEST(Entity, HierarchyOfAnyDepthUpdatesAndIsReleasedWithoutRecursion)
+{
+    constexpr int Depth = 100000;
+    LogCapture quiet; // one line per attached child
+    auto root = std::make_shared<Entity>("Root", false);
+    root->AddComponent(Corvantis::ECS::ComponentRegistry::Get().Create("Transform", Utils::GenerateUUID()));
+    std::weak_ptr<Entity> deepest;
+    {
+        std::shared_ptr<Entity> parent = root;
+        for (int i = 1; i < Depth; ++i) {
+            auto child = std::make_shared<Entity>("Level", false);
+            child->AddComponent(Corvantis::ECS::ComponentRegistry::Get().Create("Transform", Utils::GenerateUUID()));
+            child->SetPosition({1.0f, 0.0f, 0.0f});
+            parent->AddChild(parent, child);
+            parent = child;
+        }
+        deepest = parent;
+    }
+    auto counter = std::make_shared<NeedsLight>();
+    deepest.lock()->components.push_back(counter);
+    root->Update();
+    EXPECT_EQ(counter->updates, 1);
+    EXPECT_FLOAT_EQ(deepest.lock()->GetComponent<Transform>()->model[3][0], float(Depth - 1));
+
+    root->SetPosition({-1.0f, 0.0f, 0.0f});
+    root->UpdateTransform();
+    EXPECT_FLOAT_EQ(deepest.lock()->GetComponent<Transform>()->model[3][0], float(Depth - 2));
+
+    root.reset();
+    EXPECT_TRUE(deepest.expired());
 }

@@ -151,6 +151,17 @@ TEST_F(FindSceneIdByName, ReportsUnparsableFilesOnTheConsoleAndGoesOn)
     EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 2);
 }
 
+// Start-up looks scenes up by name: a FIFO among the scene files would stop it.
+TEST_F(FindSceneIdByName, FilesThatAreNotRegularAreSkippedWithoutWaiting)
+{
+    TempDir::MakeFifo(folder / "a-pipe.json");
+    write("b.json", R"({"name": "Level", "uuid": "found"})");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SceneManager::FindSceneIdByName(folder.Path(), "Level"), "found");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("a-pipe.json\" (it is not a regular file)"),
+              std::string::npos);
+}
+
 // A component taken off its entity may live on (the inspector's loop, an undo
 // step): it lights nothing from that moment, in no scene.
 TEST(SceneManager, ALightTakenOffItsEntityLeavesEveryScenesListAtOnce)

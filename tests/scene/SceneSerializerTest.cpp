@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -397,25 +399,198 @@ TEST_F(SceneSerializerTest, FilesListingThemselvesOrAnAncestorAreReportedNotFoll
     EXPECT_EQ(log.Count("lists itself or one of its ancestors", LogCapture::Error), 4u);
 }
 
-TEST_F(SceneSerializerTest, HierarchyDeeperThanTheLimitIsCutWithAnError)
+// No depth limit: a chain far deeper than recursion could follow is saved whole,
+// loaded whole, placed and released.
+TEST_F(SceneSerializerTest, ChainOfTenThousandEntitiesIsSavedAndLoadedWhole)
 {
-    std::vector<std::string> ids;
-    for (int i = 0; i < 300; ++i)
-        ids.push_back(Utils::GenerateUUID());
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        writeEntity(ids[i], "Level " + std::to_string(i),
-                    i + 1 < ids.size() ? json{ids[i + 1] + ".json"} : json::array());
-    writeScene({ids[0] + ".json"});
+    constexpr int Length = 10000;
+    auto& registry = Corvantis::ECS::ComponentRegistry::Get();
+    LogCapture quiet; // one line per attached child
+    Scene scene("Level", SceneId);
+    std::shared_ptr<Entity> last;
+    for (int i = 0; i < Length; ++i) {
+        auto entity = std::make_shared<Entity>("Level " + std::to_string(i), false);
+        entity->AddComponent(registry.Create("Transform", Utils::GenerateUUID()));
+        entity->SetPosition({i == 0 ? 0.0f : 1.0f, 0.0f, 0.0f});
+        if (last)
+            last->AddChild(last, entity);
+        else
+            scene.AddEntity(entity);
+        last = entity;
+    }
+    last.reset();
+    ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "data/entities"), fs::directory_iterator()), Length);
+
+    auto loaded = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(loaded.has_value());
+    ASSERT_EQ(loaded->GetEntities().size(), 1u);
+    int depth = 0;
+    Entity* deepest = nullptr;
+    for (Entity* entity = loaded->GetEntities()[0].get(); entity != nullptr;
+         entity = entity->children.empty() ? nullptr : entity->children[0].get()) {
+        deepest = entity;
+        ++depth;
+    }
+    EXPECT_EQ(depth, Length);
+    EXPECT_EQ(deepest->name, "Level " + std::to_string(Length - 1));
+    loaded->GetEntities()[0]->UpdateTransform();
+    EXPECT_FLOAT_EQ(deepest->GetComponent<Transform>()->model[3][0], float(Length - 1));
+}
+
+// A save that could not be read back as the scene is writes nothing at all.
+TEST_F(SceneSerializerTest, SaveRefusesLoopsAndSharedUuidsWithoutWritingAFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> build;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a loop",
+         [](Scene& scene) {
+             auto a = std::make_shared<Entity>("A", IdA, false);
+             auto b = std::make_shared<Entity>("B", IdB, false);
+             a->AddChild(a, b);
+             b->AddChild(b, a);
+             scene.AddEntity(a);
+         },
+         "the entity 'A' is its own ancestor"},
+        {"two entities, one UUID",
+         [](Scene& scene) {
+             auto a = std::make_shared<Entity>("A", IdA, false);
+             a->AddChild(a, std::make_shared<Entity>("Copy", IdC, false));
+             scene.AddEntity(a);
+             scene.AddEntity(std::make_shared<Entity>("Original", IdC, false));
+         },
+         "the entities 'Copy' and 'Original' have the same UUID " + IdC + ", so one file would hold both"},
+        {"one entity twice",
+         [](Scene& scene) {
+             auto a = std::make_shared<Entity>("A", IdA, false);
+             scene.AddEntity(a);
+             scene.AddEntity(a);
+         },
+         "the entity 'A' is in the scene twice"},
+        {"a number that is not finite",
+         [](Scene& scene) {
+             auto player = std::make_shared<Entity>("Player", IdA, false);
+             auto probe = Corvantis::ECS::ComponentRegistry::Get().Create("Probe", IdB);
+             static_cast<Probe&>(*probe).data = {{"speed", {{"x", 1.0}, {"y", std::nan("")}}}};
+             player->AddComponent(std::move(probe));
+             scene.AddEntity(std::make_shared<Entity>("Fine", IdC, false));
+             scene.AddEntity(player);
+         },
+         "the component 'Probe' of the entity 'Player' holds a number that is not finite (NaN or infinity) under "
+         "\"speed/y\""},
+    };
+    writeEntity(IdA, "On disk", json::array());
+    writeScene({IdA + ".json"});
+    const auto before = filesUnder(root);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Scene scene("Level", SceneId);
+        test.build(scene);
+        LogCapture log;
+        const auto saved = serializer.SaveScene("data/level.json", scene);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved.error, test.reason + "; no file was written");
+        EXPECT_TRUE(log.Contains("Failed to save the scene 'Level': " + test.reason, LogCapture::Error));
+        EXPECT_EQ(filesUnder(root), before);
+        for (const auto& entity : scene.GetEntities())
+            entity->children.clear(); // the loop would keep its entities alive
+    }
+}
+
+// An entity file copied under another name still carries the UUID of the one it
+// was copied from; saving would write both entities to one file.
+TEST_F(SceneSerializerTest, CopiedEntityFileGetsAUuidOfItsOwnSoSavingKeepsBoth)
+{
+    writeEntity(IdA, "Original", json::array());
+    TempDir::WriteFile(entityFile(IdB + ".json"),
+                       json({{"name", "Copy"}, {"uuid", IdA}, {"entities", json::array()}}).dump(4));
+    // Listed before the original: the original keeps its UUID all the same.
+    writeScene({IdB + ".json", IdA + ".json"});
 
     LogCapture log;
     auto scene = serializer.LoadScene("data/level.json");
     ASSERT_TRUE(scene.has_value());
-    int depth = 0;
-    for (auto entity = scene->GetEntities().at(0); entity;
-         entity = entity->children.empty() ? nullptr : entity->children[0])
-        ++depth;
-    EXPECT_EQ(depth, 256);
-    EXPECT_TRUE(log.Contains("the hierarchy is too deep", LogCapture::Error));
+    const auto& roots = scene->GetEntities();
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[1]->name, "Original");
+    EXPECT_EQ(roots[1]->uuid, IdA);
+    EXPECT_EQ(roots[0]->name, "Copy");
+    EXPECT_TRUE(Utils::IsUUID(roots[0]->uuid));
+    EXPECT_NE(roots[0]->uuid, IdA);
+    EXPECT_TRUE(log.Contains("The entity files '" + IdA + ".json' and '" + IdB + ".json' both hold the UUID " + IdA +
+                                 "; the entity 'Copy' of '" + IdB + ".json' now has the UUID " + roots[0]->uuid,
+                             LogCapture::Warning));
+
+    ASSERT_TRUE(serializer.SaveScene("data/level.json", *scene));
+    auto again = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(treeOf(*again), (std::vector<std::string>{"Copy", "Original"}));
+    EXPECT_EQ(json::parse(TempDir::ReadFile(entityFile(IdA + ".json")))["name"], "Original");
+    EXPECT_EQ(log.Count("both hold the UUID"), 1u);
+}
+
+// Play saves and Stop loads: what the load could not use must survive the save.
+TEST_F(SceneSerializerTest, WhatCouldNotBeLoadedIsWrittenBackUnchanged)
+{
+    auto& registry = Corvantis::ECS::ComponentRegistry::Get();
+    const json transform = registry.Create("Transform", IdC)->Serialize(nullptr);
+    const json jetpack = {{"name", "Jetpack"}, {"uuid", IdB}, {"data", {{"fuel", 3}, {"nozzles", {1.5, 2, "x"}}}}};
+    writeEntity(IdA, "Mixed", {"gone.json", IdB + ".json"},
+                {{{"name", "Probe"}, {"uuid", IdC}, {"data", {{"k", 1}}}},
+                 jetpack,
+                 {{"name", "Transform"}, {"uuid", IdA}, {"data", transform}}});
+    // A child whose UUID is unusable, and scene entries that are unsafe or gone.
+    TempDir::WriteFile(entityFile(IdB + ".json"),
+                       json({{"name", "Unusable"}, {"uuid", "../x"}, {"entities", json::array()}}).dump(4));
+    writeScene({"../outside.json", IdA + ".json", 7, "lost.json"});
+    const auto before = filesUnder(root);
+
+    LogCapture log;
+    auto scene = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(scene.has_value());
+    ASSERT_EQ(treeOf(*scene), std::vector<std::string>{"Mixed"});
+    const auto& mixed = scene->GetEntities()[0];
+    EXPECT_EQ(mixed->components.size(), 2u);
+    EXPECT_EQ(mixed->keptComponents.Size(), 1u);
+    EXPECT_EQ(mixed->keptChildren.Size(), 2u);
+    EXPECT_EQ(scene->GetKeptEntries().Size(), 3u);
+    EXPECT_TRUE(log.Contains("its record is saved back unchanged", LogCapture::Warning));
+
+    // Saved again, every file is byte for byte what it was.
+    ASSERT_TRUE(serializer.SaveScene("data/level.json", *scene));
+    EXPECT_EQ(filesUnder(root), before);
+
+    // Components added in the editor go in among the kept records.
+    mixed->AddComponent(registry.Create("Light2D", Utils::GenerateUUID()));
+    ASSERT_TRUE(serializer.SaveScene("data/level.json", *scene));
+    std::vector<std::string> names;
+    const json saved = json::parse(TempDir::ReadFile(entityFile(IdA + ".json")));
+    for (const json& record : saved["components"])
+        names.push_back(record["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Probe", "Jetpack", "Transform", "Light2D"}));
+}
+
+TEST_F(SceneSerializerTest, EntityNameThatIsNotUtf8IsKeptEscaped)
+{
+    LogCapture log;
+    // Documents built in memory can hold any bytes; files cannot (see below).
+    auto entity = serializer.LoadEntity({{"name", "caf\xE9 \xFFok"}, {"uuid", IdA}, {"entities", json::array()}});
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->name, "caf\\xe9 \\xffok");
+    EXPECT_TRUE(log.Contains("The name of the entity in '" + IdA +
+                                 ".json' is not valid UTF-8; it is kept as 'caf\\xe9 "
+                                 "\\xffok'",
+                             LogCapture::Warning));
+
+    TempDir::WriteFile(entityFile(IdB + ".json"), "{\"name\": \"caf\xE9\", \"uuid\": \"" + IdB + "\"}");
+    writeScene({IdB + ".json"});
+    EXPECT_FALSE(serializer.LoadScene("data/level.json").has_value());
+    EXPECT_TRUE(log.Contains("Failed to load the scene 'data/level.json': in '" + IdB + ".json': ", LogCapture::Error));
+    EXPECT_TRUE(log.Contains("ill-formed UTF-8 byte", LogCapture::Error));
 }
 
 TEST_F(SceneSerializerTest, MissingEntityFileIsSkippedAndTheOthersKeepTheirOrder)
@@ -481,6 +656,39 @@ TEST_F(SceneSerializerTest, UnreadableScenesFailInsteadOfLoadingEmpty)
          json({{"name", "E"}, {"uuid", IdA}, {"components", {{{"name", "Transform"}, {"uuid", IdB}, {"data", 3}}}}})
              .dump(),
          "in '" + IdA + ".json': "},
+        // The file and the key at fault are named, so a user can mend the file.
+        {"entity name not text", listsA, json({{"name", 5}, {"uuid", IdA}}).dump(),
+         "in '" + IdA + ".json': [json.exception.type_error.302] type must be string, but is number for key 'name'"},
+        {"transform without scale", listsA,
+         json({{"name", "E"},
+               {"uuid", IdA},
+               {"components",
+                {{{"name", "Probe"}, {"uuid", IdC}, {"data", json::object()}},
+                 {{"name", "Transform"},
+                  {"uuid", IdB},
+                  {"data",
+                   {{"pos", {{"x", 0}, {"y", 0}, {"z", 0}}}, {"rot", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}}}}}}}}})
+             .dump(),
+         "in '" + IdA +
+             ".json': entry 1 ('Transform') of \"components\": [json.exception.type_error.302] type must be number, "
+             "but is null for key 'scale/x'"},
+        {"position beyond a float", listsA,
+         json({{"name", "E"},
+               {"uuid", IdA},
+               {"components",
+                {{{"name", "Transform"}, {"uuid", IdB}, {"data", {{"pos", {{"x", 1e300}, {"y", 0}, {"z", 0}}}}}}}}})
+             .dump(),
+         "number 1e+300 is out of range for key 'pos/x'"},
+        {"component uuid not text", listsA,
+         json({{"name", "E"}, {"uuid", IdA}, {"components", {{{"name", "Probe"}, {"uuid", 1}, {"data", 1}}}}}).dump(),
+         "entry 0 ('Probe') of \"components\": [json.exception.type_error.302] type must be string, but is number "
+         "for key 'uuid'"},
+        // Copying a value this deep would overflow the stack; it is refused as it is read.
+        {"component data nested too deep", listsA,
+         "{\"name\": \"E\", \"uuid\": \"" + IdA + "\", \"components\": [{\"name\": \"Probe\", \"uuid\": \"" + IdB +
+             "\", \"data\": " + std::string(300000, '[') + std::string(300000, ']') + "}]}",
+         "in '" + IdA +
+             ".json': [json.exception.parse_error.101] parse error: the document is nested deeper than 512 levels"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -493,6 +701,11 @@ TEST_F(SceneSerializerTest, UnreadableScenesFailInsteadOfLoadingEmpty)
         EXPECT_FALSE(serializer.LoadScene("data/level.json").has_value());
         EXPECT_TRUE(log.Contains("Failed to load the scene 'data/level.json'", LogCapture::Error));
         EXPECT_TRUE(log.Contains(test.logged, LogCapture::Error));
+        // A refused load leaves the files as they were, for the user to mend.
+        if (!test.sceneText.empty())
+            EXPECT_EQ(TempDir::ReadFile(root / "data/level.json"), test.sceneText);
+        if (!test.entityText.empty())
+            EXPECT_EQ(TempDir::ReadFile(entityFile(IdA + ".json")), test.entityText);
     }
 }
 
@@ -591,8 +804,8 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     EXPECT_EQ(scene->GetName(), "Main");
     EXPECT_EQ(treeOf(*scene),
               (std::vector<std::string>{"Level", "Level>Ground", "Level>Crates", "Level>Crates>Crate A",
-                                        "Level>Crates>Crate B", "Level>Crates>Crate C", "Player", "Player>Player Light",
-                                        "Sun", "Walker", "Pickup Chime"}));
+                                        "Level>Crates>Crate B", "Level>Crates>Crate C", "Terrain", "Gem", "Player",
+                                        "Player>Player Light", "Sun", "Walker", "Pickup Chime"}));
     // The sample's sound is found in the project folder and loaded.
     const auto& roots = scene->GetEntities();
     ASSERT_EQ(roots.back()->name, "Pickup Chime");
@@ -610,4 +823,5 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     ASSERT_TRUE(project->serializer.SaveScene(path, *scene));
     ASSERT_TRUE(project->projectFile->Save());
     EXPECT_EQ(filesUnder(copy.Path()), original);
+    app.SetProject(nullptr);
 }

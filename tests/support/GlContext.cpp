@@ -1,5 +1,8 @@
 #include "support/GlContext.h"
 
+#include "render/FallbackTexture.h"
+#include "render/ShaderCache.h"
+
 #include <GLFW/glfw3.h>
 
 GlContext::GlContext(int width, int height)
@@ -31,6 +34,11 @@ GlContext::GlContext(int width, int height)
 GlContext::~GlContext()
 {
     if (window != nullptr) {
+        // The shared programs and textures belong to this context: they go with
+        // it, so that the next test's context starts without names of this one.
+        glfwMakeContextCurrent(window);
+        Corvantis::Graphics::ShaderCache::Clear();
+        Corvantis::Graphics::FallbackTexture::Clear();
         glfwMakeContextCurrent(nullptr);
         glfwDestroyWindow(window);
     }

@@ -26,5 +26,15 @@ SampleProject::SampleProject()
     application.sceneManager.AddScene(std::make_shared<Scene>(std::move(*main)));
     application.sceneManager.SetActiveScene(uuid);
     scene = application.sceneManager.GetActiveScene();
+    sceneUuid = uuid;
     loaded = !scene.expired();
+}
+
+SampleProject::~SampleProject()
+{
+    Application& application = Application::Get();
+    // By UUID: Stop replaces the scene object with the one read back.
+    if (!sceneUuid.empty())
+        application.sceneManager.RemoveScene(std::make_shared<Scene>("", sceneUuid));
+    application.SetProject(nullptr);
 }

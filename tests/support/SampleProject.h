@@ -15,6 +15,10 @@ class Scene;
 class SampleProject {
 public:
     SampleProject();
+    // Closes the project and takes its scene out of the editor again.
+    ~SampleProject();
+    SampleProject(const SampleProject&) = delete;
+    SampleProject& operator=(const SampleProject&) = delete;
 
     bool Ok() const { return loaded; }
     // The scene "Main" as it was activated, while anything still holds it (the
@@ -27,5 +31,6 @@ private:
     TempDir copy;
     SettingsFolder settings;
     std::weak_ptr<Scene> scene;
+    std::string sceneUuid;
     bool loaded = false;
 };

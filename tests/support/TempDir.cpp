@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 TempDir::TempDir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvantis-test-XXXXXX").string();
@@ -43,6 +45,13 @@ void TempDir::WriteFile(const std::filesystem::path& file, const std::string& co
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << content;
+}
+
+void TempDir::MakeFifo(const std::filesystem::path& file)
+{
+    std::filesystem::create_directories(file.parent_path());
+    if (::mkfifo(file.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo failed: " + file.string());
 }
 
 std::map<std::string, std::string> TempDir::Snapshot(const std::filesystem::path& folder)

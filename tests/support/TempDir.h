@@ -18,6 +18,9 @@ public:
 
     static std::string ReadFile(const std::filesystem::path& file);
     static void WriteFile(const std::filesystem::path& file, const std::string& content);
+    // A FIFO at the path (its folders made first), where a reader that does not
+    // check for a regular file would wait for ever. Throws when it cannot be made.
+    static void MakeFifo(const std::filesystem::path& file);
     // Everything below the folder by relative path: files with their bytes,
     // folders as "<folder>", so that a comparison sees any change.
     static std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder);

@@ -1,20 +1,21 @@
 #pragma once
 
 #include "app/DocumentWriter.h"
-#include "app/config/JsonInteger.h"
+#include "app/JsonField.h"
+#include "app/JsonReader.h"
 #include "app/gui/ConfigErrorDialog.h"
+#include "app/platform/FileReader.h"
 
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
-#include <cerrno>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -49,8 +50,10 @@ public:
     bool Save();
 
     // Resets the record to its defaults and writes it. The file being replaced is
-    // kept beside it as "<file name>.bak" first; if that copy cannot be made
-    // nothing is written. True when the defaults were written.
+    // kept beside it first, as "<file name>.bak" or, when earlier copies are
+    // there, the first free name of "<file name>.bak.1", ".bak.2", ...: no copy
+    // is ever overwritten. If the copy cannot be made nothing is written. True
+    // when the defaults were written.
     bool Recreate();
 
     // Stores the step that upgrades a document of `version`, replacing an earlier one.
@@ -61,6 +64,13 @@ public:
     T data;
 
 protected:
+    // Binds the document to another file, with the record at its defaults.
+    void rebind(std::filesystem::path path)
+    {
+        filePath = std::move(path);
+        data = T{};
+    }
+
     // A missing file was replaced by the defaults; runs before they are written.
     virtual void OnDefaultsCreated() {}
     virtual void OnBeforeRecreate() {}
@@ -83,49 +93,48 @@ protected:
     std::map<int, MigrationStep> migrations;
 
 private:
-    std::string readFile(const std::filesystem::file_status& status) const;
+    std::optional<std::string> readFile() const;
     void createWithDefaults();
     void readDocument(nlohmann::json document);
     bool keepBackup() const;
     void handleConfigError(const std::exception& exception, GUI::ConfigErrorDialog* dialog);
 
-    const std::filesystem::path filePath;
+    std::filesystem::path filePath;
 };
 
 template <typename T>
 bool Config<T>::Load(GUI::ConfigErrorDialog* dialog)
 {
-    std::error_code statusError;
-    const std::filesystem::file_status status = std::filesystem::status(filePath, statusError);
-    // Only a file that is not there gets the defaults: one that is there but cannot
-    // be read (permissions, a folder of that name) may still hold the user's data.
-    if (status.type() == std::filesystem::file_type::not_found) {
-        createWithDefaults();
-        return true;
-    }
+    std::optional<std::string> text;
     try {
-        if (statusError)
-            throw std::system_error(statusError, "Cannot read the file");
-        readDocument(nlohmann::json::parse(readFile(status)));
+        text = readFile();
+        if (text)
+            readDocument(JsonReader().ParseWhole(*text));
     } catch (const std::exception& exception) {
         handleConfigError(exception, dialog);
         return false;
     }
+    // Only a file that is not there gets the defaults: one that is there but
+    // cannot be read (permissions, a folder of that name) may still hold the
+    // user's data.
+    if (!text)
+        createWithDefaults();
     return true;
 }
 
+// The file's text; nothing when there is no file. Anything but a regular file (a
+// FIFO would block start-up) is refused.
 template <typename T>
-std::string Config<T>::readFile(const std::filesystem::file_status& status) const
+std::optional<std::string> Config<T>::readFile() const
 {
-    if (!std::filesystem::is_regular_file(status))
-        throw std::runtime_error("Cannot read the file: it is not a regular file");
-    std::ifstream stream(filePath, std::ios::binary);
-    if (!stream)
-        throw std::system_error(errno, std::generic_category(), "Cannot open the file");
-    std::string content{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (stream.bad())
-        throw std::runtime_error("Cannot read the file");
-    return content;
+    using Platform::FileReader;
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(filePath.string(), FileReader::Links::Follow, text);
+    if (read == FileReader::Outcome::Missing)
+        return std::nullopt;
+    if (read != FileReader::Outcome::Read)
+        throw std::runtime_error(std::string("Cannot read the file: ") + FileReader::Describe(read));
+    return text;
 }
 
 template <typename T>
@@ -143,7 +152,7 @@ void Config<T>::readDocument(nlohmann::json document)
         throw std::runtime_error(std::string("The document must be a JSON object, but is ") + document.type_name());
 
     // Documents from before versioning carry no "version"; they count as the first.
-    int version = document.contains("version") ? ReadInt32(document.at("version"), "\"version\"") : 1;
+    int version = document.contains("version") ? JsonField::Member<int>(document, "version") : 1;
     bool migrated = false;
     while (version < currentVersion) {
         const auto step = migrations.find(version);
@@ -184,17 +193,22 @@ template <typename T>
 bool Config<T>::keepBackup() const
 {
     std::error_code error;
-    if (!std::filesystem::exists(filePath, error))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(filePath, error)))
         return true;
-    std::filesystem::path backup = filePath;
-    backup += ".bak";
-    std::filesystem::copy_file(filePath, backup, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-        spdlog::error("Cannot keep {} as {}: {}. The file is left as it is.", filePath.string(),
-                      backup.filename().string(), error.message());
-        return false;
+    const std::string base = filePath.filename().string() + ".bak";
+    // Copying never replaces a file: a name taken meanwhile is passed over.
+    for (unsigned number = 0;; ++number) {
+        const std::filesystem::path backup =
+            filePath.parent_path() / (number == 0 ? base : base + "." + std::to_string(number));
+        error.clear();
+        if (std::filesystem::copy_file(filePath, backup, std::filesystem::copy_options::none, error))
+            return true;
+        if (error != std::errc::file_exists || number == std::numeric_limits<unsigned>::max()) {
+            spdlog::error("Cannot keep {} as {}: {}. The file is left as it is.", filePath.string(),
+                          backup.filename().string(), error.message());
+            return false;
+        }
     }
-    return true;
 }
 
 template <typename T>

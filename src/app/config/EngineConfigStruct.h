@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/JsonField.h"
 #include "app/config/Repository.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct InterfaceSettings {
 
     bool operator==(const InterfaceSettings&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(InterfaceSettings, graphicsSystem, graphicsVersion)
+CORVANTIS_JSON_RECORD(InterfaceSettings, graphicsSystem, graphicsVersion)
 
 struct AppearanceSettings {
     bool viewports = true;
@@ -40,9 +41,9 @@ struct AppearanceSettings {
 
     bool operator==(const AppearanceSettings&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(AppearanceSettings, viewports, themeFile, showWelcomeScreen, backgroundColor,
-                                   scaleFactor, useSystemScaleFactor, language, automaticWorkspaceSwitching,
-                                   alternativeButtonOrder, useNativeMenubar)
+CORVANTIS_JSON_RECORD(AppearanceSettings, viewports, themeFile, showWelcomeScreen, backgroundColor, scaleFactor,
+                      useSystemScaleFactor, language, automaticWorkspaceSwitching, alternativeButtonOrder,
+                      useNativeMenubar)
 
 struct WindowPosSettings {
     // Monitor on which the main window is full screen, or -1 for a normal window.
@@ -55,7 +56,7 @@ struct WindowPosSettings {
 
     bool operator==(const WindowPosSettings&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(WindowPosSettings, monitor, x, y, width, height, maximised)
+CORVANTIS_JSON_RECORD(WindowPosSettings, monitor, x, y, width, height, maximised)
 
 // Packed GUI colours of the project browser's entries, low 32 bits used.
 struct ProjectBrowserSettings {
@@ -65,7 +66,7 @@ struct ProjectBrowserSettings {
 
     bool operator==(const ProjectBrowserSettings&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ProjectBrowserSettings, colorAssets, colorData, colorSrc)
+CORVANTIS_JSON_RECORD(ProjectBrowserSettings, colorAssets, colorData, colorSrc)
 
 // The editor's settings, "settings.json" in the settings folder.
 struct EngineConfigStruct {
@@ -86,7 +87,7 @@ struct EngineConfigStruct {
 
     bool operator==(const EngineConfigStruct&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(EngineConfigStruct, version, interface, appearance, windowPos, logLevel,
-                                   defaultProjectPath, repos, projectBrowser, favouriteComponents, audioOutputDevice)
+CORVANTIS_JSON_RECORD(EngineConfigStruct, version, interface, appearance, windowPos, logLevel, defaultProjectPath,
+                      repos, projectBrowser, favouriteComponents, audioOutputDevice)
 
 } // namespace Corvantis

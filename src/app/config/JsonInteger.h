@@ -13,4 +13,7 @@ namespace Corvantis {
 // error.
 std::int32_t ReadInt32(const nlohmann::json& value, const std::string& what);
 
+// The same for an unsigned 32-bit integer: a negative number is out of range too.
+std::uint32_t ReadUInt32(const nlohmann::json& value, const std::string& what);
+
 } // namespace Corvantis

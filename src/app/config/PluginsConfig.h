@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/JsonField.h"
 #include "scene/project/Package.h"
 
 #include <vector>
@@ -17,6 +18,6 @@ struct PluginsConfig {
 
     bool operator==(const PluginsConfig&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(PluginsConfig, version, plugins)
+CORVANTIS_JSON_RECORD(PluginsConfig, version, plugins)
 
 } // namespace Corvantis

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/JsonField.h"
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ struct RecentProject {
 
     bool operator==(const RecentProject&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RecentProject, name, uuid, path)
+CORVANTIS_JSON_RECORD(RecentProject, name, uuid, path)
 
 // The recent projects, "recents.json" in the settings folder.
 struct RecentsConfig {
@@ -28,6 +30,6 @@ struct RecentsConfig {
 
     bool operator==(const RecentsConfig&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RecentsConfig, version, projects)
+CORVANTIS_JSON_RECORD(RecentsConfig, version, projects)
 
 } // namespace Corvantis

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/JsonField.h"
+
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,6 @@ struct Repository {
 };
 
 // Every key is required when reading.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Repository, name, gitUrl, depth)
+CORVANTIS_JSON_RECORD(Repository, name, gitUrl, depth)
 
 } // namespace Corvantis

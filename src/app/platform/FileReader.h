@@ -7,10 +7,13 @@
 
 namespace Corvantis::Platform {
 
+class RegularFile;
+
 // Reads whole user files into text, found by path or by name inside a folder held
 // open, so that a folder renamed or replaced by a link meanwhile changes nothing
 // for the names read from it. Only regular files are read: a FIFO, device or
-// folder in a file's place is refused without ever being waited on.
+// folder in a file's place is refused without ever being waited on. Files are
+// opened and checked by RegularFile, the one place that does it.
 class FileReader {
 public:
     // How a read ended; the text holds the file only after Read.
@@ -49,6 +52,8 @@ public:
     static const char* Describe(Outcome outcome);
 
 private:
+    friend class RegularFile;
+
     // The open folder, the working folder's marker for a reader of paths, or -1.
     int folder;
 };

@@ -29,28 +29,39 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
 
 bool RegularFile::Open(const std::filesystem::path& path)
 {
+    return OpenIn(FileReader(), path.string(), FileReader::Links::Follow) == FileReader::Outcome::Read;
+}
+
+FileReader::Outcome RegularFile::OpenIn(const FileReader& folder, const std::string& name, FileReader::Links links)
+{
+    using Outcome = FileReader::Outcome;
     close();
     error.clear();
+    const bool refuseLinks = links == FileReader::Links::Refuse;
     // Non-blocking, so that opening a FIFO with no writer returns at once.
-    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int opened =
+        ::openat(folder.folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (refuseLinks ? O_NOFOLLOW : 0));
     if (opened < 0) {
-        error = std::strerror(errno);
-        return false;
+        const int reason = errno;
+        error = std::strerror(reason);
+        if (reason == ELOOP && refuseLinks)
+            return Outcome::Link;
+        return reason == ENOENT ? Outcome::Missing : Outcome::Failed;
     }
     struct stat status {};
     if (::fstat(opened, &status) != 0) {
         error = std::strerror(errno);
         ::close(opened);
-        return false;
+        return Outcome::Failed;
     }
     if (!S_ISREG(status.st_mode)) {
         error = NotRegular;
         ::close(opened);
-        return false;
+        return Outcome::NotRegular;
     }
     descriptor = opened;
     size = static_cast<std::uint64_t>(status.st_size);
-    return true;
+    return Outcome::Read;
 }
 
 std::size_t RegularFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)

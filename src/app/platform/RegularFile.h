@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/FileReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +14,8 @@ namespace Corvantis::Platform {
 // A user's file opened for reading, only when it is a regular file: a FIFO,
 // device or folder in its place is refused at once, never waited on (the file is
 // opened without blocking and checked on the open descriptor, so nothing can be
-// swapped in between the check and the reads). Move-only; closes with its owner.
+// swapped in between the check and the reads). Every read of a user file opens
+// it here, directly or through FileReader. Move-only; closes with its owner.
 class RegularFile {
 public:
     RegularFile() = default;
@@ -25,6 +28,9 @@ public:
     // Opens the file, closing whatever this object held. False when it cannot be
     // opened or is not a regular file; Error then says why.
     bool Open(const std::filesystem::path& path);
+    // Opens a name inside the reader's folder (a path for a reader of paths), as
+    // Open does; the outcome tells why it failed, and is Read when it opened.
+    FileReader::Outcome OpenIn(const FileReader& folder, const std::string& name, FileReader::Links links);
     // The Error text of a file that opened but is not a regular file.
     static constexpr const char* NotRegular = "not a regular file";
     bool IsOpen() const { return descriptor >= 0; }

@@ -1,5 +1,6 @@
 #include "app/plugins/NativePlugin.h"
 
+#include "app/platform/RegularFile.h"
 #include "app/plugins/PluginHostFunctions.h"
 
 #include <spdlog/spdlog.h>
@@ -21,6 +22,12 @@ std::optional<PluginRecord> NativePlugin::Load(const std::filesystem::path& file
     const std::string name = file.filename().string();
     // An absolute path, so the loader never searches its library folders for it.
     const std::filesystem::path absolute = std::filesystem::absolute(file);
+    // The loader would wait for ever on a FIFO in a library's place.
+    if (Platform::RegularFile checked; !checked.Open(absolute)) {
+        spdlog::error("Failed to load plugin: {}", name);
+        spdlog::error("{}", checked.Error());
+        return std::nullopt;
+    }
     void* handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         spdlog::error("Failed to load plugin: {}", name);

@@ -1,5 +1,6 @@
 #include "app/plugins/WasmPlugin.h"
 
+#include "app/platform/FileReader.h"
 #include "app/plugins/WasmImports.h"
 
 #include <spdlog/spdlog.h>
@@ -8,8 +9,6 @@
 #include <wabt/interp/binary-reader-interp.h>
 #include <wabt/interp/interp.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -18,15 +17,17 @@ namespace Corvantis::PluginHost {
 namespace {
 namespace wi = wabt::interp;
 
+// Only a regular file: a FIFO in a module's place must not stop start-up.
 std::optional<std::vector<char>> readFile(const std::filesystem::path& file)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
+    using Corvantis::Platform::FileReader;
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(file.string(), FileReader::Links::Follow, text);
+    if (read != FileReader::Outcome::Read) {
+        spdlog::error("Cannot read the plugin {}: {}", file.filename().string(), FileReader::Describe(read));
         return std::nullopt;
-    std::vector<char> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (stream.bad())
-        return std::nullopt;
-    return bytes;
+    }
+    return std::vector<char>(text.begin(), text.end());
 }
 
 std::string describe(const wabt::Errors& errors)

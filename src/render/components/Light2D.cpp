@@ -1,6 +1,7 @@
 #include "render/components/Light2D.h"
 
 #include "app/Application.h"
+#include "app/JsonField.h"
 #include "app/gui/components/FormTable.h"
 #include "render/components/LightIcon.h"
 #include "scene/Entity.h"
@@ -96,12 +97,14 @@ nlohmann::json Light2D::Serialize(Entity*)
 
 void Light2D::Deserialize(nlohmann::json data, Entity*)
 {
-    const float readAttenuation = data["attenuation"].get<float>();
+    const float readAttenuation = JsonField::Number<float>(data["attenuation"], "attenuation");
     auto& colour = data["color"];
-    const glm::vec3 readColour(colour["r"].get<float>(), colour["g"].get<float>(), colour["b"].get<float>());
-    const float readIntensity = data["intensity"].get<float>();
-    const glm::vec2 readPosition = Vec2FromJson(data["pos"]);
-    const float readRadius = data["radius"].get<float>();
+    const glm::vec3 readColour(JsonField::Number<float>(colour["r"], "color/r"),
+                               JsonField::Number<float>(colour["g"], "color/g"),
+                               JsonField::Number<float>(colour["b"], "color/b"));
+    const float readIntensity = JsonField::Number<float>(data["intensity"], "intensity");
+    const glm::vec2 readPosition = Vec2FromJson(data, "pos");
+    const float readRadius = JsonField::Number<float>(data["radius"], "radius");
     attenuation = readAttenuation;
     color = readColour;
     intensity = readIntensity;

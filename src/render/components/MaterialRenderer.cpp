@@ -1,8 +1,6 @@
 #include "render/components/MaterialRenderer.h"
 
 #include "app/Application.h"
-#include "app/gui/FileDialog.h"
-#include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
 #include "app/gui/ProjectBrowserFilePayload.h"
 #include "app/gui/components/FormTable.h"
@@ -90,12 +88,6 @@ MaterialRenderer::MaterialRenderer()
     categories = {"General"};
 }
 
-MaterialRenderer::~MaterialRenderer()
-{
-    if (!dialogKey.empty() && GUI::FileDialog::Get().IsOpened(dialogKey))
-        GUI::FileDialog::Get().Close();
-}
-
 void MaterialRenderer::Update(Entity*) {}
 
 void MaterialRenderer::OnLoad(Entity*) {}
@@ -124,32 +116,12 @@ void MaterialRenderer::drawLoadMaterial(Entity* entity)
     ImGui::TextUnformatted("No material assigned.");
     if (ImGui::Button(ICON_CI_FOLDER_OPENED " Load Material")) {
         if (const auto folder = projectFolder()) {
-            const auto config = GuiManager::Get().MakeFileDialogConfig(*folder, GUI::FileDialog::FlagModal);
-            GUI::FileDialog::Get().Open(LoadMaterialKey, "Select Material", ".crvmat", config);
-            dialogKey = LoadMaterialKey;
+            dialog.Open(LoadMaterialKey, "Select Material", ".crvmat", *folder);
         } else {
             ImGui::TextUnformatted(NoProjectText);
         }
     }
-    displayDialog(LoadMaterialKey, [this, entity](const std::string& chosen) { loadChosenMaterial(chosen, entity); });
-}
-
-void MaterialRenderer::displayDialog(const std::string& key, const std::function<void(const std::string&)>& chosen)
-{
-    GUI::FileDialog& dialog = GUI::FileDialog::Get();
-    if (dialogKey != key)
-        return;
-    // Closed elsewhere, or taken over by another part of the editor.
-    if (!dialog.IsOpened(key)) {
-        dialogKey.clear();
-        return;
-    }
-    if (!dialog.Display(key, ImGuiWindowFlags_NoCollapse, ImVec2(0.0f, 0.0f)))
-        return;
-    if (dialog.IsOk())
-        chosen(dialog.GetFilePathName());
-    dialog.Close();
-    dialogKey.clear();
+    dialog.Display(LoadMaterialKey, [this, entity](const std::string& chosen) { loadChosenMaterial(chosen, entity); });
 }
 
 // A material that cannot be read is not assigned at all, so no half-read material
@@ -207,14 +179,12 @@ void MaterialRenderer::drawChooseTexture(const std::string& label, int slotIndex
     const std::string key = "SelectTexture_" + label;
     if (ImGui::Button(button.c_str())) {
         if (const auto folder = projectFolder("assets")) {
-            const auto config = GuiManager::Get().MakeFileDialogConfig(*folder, GUI::FileDialog::FlagModal);
-            GUI::FileDialog::Get().Open(key, "Select image file", ".png,.jpg,.jpeg", config);
-            dialogKey = key;
+            dialog.Open(key, "Select image file", ".png,.jpg,.jpeg", *folder);
         } else {
             ImGui::TextUnformatted(NoProjectText);
         }
     }
-    displayDialog(key, [entity, slotIndex](const std::string& chosen) {
+    dialog.Display(key, [entity, slotIndex](const std::string& chosen) {
         if (const auto& material = entity->mesh.material)
             material->SetTexture(slotIndex, ProjectFilePath::Stored(chosen));
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/components/OwnedFileDialog.h"
 #include "scene/ecs/Component.h"
 #include "scene/ecs/ComponentRegistration.h"
 
@@ -29,8 +30,6 @@ namespace Corvantis::ECS {
 class MaterialRenderer : public Component {
 public:
     MaterialRenderer();
-    // Closes the file dialog it left open.
-    ~MaterialRenderer() override;
 
     // Without a material: "Load Material" and its file dialog. With one: a section
     // per texture slot (see drawTextureSlot).
@@ -75,12 +74,8 @@ private:
     void drawSlotImage(int slotIndex, Entity* entity);
     void drawChooseTexture(const std::string& label, int slotIndex, Entity* entity);
     void drawSlotSettings(const std::string& label, int slotIndex, Entity* entity);
-    // Displays the shared file dialog while it is open under key and this component
-    // opened it; once the user confirmed, calls chosen with the path; then closes it.
-    void displayDialog(const std::string& key, const std::function<void(const std::string&)>& chosen);
-
-    // The key of the file dialog this component opened ("" for none).
-    std::string dialogKey;
+    // The shared file dialog as this component opened it; closed when it goes.
+    GUI::OwnedFileDialog dialog;
 };
 
 } // namespace Corvantis::ECS

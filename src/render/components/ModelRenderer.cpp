@@ -1,5 +1,12 @@
 #include "render/components/ModelRenderer.h"
 
+#include "render/ModelImporter.h"
+#include "scene/Entity.h"
+#include "scene/project/ProjectFilePath.h"
+
+#include <imgui.h>
+#include <spdlog/spdlog.h>
+
 namespace Corvantis::ECS {
 
 ModelRenderer::ModelRenderer()
@@ -9,14 +16,55 @@ ModelRenderer::ModelRenderer()
     categories = {"Rendering", "3D"};
 }
 
-void ModelRenderer::DrawInspector(Entity*) {}
+void ModelRenderer::DrawInspector(Entity* entity)
+{
+    ImGui::TextUnformatted(name.c_str());
+    if (file.empty())
+        ImGui::TextDisabled("No model loaded: the entity shows its quad.");
+    else
+        ImGui::Text("Model: %s", file.c_str());
+    if (ImGui::Button("Load Model"))
+        dialog.Open(ChooseModelKey, "Choose 3D Model", ModelFilter, GUI::OwnedFileDialog::ProjectFolder());
+    dialog.Display(ChooseModelKey, [this, entity](const std::string& chosen) {
+        file = Project::ProjectFilePath::Stored(chosen);
+        LoadModel(entity, file);
+    });
+}
 
 void ModelRenderer::Update(Entity*) {}
 
-void ModelRenderer::OnLoad(Entity*) {}
+void ModelRenderer::OnLoad(Entity* entity)
+{
+    if (!file.empty() && attempted != file)
+        LoadModel(entity, file);
+}
 
 nlohmann::json ModelRenderer::Serialize(Entity*) { return {{"file", file}}; }
 
-void ModelRenderer::Deserialize(nlohmann::json data, Entity*) { file = data["file"].get<std::string>(); }
+void ModelRenderer::Deserialize(nlohmann::json data, Entity* entity)
+{
+    file = data["file"].get<std::string>();
+    if (entity != nullptr)
+        LoadModel(entity, file);
+}
+
+bool ModelRenderer::LoadModel(Entity* entity, const std::string& path)
+{
+    attempted = path;
+    if (path.empty()) {
+        spdlog::info("Model renderer of '{}' names no model file: the entity keeps its geometry", entity->name);
+        return false;
+    }
+    std::string error;
+    auto geometry = Graphics::ModelImporter::Import(Project::ProjectFilePath::Resolve(path), error);
+    if (!geometry) {
+        spdlog::error("Failed to load model {}, {}", path, error);
+        return false;
+    }
+    spdlog::info("Loaded model {} into '{}': {} vertices, {} triangles", path, entity->name,
+                 geometry->vertices.size() / 8, geometry->indices.size() / 3);
+    entity->mesh.ReplaceGeometry(std::move(geometry->vertices), std::move(geometry->indices));
+    return true;
+}
 
 } // namespace Corvantis::ECS

@@ -1,5 +1,6 @@
 #include "render/components/TileGrid.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -13,4 +14,15 @@ void TileGrid::Resize(std::uint32_t newColumns, std::uint32_t newRows)
     columns = newColumns;
     rows = newRows;
     tileIndices.assign(static_cast<std::size_t>(cells), -1);
+}
+
+void TileGrid::ResizeKeepingCells(std::uint32_t newColumns, std::uint32_t newRows)
+{
+    const TileGrid old = *this;
+    Resize(newColumns, newRows);
+    const std::uint32_t keptColumns = std::min(old.columns, columns);
+    const std::uint32_t keptRows = std::min(old.rows, rows);
+    for (std::uint32_t row = 0; row < keptRows; ++row)
+        for (std::uint32_t column = 0; column < keptColumns; ++column)
+            At(column, row) = old.tileIndices[column + static_cast<std::size_t>(row) * old.columns];
 }

@@ -1,5 +1,6 @@
 #include "render/material/Material.h"
 
+#include "app/JsonReader.h"
 #include "app/platform/FileReader.h"
 #include "render/LoadTexture.h"
 #include "scene/project/ProjectFilePath.h"
@@ -61,7 +62,7 @@ bool Material::ReadRecord()
         return false;
     }
     try {
-        LoadFromJson(nlohmann::json::parse(text));
+        LoadFromJson(JsonReader().ParseWhole(text));
     } catch (const nlohmann::json::exception& error) {
         spdlog::error("The material file {} holds no valid material: {}", path, error.what());
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/JsonField.h"
+
 #include <cstdint>
 #include <string>
 
@@ -19,6 +21,6 @@ struct AssetRecord {
 
     bool operator==(const AssetRecord&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(AssetRecord, uuid, name, filePath, type, version)
+CORVANTIS_JSON_RECORD(AssetRecord, uuid, name, filePath, type, version)
 
 } // namespace Corvantis::Project::Assets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/JsonField.h"
 #include "scene/assets/AssetRecord.h"
 
 #include <string>
@@ -16,6 +17,6 @@ struct AssetRegistryData {
     int version = 1;
     std::vector<AssetRecord> assets;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(AssetRegistryData, type, version, assets)
+CORVANTIS_JSON_RECORD(AssetRegistryData, type, version, assets)
 
 } // namespace Corvantis::Project::Assets

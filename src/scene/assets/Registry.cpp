@@ -2,6 +2,10 @@
 
 #include "app/Application.h"
 #include "app/DocumentWriter.h"
+#include "app/JsonField.h"
+#include "app/JsonReader.h"
+#include "app/Utils.h"
+#include "app/platform/FileReader.h"
 #include "scene/assets/Asset.h"
 #include "scene/project/Project.h"
 
@@ -10,16 +14,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
+using Corvantis::Platform::FileReader;
 
 namespace Corvantis::Project::Assets {
 
@@ -27,12 +27,10 @@ namespace {
 
 constexpr const char* RegistryFileName = ".assetreg";
 
-// One JSON value from the start of the text; whatever follows it is ignored.
-nlohmann::json parseLeadingValue(std::istream& stream)
+// The version of a record or asset file, range-checked; the default when absent.
+std::int32_t versionOf(const nlohmann::json& object, std::int32_t absent)
 {
-    nlohmann::json value;
-    stream >> value;
-    return value;
+    return object.contains("version") ? JsonField::Member<std::int32_t>(object, "version") : absent;
 }
 
 bool isBlank(const std::string& text)
@@ -45,8 +43,7 @@ AssetRecord readRegistryEntry(const nlohmann::json& entry)
     if (!entry.is_object())
         throw std::runtime_error(std::string("an asset record must be a JSON object, but is ") + entry.type_name());
     return AssetRecord{entry.value("uuid", std::string()), entry.value("name", std::string()),
-                       entry.value("filePath", std::string()), entry.value("type", std::string()),
-                       entry.value("version", 0)};
+                       entry.value("filePath", std::string()), entry.value("type", std::string()), versionOf(entry, 0)};
 }
 
 Registry::Table readRegistry(const nlohmann::json& document)
@@ -70,21 +67,22 @@ struct AssetFile {
 
 // The record an asset file describes; nothing, with a warning, when the file
 // cannot be read or names no UUID.
-std::optional<AssetRecord> readAssetFile(const AssetFile& file, const fs::path& folder)
+std::optional<AssetRecord> readAssetFile(const AssetFile& file, const fs::path& folder, JsonReader& reader)
 {
-    std::ifstream stream(file.path, std::ios::binary);
-    if (!stream) {
-        spdlog::warn("Skipping asset file '{}': {}", file.path.string(), std::strerror(errno));
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(file.path.string(), FileReader::Links::Follow, text);
+    if (read != FileReader::Outcome::Read) {
+        spdlog::warn("Skipping asset file '{}': {}", file.path.string(), FileReader::Describe(read));
         return std::nullopt;
     }
     AssetRecord record;
     try {
-        const nlohmann::json value = parseLeadingValue(stream);
+        const nlohmann::json value = reader.Parse(text);
         if (!value.is_object())
             throw std::runtime_error(std::string("expected a JSON object, but found ") + value.type_name());
         record.uuid = value.value("uuid", std::string());
         record.name = value.value("name", file.path.stem().string());
-        record.version = value.value("version", 1);
+        record.version = versionOf(value, 1);
     } catch (const std::exception& exception) {
         spdlog::warn("Skipping asset file '{}': {}", file.path.string(), exception.what());
         return std::nullopt;
@@ -111,8 +109,16 @@ std::optional<std::vector<AssetFile>> findAssetFiles(const fs::path& folder)
         if (!entry->is_regular_file(typeError))
             continue;
         const auto kind = Registry::extensionTypes.find(entry->path().extension().string());
-        if (kind != Registry::extensionTypes.end())
-            files.push_back({entry->path(), &kind->second});
+        if (kind == Registry::extensionTypes.end())
+            continue;
+        // The registry's file is UTF-8 JSON: such a name could only be stored
+        // with replacement characters, as a path that names no file.
+        if (!Utils::IsUtf8(entry->path().string())) {
+            spdlog::warn("Skipping asset file '{}': its name is not valid UTF-8",
+                         Utils::EscapeInvalidUtf8(entry->path().string()));
+            continue;
+        }
+        files.push_back({entry->path(), &kind->second});
     }
     if (error) {
         spdlog::error("Cannot scan the asset folder '{}': {}", folder.string(), error.message());
@@ -144,28 +150,20 @@ void Registry::OnDefaultsCreated()
 
 bool Registry::Load(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) {
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(path.string(), FileReader::Links::Follow, text);
+    if (read == FileReader::Outcome::Missing) {
         spdlog::error("Asset file does not exist: {}", path.string());
         return false;
     }
-    if (!fs::is_regular_file(status)) {
-        spdlog::error("Cannot read the asset registry {}: it is not a regular file", path.string());
-        return false;
-    }
-    std::ifstream stream(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (!stream.is_open() || stream.bad()) {
-        spdlog::error("Cannot read the asset registry {}: {}", path.string(), std::strerror(errno));
+    if (read != FileReader::Outcome::Read) {
+        spdlog::error("Cannot read the asset registry {}: {}", path.string(), FileReader::Describe(read));
         return false;
     }
     try {
         Table table;
-        if (!isBlank(text)) {
-            std::istringstream document(text);
-            table = readRegistry(parseLeadingValue(document));
-        }
+        if (!isBlank(text))
+            table = readRegistry(JsonReader().Parse(text));
         assets = std::move(table);
     } catch (const std::exception& exception) {
         spdlog::error("Failed to read the asset registry {}: {}", path.string(), exception.what());
@@ -197,8 +195,9 @@ std::optional<Registry::Table> Registry::scan(const fs::path& projectRoot)
         return std::nullopt;
 
     Table table;
+    JsonReader reader;
     for (const AssetFile& file : *files) {
-        std::optional<AssetRecord> record = readAssetFile(file, folder);
+        std::optional<AssetRecord> record = readAssetFile(file, folder, reader);
         if (!record)
             continue;
         const auto [existing, added] = table.try_emplace(record->uuid, *record);
@@ -242,6 +241,11 @@ bool Registry::RegisterAsset(const Asset& asset)
     fs::path relative = fs::relative(asset.filePath, project->root, error);
     if (error)
         relative = asset.filePath.lexically_relative(project->root);
+    if (!Utils::IsUtf8(relative.string())) {
+        spdlog::warn("Cannot register the asset '{}': its name is not valid UTF-8",
+                     Utils::EscapeInvalidUtf8(asset.filePath.string()));
+        return false;
+    }
     AssetRecord record{asset.uuid, asset.name, relative.string(), asset.type, asset.version};
     const auto stored = assets.find(asset.uuid);
     if (stored != assets.end() && stored->second == record)

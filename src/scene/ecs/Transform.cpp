@@ -1,5 +1,6 @@
 #include "scene/ecs/Transform.h"
 
+#include "app/JsonField.h"
 #include "app/gui/components/InspectorRows.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
@@ -54,13 +55,13 @@ nlohmann::json Transform::Serialize(Entity*)
 // every component of the entity exists.
 void Transform::Deserialize(nlohmann::json data, Entity*)
 {
-    position = Vec3FromJson(data["pos"]);
+    position = Vec3FromJson(data, "pos");
     auto& rot = data["rot"];
-    rotation.x = rot["x"].get<float>();
-    rotation.y = rot["y"].get<float>();
-    rotation.z = rot["z"].get<float>();
-    rotation.w = rot["w"].get<float>();
-    scale = Vec3FromJson(data["scale"]);
+    rotation.x = JsonField::Number<float>(rot["x"], "rot/x");
+    rotation.y = JsonField::Number<float>(rot["y"], "rot/y");
+    rotation.z = JsonField::Number<float>(rot["z"], "rot/z");
+    rotation.w = JsonField::Number<float>(rot["w"], "rot/w");
+    scale = Vec3FromJson(data, "scale");
 }
 
 } // namespace Corvantis::ECS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/JsonField.h"
+
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,6 @@ struct Package {
 };
 
 // Every key is required when reading.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Package, repoUrl, name, version)
+CORVANTIS_JSON_RECORD(Package, repoUrl, name, version)
 
 } // namespace Corvantis::Project

@@ -1,8 +1,10 @@
 #include "scene/project/Project.h"
 
 #include "app/DocumentWriter.h"
+#include "app/JsonReader.h"
 #include "app/Utils.h"
 #include "app/git/GitLibrary.h"
+#include "app/platform/FileReader.h"
 #include "scene/SafePath.h"
 
 #include <git2.h>
@@ -12,8 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -26,15 +26,23 @@ namespace {
 constexpr std::string_view ProjectFileSuffix = "project.corvantis";
 
 // Parses the whole file into a fresh record, so a failure leaves the target as
-// it was. False when the file cannot be opened.
+// it was. False, with an error line, when the file cannot be read; malformed
+// content raises the JSON library's error.
 template <typename T>
-bool readRecord(const fs::path& file, T& target)
+bool readRecord(const fs::path& file, T& target, const char* what)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
+    using Corvantis::Platform::FileReader;
+    std::string text;
+    const FileReader::Outcome read = FileReader().Read(file.string(), FileReader::Links::Follow, text);
+    if (read == FileReader::Outcome::Missing) {
+        spdlog::error("Failed to load project {}, file does not exist!", what);
         return false;
-    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    T record = nlohmann::json::parse(text).get<T>();
+    }
+    if (read != FileReader::Outcome::Read) {
+        spdlog::error("Failed to load project {} from '{}': {}", what, file.string(), FileReader::Describe(read));
+        return false;
+    }
+    T record = JsonReader().ParseWhole(text).get<T>();
     target = std::move(record);
     return true;
 }
@@ -67,13 +75,18 @@ Project::Project(fs::path path) : projectFilePath(path), projectFile(std::make_s
 
 Project::Project(std::string name, fs::path path) : Project(std::move(path)) { this->name = std::move(name); }
 
-Project::StoreOutcome Project::StoreScene(Scene& scene) const
+Project::StoreOutcome Project::StoreScene(Scene& scene, std::string* reason) const
 {
     const std::string path = SceneSerializer::GetScenePath(scene.GetUUID());
     // Listed only once written, so the project file never names a scene file
     // that a failed save left missing.
-    if (!serializer.SaveScene(path, scene) || !serializer.AddScenePath(path)) {
-        spdlog::error("Could not save the scene '{}' to '{}'", scene.GetName(), path);
+    SceneSerializer::SaveResult saved = serializer.SaveScene(path, scene);
+    if (saved && !serializer.AddScenePath(path))
+        saved = {false, "the scene cannot be listed in the project file"};
+    if (!saved) {
+        spdlog::error("Could not save the scene '{}' to '{}': {}", scene.GetName(), path, saved.error);
+        if (reason != nullptr)
+            *reason = saved.error;
         return StoreOutcome::SceneNotWritten;
     }
     if (!projectFile->Save()) {
@@ -140,15 +153,15 @@ void Project::createFiles(const ProjectCreateOptions& options) const
 void Project::LoadSettings()
 {
     const auto path = ResolvePath(projectFile->data.paths.settings);
-    if (path && !readRecord(*path, settings))
-        spdlog::error("Failed to load project settings, file does not exist!");
+    if (path)
+        readRecord(*path, settings, "settings");
 }
 
 void Project::LoadPackages()
 {
     const auto path = ResolvePath(projectFile->data.paths.packages);
-    if (path && !readRecord(*path, packages))
-        spdlog::error("Failed to load project packages, file does not exist!");
+    if (path)
+        readRecord(*path, packages, "packages");
 }
 
 bool Project::SaveSettings() const

@@ -52,8 +52,9 @@ public:
     // Writes the scene to its file "data/<uuid>.json" (each entity in its own file
     // in "data/entities"), lists that file in the project file and saves the
     // project file: the one way the editor keeps a scene, for Play and the
-    // autosave alike. Failures are logged with the step that failed.
-    StoreOutcome StoreScene(Scene& scene) const;
+    // autosave alike. Failures are logged with the step that failed; when the
+    // scene was not written, reason (if given) receives why, for the user.
+    StoreOutcome StoreScene(Scene& scene, std::string* reason = nullptr) const;
 
     // True when the project folder is the top of a git repository.
     bool IsGitRepository() const;

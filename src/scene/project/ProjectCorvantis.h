@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/JsonField.h"
+
 #include <string>
 #include <vector>
 
@@ -30,7 +32,7 @@ struct ProjectCorvantis {
 
     bool operator==(const ProjectCorvantis&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ProjectCorvantis::Paths, settings, packages, scenes)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ProjectCorvantis, version, type, name, uuid, paths)
+CORVANTIS_JSON_RECORD(ProjectCorvantis::Paths, settings, packages, scenes)
+CORVANTIS_JSON_RECORD(ProjectCorvantis, version, type, name, uuid, paths)
 
 } // namespace Corvantis::Project

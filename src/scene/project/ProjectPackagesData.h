@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/JsonField.h"
 #include "scene/project/Package.h"
 
 #include <string>
@@ -19,6 +20,6 @@ struct ProjectPackagesData {
 
     bool operator==(const ProjectPackagesData&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ProjectPackagesData, type, packages)
+CORVANTIS_JSON_RECORD(ProjectPackagesData, type, packages)
 
 } // namespace Corvantis::Project

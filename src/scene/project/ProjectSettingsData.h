@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/JsonField.h"
+
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,7 +25,7 @@ struct ProjectSettingsData {
 
     bool operator==(const ProjectSettingsData&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ProjectSettingsData, type, productName, companyName, description, version,
-                                   msaaEnabled, msaaSampleCount)
+CORVANTIS_JSON_RECORD(ProjectSettingsData, type, productName, companyName, description, version, msaaEnabled,
+                      msaaSampleCount)
 
 } // namespace Corvantis::Project

@@ -1,6 +1,6 @@
 #include "simulation/animation/AnimationDriverData.h"
 
-#include "app/config/JsonInteger.h"
+#include "app/JsonField.h"
 
 #include <utility>
 
@@ -22,7 +22,7 @@ void from_json(const nlohmann::json& document, AnimationDriverData& record)
 {
     AnimationDriverData read;
     document.at("type").get_to(read.type);
-    read.version = ReadInt32(document.at("version"), "\"version\"");
+    read.version = JsonField::Member<std::int32_t>(document, "version");
     document.at("uuid").get_to(read.uuid);
     document.at("name").get_to(read.name);
     const nlohmann::json& sequences = document.at("sequences");

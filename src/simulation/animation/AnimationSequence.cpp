@@ -1,10 +1,10 @@
 #include "simulation/animation/AnimationSequence.h"
 
+#include "app/JsonField.h"
 #include "app/Utils.h"
 
 #include <spdlog/spdlog.h>
 
-#include <cmath>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -28,9 +28,9 @@ void upgradeFromFrameRecord(nlohmann::json& document)
 
 float readDuration(const nlohmann::json& value)
 {
-    const float seconds = value.get<float>();
-    if (!std::isfinite(seconds) || seconds < 0.0f)
-        throw std::runtime_error("\"duration\" must be a finite number of seconds, not below 0");
+    const float seconds = JsonField::Number<float>(value, "duration");
+    if (seconds < 0.0f)
+        throw std::runtime_error("\"duration\" must be a number of seconds, not below 0");
     return seconds;
 }
 

@@ -1,21 +1,10 @@
 #include "simulation/animation/Frame.h"
 
-#include <cmath>
+#include "app/JsonField.h"
+
 #include <stdexcept>
 
 namespace Corvantis::Animation {
-
-namespace {
-
-float finiteFloat(const nlohmann::json& value, const char* what)
-{
-    const float number = value.get<float>();
-    if (!std::isfinite(number))
-        throw std::runtime_error(std::string(what) + " must be a finite number");
-    return number;
-}
-
-} // namespace
 
 void to_json(nlohmann::json& document, const Frame& frame)
 {
@@ -28,8 +17,9 @@ void from_json(const nlohmann::json& document, Frame& frame)
     if (!offset.is_array() || offset.size() != 2)
         throw std::runtime_error("\"offset\" must be an array of two numbers");
     Frame read;
-    read.offset = {finiteFloat(offset[0], "\"offset\""), finiteFloat(offset[1], "\"offset\"")};
-    read.speed = finiteFloat(document.at("speed"), "\"speed\"");
+    // A number beyond a float is refused before it is converted, naming the key.
+    read.offset = {JsonField::Number<float>(offset[0], "offset/0"), JsonField::Number<float>(offset[1], "offset/1")};
+    read.speed = JsonField::Member<float>(document, "speed");
     read.sprite = document.at("sprite").get<std::string>();
     frame = std::move(read);
 }

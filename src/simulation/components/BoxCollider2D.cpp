@@ -47,8 +47,8 @@ nlohmann::json BoxCollider2D::Serialize(Entity*)
 
 void BoxCollider2D::Deserialize(nlohmann::json data, Entity*)
 {
-    size = Vec2FromJson(data["size"]);
-    offset = Vec2FromJson(data["offset"]);
+    size = Vec2FromJson(data, "size");
+    offset = Vec2FromJson(data, "offset");
 }
 
 } // namespace Corvantis::ECS

@@ -1,5 +1,6 @@
 #include "simulation/components/CircleCollider2D.h"
 
+#include "app/JsonField.h"
 #include "app/gui/components/InspectorRows.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
@@ -43,8 +44,8 @@ nlohmann::json CircleCollider2D::Serialize(Entity*) { return {{"radius", radius}
 
 void CircleCollider2D::Deserialize(nlohmann::json data, Entity*)
 {
-    radius = data["radius"].get<float>();
-    offset = Vec2FromJson(data["offset"]);
+    radius = JsonField::Number<float>(data["radius"], "radius");
+    offset = Vec2FromJson(data, "offset");
 }
 
 } // namespace Corvantis::ECS

@@ -1,5 +1,6 @@
 #include "simulation/components/Rigidbody2D.h"
 
+#include "app/JsonField.h"
 #include "app/gui/components/InspectorRows.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
@@ -81,11 +82,11 @@ nlohmann::json Rigidbody2D::Serialize(Entity*)
 void Rigidbody2D::Deserialize(nlohmann::json data, Entity*)
 {
     isStatic = data["isStatic"].get<bool>();
-    velocity = Vec2FromJson(data["velocity"]);
-    gravity = data["gravity"].get<float>();
-    mass = data["mass"].get<float>();
-    inverseMass = data["inverseMass"].get<float>();
-    elasticity = data["elasticity"].get<float>();
+    velocity = Vec2FromJson(data, "velocity");
+    gravity = JsonField::Number<float>(data["gravity"], "gravity");
+    mass = JsonField::Number<float>(data["mass"], "mass");
+    inverseMass = JsonField::Number<float>(data["inverseMass"], "inverseMass");
+    elasticity = JsonField::Number<float>(data["elasticity"], "elasticity");
 }
 
 } // namespace Corvantis::ECS

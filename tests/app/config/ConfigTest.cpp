@@ -92,12 +92,16 @@ TEST(Config, AcceptsByteOrderMarkAndCrLf)
 TEST(Config, UnreadableDocumentIsReportedAndNothingChanges)
 {
     struct Case {
-        const char* content;
+        std::string content;
         const char* error;
         bool belowCurrentVersion = false;
     };
     const Case cases[] = {
         {"", "parse error"},
+        {"{\"version\": 1e300, \"name\": \"x\", \"count\": 1}", "number 1e+300 is out of range for key 'version'"},
+        {"{\"version\": 3, \"name\": \"x\", \"count\": 1, \"deep\": " + std::string(100000, '[') +
+             std::string(100000, ']') + "}",
+         "the document is nested deeper than 512 levels"},
         {"[]", "must be a JSON object, but is array"},
         {"null", "must be a JSON object, but is null"},
         {"42", "must be a JSON object, but is number"},
@@ -135,6 +139,20 @@ TEST(Config, UnreadableDocumentIsReportedAndNothingChanges)
         EXPECT_EQ(lines[1].level, spdlog::level::err);
         EXPECT_NE(lines[1].message.find(c.error), std::string::npos) << lines[1].message;
     }
+}
+
+// A FIFO would block the read, and with it start-up, until some writer came.
+TEST(Config, FileThatIsNotRegularIsRefusedWithoutWaitingOnIt)
+{
+    TempDir temp;
+    TempDir::MakeFifo(temp / "doc.json");
+    SampleDocument document(temp / "doc.json");
+    LogCapture log;
+
+    EXPECT_FALSE(document.Load(nullptr));
+    EXPECT_TRUE(log.Contains("Cannot read the file: it is not a regular file", spdlog::level::err));
+    EXPECT_TRUE(document.hooks.empty());
+    EXPECT_EQ(fs::status(temp / "doc.json").type(), fs::file_type::fifo);
 }
 
 TEST(Config, ExistingEntryThatIsNoFileIsNotReplaced)
@@ -235,7 +253,7 @@ TEST(Config, LaterStepReplacesEarlierOneForTheSameVersion)
     EXPECT_EQ(document.data.count, 200);
 }
 
-TEST(Config, RecreateKeepsTheBrokenFileAsBackup)
+TEST(Config, RecreateKeepsTheBrokenFileAsBackupBesideEveryEarlierOne)
 {
     TempDir temp;
     TempDir::WriteFile(temp / "doc.json", "{ broken");
@@ -249,7 +267,23 @@ TEST(Config, RecreateKeepsTheBrokenFileAsBackup)
     EXPECT_TRUE(log.Contains("Recreate config", spdlog::level::info));
     EXPECT_EQ(document.data, Sample{});
     EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), DefaultText);
-    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak"), "{ broken");
+    // No copy is ever replaced: the new one takes the first free number.
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak"), "an older backup");
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak.1"), "{ broken");
+
+    TempDir::WriteFile(temp / "doc.json", "{ broken again");
+    ASSERT_TRUE(document.Recreate());
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak"), "an older backup");
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak.1"), "{ broken");
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak.2"), "{ broken again");
+
+    // A first backup takes the plain name.
+    TempDir fresh;
+    TempDir::WriteFile(fresh / "doc.json", "[]");
+    SampleDocument other(fresh / "doc.json");
+    ASSERT_TRUE(other.Recreate());
+    EXPECT_EQ(TempDir::ReadFile(fresh / "doc.json.bak"), "[]");
+    EXPECT_FALSE(fs::exists(fresh / "doc.json.bak.1"));
 }
 
 TEST(Config, ErrorDialogIsFilledOnlyForDocumentsThatShowIt)

@@ -118,6 +118,33 @@ TEST(EngineConfig, EveryKeyIsRequired)
     }
 }
 
+// Numbers are range-checked before they are converted: 1e300 into an int is
+// undefined, and a negative size would wrap round.
+TEST(EngineConfig, NumbersBeyondTheirFieldsAreRefused)
+{
+    SettingsFolder settings;
+    ASSERT_TRUE(EngineConfig::Get().Load(nullptr));
+    const Json defaults = Json::parse(DefaultSettings);
+    const std::pair<const char*, Json> cases[] = {
+        {"/version", 1e300},        {"/windowPos/width", 1e300},           {"/windowPos/x", -3e9},
+        {"/logLevel", 4294967296u}, {"/appearance/backgroundColor", 1e19}, {"/appearance/scaleFactor", 1e300},
+        {"/repos/0/depth", -1e10},
+    };
+    for (const auto& [pointer, value] : cases) {
+        SCOPED_TRACE(pointer);
+        Json document = defaults;
+        document[Json::json_pointer(pointer)] = value;
+        const std::string text = document.dump(2);
+        TempDir::WriteFile(settings / "settings.json", text);
+        LogCapture log;
+
+        EXPECT_FALSE(EngineConfig::Get().Load(nullptr));
+        const std::string key = Json::json_pointer(pointer).back();
+        EXPECT_TRUE(log.Contains("is out of range for key '" + key + "'", spdlog::level::err));
+        EXPECT_EQ(TempDir::ReadFile(settings / "settings.json"), text);
+    }
+}
+
 TEST(EngineConfig, ChangedSettingsReadBackExactly)
 {
     SettingsFolder settings;

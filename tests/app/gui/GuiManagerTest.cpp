@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/gui/MsgBox.h"
 #include "scene/project/Project.h"
+#include "support/FreshProcess.h"
 #include "support/ImGuiHeadless.h"
 #include "support/TempDir.h"
 
@@ -47,26 +48,51 @@ std::vector<std::string> titles(const std::vector<DialogEntry>& entries)
     return result;
 }
 
+// The window manager lives for the whole process: a test leaves its queued
+// dialogs (whose callbacks may point into the test) and window flags behind it
+// as it found them.
+class GuiManagerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const auto* window : manager.windows)
+            open.push_back(window->open);
+    }
+    void TearDown() override
+    {
+        manager.dialogs.clear();
+        manager.fileDialogs.clear();
+        for (std::size_t i = 0; i < open.size(); ++i)
+            manager.windows[i]->open = open[i];
+        manager.showDemoWindow = false;
+    }
+
+    GuiManager& manager = GuiManager::Get();
+    std::vector<bool> open;
+};
+
 } // namespace
 
 TEST(GuiManager, OwnsElevenWindowsInOrderWithTheirInitialState)
 {
-    GuiManager& manager = GuiManager::Get();
-    ASSERT_EQ(manager.windows.size(), 11u);
-    EXPECT_EQ(manager.windows[0], &manager.welcomeScreen);
-    EXPECT_EQ(manager.windows[3], &manager.log);
-    EXPECT_EQ(manager.windows[10], &manager.configErrorDialog);
-    std::vector<bool> open;
-    for (const auto* window : manager.windows)
-        open.push_back(window->open);
-    // The welcome screen follows "showWelcomeScreen" (on by default); log and browser start open.
-    EXPECT_EQ(open, (std::vector<bool>{true, false, false, true, false, false, false, true, false, false, false}));
-    EXPECT_TRUE(manager.log.coloredText && manager.log.autoScroll);
+    // The window manager is made once per process, with the state asked for here.
+    RunInFreshProcess([] {
+        GuiManager& manager = GuiManager::Get();
+        ASSERT_EQ(manager.windows.size(), 11u);
+        EXPECT_EQ(manager.windows[0], &manager.welcomeScreen);
+        EXPECT_EQ(manager.windows[3], &manager.log);
+        EXPECT_EQ(manager.windows[10], &manager.configErrorDialog);
+        std::vector<bool> open;
+        for (const auto* window : manager.windows)
+            open.push_back(window->open);
+        // The welcome screen follows "showWelcomeScreen" (on by default); log and browser start open.
+        EXPECT_EQ(open, (std::vector<bool>{true, false, false, true, false, false, false, true, false, false, false}));
+        EXPECT_TRUE(manager.log.coloredText && manager.log.autoScroll);
+    });
 }
 
-TEST(GuiManager, SameTitleKeepsTheDialogOrReplacesItAtTheEnd)
+TEST_F(GuiManagerTest, SameTitleKeepsTheDialogOrReplacesItAtTheEnd)
 {
-    GuiManager& manager = GuiManager::Get();
     std::vector<std::string> trace;
     auto first = std::make_shared<ProbeDialog>("A", &trace);
     auto other = std::make_shared<ProbeDialog>("B", &trace);
@@ -97,9 +123,8 @@ TEST(GuiManager, SameTitleKeepsTheDialogOrReplacesItAtTheEnd)
     EXPECT_EQ(manager.dialogs.back().minSize.y, 2.0f);
 }
 
-TEST(GuiManager, CallbackReplacingItsOwnDialogDuringThePass)
+TEST_F(GuiManagerTest, CallbackReplacingItsOwnDialogDuringThePass)
 {
-    GuiManager& manager = GuiManager::Get();
     manager.welcomeScreen.open = false;
     std::vector<std::string> trace;
     auto probe = std::make_shared<ProbeDialog>("Confirm", &trace);
@@ -133,9 +158,8 @@ TEST(GuiManager, CallbackReplacingItsOwnDialogDuringThePass)
     EXPECT_TRUE(gui.FindItem("Later", "OK")) << "the queued box shows once the first is answered";
 }
 
-TEST(GuiManager, FileDialogRegistrationsAndConfig)
+TEST_F(GuiManagerTest, FileDialogRegistrationsAndConfig)
 {
-    GuiManager& manager = GuiManager::Get();
     int calledBy = 0;
     manager.OpenFileDialog(
         "Key", [&](bool, void*) { calledBy = 1; }, 32, ImVec2(800, 500));
@@ -161,22 +185,26 @@ TEST(GuiManager, FileDialogRegistrationsAndConfig)
 
 TEST(GuiManager, StartsWithTheWelcomeScreenOverTheOpenWindows)
 {
-    GuiManager& manager = GuiManager::Get();
-    ImGuiHeadless gui;
-    gui.Frames(3, [&] { manager.Draw(); });
-    for (const char* title : {Corvantis::GUI::WelcomeScreen::Title, Corvantis::GUI::Log::EngineLogTitle,
-                              Corvantis::GUI::ProjectBrowser::Title}) {
-        const ImGuiWindow* window = gui.FindWindow(title);
-        ASSERT_NE(window, nullptr) << title;
-        EXPECT_TRUE(window->Active) << title;
-    }
-    EXPECT_EQ(ImGui::GetTopMostPopupModal(), gui.FindWindow(Corvantis::GUI::WelcomeScreen::Title));
+    // The window manager is made once per process, with the state asked for here.
+    RunInFreshProcess([] {
+        GuiManager& manager = GuiManager::Get();
+        ImGuiHeadless gui;
+        gui.Frames(3, [&] { manager.Draw(); });
+        for (const char* title : {Corvantis::GUI::WelcomeScreen::Title, Corvantis::GUI::Log::EngineLogTitle,
+                                  Corvantis::GUI::ProjectBrowser::Title}) {
+            const ImGuiWindow* window = gui.FindWindow(title);
+            ASSERT_NE(window, nullptr) << title;
+            EXPECT_TRUE(window->Active) << title;
+        }
+        EXPECT_EQ(ImGui::GetTopMostPopupModal(), gui.FindWindow(Corvantis::GUI::WelcomeScreen::Title));
+    });
 }
 
-TEST(GuiManager, WindowPassDrawsOpenWindowsOnly)
+TEST_F(GuiManagerTest, WindowPassDrawsOpenWindowsOnly)
 {
-    GuiManager& manager = GuiManager::Get();
     manager.welcomeScreen.open = false;
+    manager.log.open = true;
+    manager.projectBrowser.open = true;
     ImGuiHeadless gui;
     const auto draw = [&] { manager.Draw(); };
     gui.Frame(draw);

@@ -1,5 +1,6 @@
 #include "app/platform/NativeWindow.h"
 #include "support/BoxAnswerer.h"
+#include "support/FreshProcess.h"
 #include "support/GlContext.h"
 #include "support/PrivateDisplay.h"
 
@@ -44,117 +45,133 @@ void editorMonitors(GLFWmonitor*, int) {}
 
 TEST(NativeMessageBox, EnterGivesTheDefaultAnswerAndEscapeTheCautiousOne)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ok());
-    struct Case {
-        MessageBoxButtons buttons;
-        const char* key;
-        MessageBoxResult expected;
-    };
-    const Case cases[] = {
-        {MessageBoxButtons::OkCancel, "Return", MessageBoxResult::Ok},
-        {MessageBoxButtons::OkCancel, "Escape", MessageBoxResult::Cancel},
-        {MessageBoxButtons::YesNo, "KP_Enter", MessageBoxResult::Yes},
-        {MessageBoxButtons::YesNo, "Escape", MessageBoxResult::No},
-        {MessageBoxButtons::Ok, "Escape", MessageBoxResult::Ok},
-    };
-    int number = 0;
-    for (const Case& c : cases) {
-        const std::string caption = "Key case " + std::to_string(++number);
-        EXPECT_EQ(answered(display, caption, c.buttons, BoxAnswerer::PressKey(c.key)), c.expected) << caption;
-    }
+    // The windowing library meets the display once per process: this test brings its own.
+    RunInFreshProcess([] {
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok());
+        struct Case {
+            MessageBoxButtons buttons;
+            const char* key;
+            MessageBoxResult expected;
+        };
+        const Case cases[] = {
+            {MessageBoxButtons::OkCancel, "Return", MessageBoxResult::Ok},
+            {MessageBoxButtons::OkCancel, "Escape", MessageBoxResult::Cancel},
+            {MessageBoxButtons::YesNo, "KP_Enter", MessageBoxResult::Yes},
+            {MessageBoxButtons::YesNo, "Escape", MessageBoxResult::No},
+            {MessageBoxButtons::Ok, "Escape", MessageBoxResult::Ok},
+        };
+        int number = 0;
+        for (const Case& c : cases) {
+            const std::string caption = "Key case " + std::to_string(++number);
+            EXPECT_EQ(answered(display, caption, c.buttons, BoxAnswerer::PressKey(c.key)), c.expected) << caption;
+        }
+    });
 }
 
 TEST(NativeMessageBox, ButtonsAnswerWhenClicked)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ok());
-    // Buttons sit right-aligned in the bottom strip: 88 x 26, 8 apart, 16 from the edge.
-    struct Case {
-        int fromRight;
-        MessageBoxResult expected;
-    };
-    const Case cases[] = {{16 + 44, MessageBoxResult::No}, {16 + 88 + 8 + 44, MessageBoxResult::Yes}};
-    int number = 0;
-    for (const Case& c : cases) {
-        const std::string caption = "Click case " + std::to_string(++number);
-        EXPECT_EQ(
-            answered(display, caption, MessageBoxButtons::YesNo, BoxAnswerer::ClickFromBottomRight(c.fromRight, 24)),
-            c.expected)
-            << caption;
-    }
+    // The windowing library meets the display once per process: this test brings its own.
+    RunInFreshProcess([] {
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok());
+        // Buttons sit right-aligned in the bottom strip: 88 x 26, 8 apart, 16 from the edge.
+        struct Case {
+            int fromRight;
+            MessageBoxResult expected;
+        };
+        const Case cases[] = {{16 + 44, MessageBoxResult::No}, {16 + 88 + 8 + 44, MessageBoxResult::Yes}};
+        int number = 0;
+        for (const Case& c : cases) {
+            const std::string caption = "Click case " + std::to_string(++number);
+            EXPECT_EQ(answered(display, caption, MessageBoxButtons::YesNo,
+                               BoxAnswerer::ClickFromBottomRight(c.fromRight, 24)),
+                      c.expected)
+                << caption;
+        }
+    });
 }
 
 TEST(NativeMessageBox, ClosingTheWindowGivesTheCautiousAnswer)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ok());
-    struct Case {
-        MessageBoxButtons buttons;
-        MessageBoxResult expected;
-    };
-    const Case cases[] = {{MessageBoxButtons::OkCancel, MessageBoxResult::Cancel},
-                          {MessageBoxButtons::YesNo, MessageBoxResult::No},
-                          {MessageBoxButtons::Ok, MessageBoxResult::Ok}};
-    const BoxAnswerer::Action close = [&display](const PrivateDisplay::WindowInfo& window) {
-        display.RequestClose(window.id);
-        return true;
-    };
-    int number = 0;
-    for (const Case& c : cases) {
-        const std::string caption = "Close case " + std::to_string(++number);
-        EXPECT_EQ(answered(display, caption, c.buttons, close), c.expected) << caption;
-    }
+    // The windowing library meets the display once per process: this test brings its own.
+    RunInFreshProcess([] {
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok());
+        struct Case {
+            MessageBoxButtons buttons;
+            MessageBoxResult expected;
+        };
+        const Case cases[] = {{MessageBoxButtons::OkCancel, MessageBoxResult::Cancel},
+                              {MessageBoxButtons::YesNo, MessageBoxResult::No},
+                              {MessageBoxButtons::Ok, MessageBoxResult::Ok}};
+        const BoxAnswerer::Action close = [&display](const PrivateDisplay::WindowInfo& window) {
+            display.RequestClose(window.id);
+            return true;
+        };
+        int number = 0;
+        for (const Case& c : cases) {
+            const std::string caption = "Close case " + std::to_string(++number);
+            EXPECT_EQ(answered(display, caption, c.buttons, close), c.expected) << caption;
+        }
+    });
 }
 
 TEST(NativeMessageBox, LeavesTheCallersContextsAndCallbacksInPlace)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ok());
-    GlContext editor;
-    ASSERT_TRUE(editor.Ok()) << editor.Error();
-    ImGuiContext* editorGui = ImGui::CreateContext();
-    glfwSetMonitorCallback(editorMonitors);
-    glfwSetKeyCallback(editor.Window(), ownerKeys);
-    NativeWindow owner(editor.Window());
+    // The windowing library meets the display once per process: this test brings its own.
+    RunInFreshProcess([] {
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok());
+        GlContext editor;
+        ASSERT_TRUE(editor.Ok()) << editor.Error();
+        ImGuiContext* editorGui = ImGui::CreateContext();
+        glfwSetMonitorCallback(editorMonitors);
+        glfwSetKeyCallback(editor.Window(), ownerKeys);
+        NativeWindow owner(editor.Window());
 
-    unsigned long transientFor = 0;
-    const auto result = answered(
-        display, "Owned box", MessageBoxButtons::YesNo,
-        [&](const PrivateDisplay::WindowInfo& window) {
-            transientFor = display.TransientFor(window.id);
-            return BoxAnswerer::PressKey("Return")(window);
-        },
-        &owner);
+        unsigned long transientFor = 0;
+        const auto result = answered(
+            display, "Owned box", MessageBoxButtons::YesNo,
+            [&](const PrivateDisplay::WindowInfo& window) {
+                transientFor = display.TransientFor(window.id);
+                return BoxAnswerer::PressKey("Return")(window);
+            },
+            &owner);
 
-    EXPECT_EQ(result, MessageBoxResult::Yes);
-    EXPECT_EQ(transientFor, glfwGetX11Window(editor.Window()));
-    EXPECT_EQ(ImGui::GetCurrentContext(), editorGui);
-    EXPECT_EQ(glfwGetCurrentContext(), editor.Window());
-    EXPECT_EQ(glfwSetMonitorCallback(nullptr), &editorMonitors);
-    EXPECT_EQ(glfwSetKeyCallback(editor.Window(), nullptr), &ownerKeys);
-    ImGui::DestroyContext(editorGui);
+        EXPECT_EQ(result, MessageBoxResult::Yes);
+        EXPECT_EQ(transientFor, glfwGetX11Window(editor.Window()));
+        EXPECT_EQ(ImGui::GetCurrentContext(), editorGui);
+        EXPECT_EQ(glfwGetCurrentContext(), editor.Window());
+        EXPECT_EQ(glfwSetMonitorCallback(nullptr), &editorMonitors);
+        EXPECT_EQ(glfwSetKeyCallback(editor.Window(), nullptr), &ownerKeys);
+        ImGui::DestroyContext(editorGui);
+    });
 }
 
 TEST(NativeMessageBox, WithoutDisplayWritesToStandardErrorAndGivesTheDefaultAnswer)
 {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    struct Case {
-        MessageBoxButtons buttons;
-        MessageBoxResult expected;
-    };
-    const Case cases[] = {{MessageBoxButtons::Ok, MessageBoxResult::Ok},
-                          {MessageBoxButtons::OkCancel, MessageBoxResult::Ok},
-                          {MessageBoxButtons::YesNo, MessageBoxResult::Yes}};
-    for (const Case& c : cases) {
-        testing::internal::CaptureStderr();
-        const MessageBoxResult result =
-            NativeWindow::ShowMessageBox(nullptr, "Failed to load settings. See log for details.", "Corvantis Engine",
-                                         MessageBoxIcon::Error, c.buttons);
-        const std::string written = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(result, c.expected);
-        EXPECT_NE(written.find("Corvantis Engine: Failed to load settings. See log for details."), std::string::npos)
-            << written;
-    }
+    // The windowing library meets the display once per process: this test brings its own.
+    RunInFreshProcess([] {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        struct Case {
+            MessageBoxButtons buttons;
+            MessageBoxResult expected;
+        };
+        const Case cases[] = {{MessageBoxButtons::Ok, MessageBoxResult::Ok},
+                              {MessageBoxButtons::OkCancel, MessageBoxResult::Ok},
+                              {MessageBoxButtons::YesNo, MessageBoxResult::Yes}};
+        for (const Case& c : cases) {
+            testing::internal::CaptureStderr();
+            const MessageBoxResult result =
+                NativeWindow::ShowMessageBox(nullptr, "Failed to load settings. See log for details.",
+                                             "Corvantis Engine", MessageBoxIcon::Error, c.buttons);
+            const std::string written = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(result, c.expected);
+            EXPECT_NE(written.find("Corvantis Engine: Failed to load settings. See log for details."),
+                      std::string::npos)
+                << written;
+        }
+    });
 }

@@ -1,4 +1,5 @@
 #include "app/platform/ShutdownSignals.h"
+#include "support/FreshProcess.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
 
@@ -13,21 +14,24 @@ using Corvantis::Platform::ShutdownSignals;
 
 TEST(ShutdownSignals, TerminationAsksTheWindowToClose)
 {
-    GlContext gl;
-    ASSERT_TRUE(gl.Ok()) << gl.Error();
-    LogCapture log;
-    ASSERT_TRUE(ShutdownSignals::Install());
+    // A signal once received stays received for the process.
+    RunInFreshProcess([] {
+        GlContext gl;
+        ASSERT_TRUE(gl.Ok()) << gl.Error();
+        LogCapture log;
+        ASSERT_TRUE(ShutdownSignals::Install());
 
-    EXPECT_FALSE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
-    EXPECT_FALSE(glfwWindowShouldClose(gl.Window()));
+        EXPECT_FALSE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
+        EXPECT_FALSE(glfwWindowShouldClose(gl.Window()));
 
-    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-    EXPECT_TRUE(ShutdownSignals::StopRequested());
-    EXPECT_EQ(ShutdownSignals::ReceivedSignal(), SIGTERM);
-    EXPECT_TRUE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
-    EXPECT_TRUE(glfwWindowShouldClose(gl.Window()));
-    EXPECT_TRUE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
-    EXPECT_EQ(log.Count("Received signal 15"), 1u);
+        ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+        EXPECT_TRUE(ShutdownSignals::StopRequested());
+        EXPECT_EQ(ShutdownSignals::ReceivedSignal(), SIGTERM);
+        EXPECT_TRUE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
+        EXPECT_TRUE(glfwWindowShouldClose(gl.Window()));
+        EXPECT_TRUE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
+        EXPECT_EQ(log.Count("Received signal 15"), 1u);
+    });
 }
 
 TEST(ShutdownSignals, SecondInterruptEndsTheProcess)

@@ -1,6 +1,7 @@
 #include "app/platform/Splash.h"
 #include "app/platform/NativeWindow.h"
 #include "support/BoxAnswerer.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
@@ -84,79 +85,88 @@ void expectColour(const Rgb& actual, const Rgb& expected)
 
 TEST(Splash, ShowsTheStretchedPictureAndTheStatusCentredOnThePrimaryMonitor)
 {
-    PrivateDisplay display(1920, 1080);
-    ASSERT_TRUE(display.Ok());
-    TempDir temp;
-    writeQuadrantPicture(temp / Splash::ImagePath);
-    WorkingFolder folder(temp.Path());
+    // The windowing library meets the display once per process: this test brings its own.
+    RunInFreshProcess([] {
+        PrivateDisplay display(1920, 1080);
+        ASSERT_TRUE(display.Ok());
+        TempDir temp;
+        writeQuadrantPicture(temp / Splash::ImagePath);
+        WorkingFolder folder(temp.Path());
 
-    // Set before the window exists: kept and shown once it appears.
-    Splash::SetStatus("Loading settings...");
-    NativeWindow window("Corvantis Engine Startup", 800, 500);
-    ASSERT_TRUE(Splash::Show(window));
+        // Set before the window exists: kept and shown once it appears.
+        Splash::SetStatus("Loading settings...");
+        NativeWindow window("Corvantis Engine Startup", 800, 500);
+        ASSERT_TRUE(Splash::Show(window));
 
-    const auto shown = display.WaitForWindow("Corvantis Engine Startup");
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->x, 560);
-    EXPECT_EQ(shown->y, 290);
-    EXPECT_EQ(shown->width, 800);
-    EXPECT_EQ(shown->height, 500);
-    EXPECT_EQ(display.ClassName(shown->id), "Corvantis_Engine_Startup");
+        const auto shown = display.WaitForWindow("Corvantis Engine Startup");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->x, 560);
+        EXPECT_EQ(shown->y, 290);
+        EXPECT_EQ(shown->width, 800);
+        EXPECT_EQ(shown->height, 500);
+        EXPECT_EQ(display.ClassName(shown->id), "Corvantis_Engine_Startup");
 
-    const SplashScreen first(display, *shown);
-    expectColour(first.At(200, 125), Red);
-    expectColour(first.At(600, 125), Green);
-    expectColour(first.At(200, 375), Blue);
-    expectColour(first.At(600, 375), Yellow);
-    expectColour(first.At(Splash::LabelX + Splash::LabelWidth - 3, Splash::LabelY + 2), ButtonFace);
-    EXPECT_GT(first.LabelTextPixels(), 30);
+        const SplashScreen first(display, *shown);
+        expectColour(first.At(200, 125), Red);
+        expectColour(first.At(600, 125), Green);
+        expectColour(first.At(200, 375), Blue);
+        expectColour(first.At(600, 375), Yellow);
+        expectColour(first.At(Splash::LabelX + Splash::LabelWidth - 3, Splash::LabelY + 2), ButtonFace);
+        EXPECT_GT(first.LabelTextPixels(), 30);
 
-    // Each new status shows at once, without any event handling in between.
-    Splash::SetStatus("");
-    const SplashScreen empty(display, *shown);
-    EXPECT_EQ(empty.LabelTextPixels(), 0);
-    expectColour(empty.At(Splash::LabelX + 5, Splash::LabelY + 11), ButtonFace);
+        // Each new status shows at once, without any event handling in between.
+        Splash::SetStatus("");
+        const SplashScreen empty(display, *shown);
+        EXPECT_EQ(empty.LabelTextPixels(), 0);
+        expectColour(empty.At(Splash::LabelX + 5, Splash::LabelY + 11), ButtonFace);
 
-    Splash::SetStatus("Opening project...");
-    const SplashScreen opening(display, *shown);
-    EXPECT_GT(opening.LabelTextPixels(), 30);
-    EXPECT_NE(opening.Label(), first.Label());
+        Splash::SetStatus("Opening project...");
+        const SplashScreen opening(display, *shown);
+        EXPECT_GT(opening.LabelTextPixels(), 30);
+        EXPECT_NE(opening.Label(), first.Label());
 
-    window.Destroy();
-    EXPECT_FALSE(window.IsCreated());
-    Splash::SetStatus("Loading plugins...");
-    EXPECT_EQ(Splash::GetStatus(), "Loading plugins...");
+        window.Destroy();
+        EXPECT_FALSE(window.IsCreated());
+        Splash::SetStatus("Loading plugins...");
+        EXPECT_EQ(Splash::GetStatus(), "Loading plugins...");
+    });
 }
 
 TEST(Splash, MissingPictureIsReportedAndTheSplashShowsWithoutIt)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ok());
-    TempDir temp;
-    WorkingFolder folder(temp.Path());
-    LogCapture log;
+    // The windowing library meets the display once per process: this test brings its own.
+    RunInFreshProcess([] {
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok());
+        TempDir temp;
+        WorkingFolder folder(temp.Path());
+        LogCapture log;
 
-    BoxAnswerer answerer(display, "Error", BoxAnswerer::PressKey("Return"));
-    NativeWindow window("Corvantis Engine Startup", 800, 500);
-    const bool shown = Splash::Show(window);
-    ASSERT_TRUE(answerer.Succeeded());
-    ASSERT_TRUE(shown);
+        BoxAnswerer answerer(display, "Error", BoxAnswerer::PressKey("Return"));
+        NativeWindow window("Corvantis Engine Startup", 800, 500);
+        const bool shown = Splash::Show(window);
+        ASSERT_TRUE(answerer.Succeeded());
+        ASSERT_TRUE(shown);
 
-    EXPECT_TRUE(log.Contains("Failed to load texture", spdlog::level::err));
-    const auto splash = display.WaitForWindow("Corvantis Engine Startup");
-    ASSERT_TRUE(splash);
-    expectColour(SplashScreen(display, *splash).At(200, 125), ButtonFace);
+        EXPECT_TRUE(log.Contains("Failed to load texture", spdlog::level::err));
+        const auto splash = display.WaitForWindow("Corvantis Engine Startup");
+        ASSERT_TRUE(splash);
+        expectColour(SplashScreen(display, *splash).At(200, 125), ButtonFace);
+    });
 }
 
 TEST(Splash, WithoutDisplayStartUpGoesOnWithoutIt)
 {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    NativeWindow window("Corvantis Engine Startup", 800, 500);
-    EXPECT_FALSE(Splash::Show(window));
-    EXPECT_FALSE(window.IsCreated());
-    Splash::SetStatus("Loading settings...");
-    EXPECT_EQ(Splash::GetStatus(), "Loading settings...");
+    // The windowing library meets the display once per process: this test brings its own.
+    RunInFreshProcess([] {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        NativeWindow window("Corvantis Engine Startup", 800, 500);
+        EXPECT_FALSE(Splash::Show(window));
+        EXPECT_FALSE(window.IsCreated());
+        Splash::SetStatus("Loading settings...");
+        EXPECT_EQ(Splash::GetStatus(), "Loading settings...");
+    });
 }
 
 TEST(Splash, ShippedPictureDecodesAtTheSplashSize)

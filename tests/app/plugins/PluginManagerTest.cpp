@@ -67,6 +67,16 @@ protected:
         return PluginManager::Get().GetPlugins();
     }
 
+    // The libraries go, and their loggers leave the logging library's registry,
+    // so that the next test's plugins register theirs afresh.
+    void TearDown() override
+    {
+        PluginManager::Get().UnloadAll();
+        for (const PluginRecord& plugin : PluginManager::Get().GetPlugins())
+            spdlog::drop(plugin.path.filename().string());
+        spdlog::drop("hook_plugin.so");
+    }
+
     SettingsFolder settings;
     LogCapture log;
 };
@@ -138,6 +148,9 @@ TEST_F(PluginManagerTest, BrokenPluginsAreLoggedAndSkipped)
     TempDir::WriteFile(Folder() / "truncated.wasm", truncated);
     TempDir::WriteFile(Folder() / "notes.txt", "not a plugin");
     fs::create_directory(Folder() / "folder");
+    // Loading would wait for ever on a FIFO in a plugin's place.
+    TempDir::MakeFifo(Folder() / "pipe.wasm");
+    TempDir::MakeFifo(Folder() / "pipe.so");
 
     EXPECT_EQ(fileNames(LoadAll()), (std::vector<std::string>{"hello.wasm", "hook_plugin.so"}));
 
@@ -149,8 +162,9 @@ TEST_F(PluginManagerTest, BrokenPluginsAreLoggedAndSkipped)
     EXPECT_EQ(log.Count("m3_CallV failed: engine.Log imported as (i32, i32) -> ()", Error), 1u);
     EXPECT_EQ(log.Count("m3_ParseModule failed: ", Error), 1u);
     EXPECT_EQ(log.Count("Failed to find function: PluginMain", Error), 1u);
-    for (const char* file : {"upper.WASM", "notes.txt", "folder"})
+    for (const char* file : {"upper.WASM", "notes.txt", "folder", "pipe.so"})
         EXPECT_EQ(log.Count(std::string("Failed to load plugin: ") + file, Error), 1u) << file;
+    EXPECT_EQ(log.Count("not a regular file", Error), 3u); // the folder, too
 }
 
 TEST_F(PluginManagerTest, NativePluginGetsTablesAndItsOwnLogger)

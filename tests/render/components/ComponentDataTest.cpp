@@ -41,7 +41,8 @@ TEST(ComponentData, StoredDataPassesThroughUnchanged)
         {"Model Renderer", R"({"file": "/models/ship.glb"})"},
         {"Tilemap", R"({"cellSize": {"x": 16, "y": 8}, "gridSize": {"x": 2, "y": 2}, "tileIndices": [0, -1, 3, 1],
             "tileSet": {"type": "Corvantis::Graphics::TileSet", "version": 1, "name": "Ground",
-                        "atlas": {"path": "ground.png", "size": {"x": 64, "y": 64}}, "tiles": []}})"},
+                        "atlas": {"path": "ground.png", "size": [64, 64]},
+                        "tiles": [{"position": [0, 32], "size": [32, 32], "texture": 0}]}})"},
         {"Light2D", R"({"attenuation": 2.5, "color": {"b": 0.25, "g": 0.5, "r": 1.0}, "intensity": 3.0,
             "pos": {"x": -1.5, "y": 4.0}, "radius": 7.0})"},
         {"Rigidbody 2D", R"({"elasticity": 0.5, "gravity": -3.0, "inverseMass": 0.25, "isStatic": true, "mass": 4.0,
@@ -116,16 +117,17 @@ TEST(ComponentData, TilemapFitsIndicesToTheGridAndDropsAMissingTileSet)
 {
     Corvantis::ECS::Tilemap tilemap;
     tilemap.Deserialize(json::parse(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": {"x": 3, "y": 2},
-        "tileIndices": [4, 5], "tileSet": {"name": "Ground"}})"),
+        "tileIndices": [4, 5], "tileSet": {"type": "", "version": 1, "name": "Ground",
+        "atlas": {"path": "", "size": [0, 0]}, "tiles": []}})"),
                         nullptr);
     EXPECT_EQ(tilemap.grid.tileIndices, (std::vector<std::int32_t>{4, 5, -1, -1, -1, -1}));
-    EXPECT_FALSE(tilemap.tileSet.is_null());
+    EXPECT_NE(tilemap.tileSet, nullptr);
 
     tilemap.Deserialize(json::parse(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": {"x": 2, "y": 1},
         "tileIndices": [1, 2, 3, 4]})"),
                         nullptr);
     EXPECT_EQ(tilemap.grid.tileIndices, (std::vector<std::int32_t>{1, 2}));
-    EXPECT_TRUE(tilemap.tileSet.is_null());
+    EXPECT_EQ(tilemap.tileSet, nullptr);
     EXPECT_FALSE(tilemap.Serialize(nullptr).contains("tileSet"));
 
     // A cell count past 32 bits (only an edited file can ask for it) is refused.
@@ -133,6 +135,41 @@ TEST(ComponentData, TilemapFitsIndicesToTheGridAndDropsAMissingTileSet)
         "gridSize": {"x": 4294967295, "y": 2}})"),
                                      nullptr),
                  std::length_error);
+}
+
+// A few bytes of an entity file must not ask for gigabytes, nor a negative size
+// wrap round to four billion.
+TEST(ComponentData, TilemapSizesFromFilesAreCheckedBeforeTheGridIsMade)
+{
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"x": 65535, "y": 65535})", "the tilemap's \"gridSize\" of 65535 x 65535 is larger than 1024 x 1024"},
+        {R"({"x": 1025, "y": 1})", "of 1025 x 1 is larger than 1024 x 1024"},
+        {R"({"x": -1, "y": 4})", "number -1 is out of range for key 'gridSize/x'"},
+        {R"({"x": 4, "y": -2.5})", "number -2.5 is out of range for key 'gridSize/y'"},
+        {R"({"x": 4, "y": 1e300})", "number 1e+300 is out of range for key 'gridSize/y'"},
+    };
+    Corvantis::ECS::Tilemap tilemap;
+    for (const auto& [size, message] : refused) {
+        SCOPED_TRACE(size);
+        try {
+            tilemap.Deserialize(json::parse(std::string(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": )") + size + "}"),
+                                nullptr);
+            ADD_FAILURE() << "read";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(tilemap.grid.tileIndices.size(), 25u);
+    }
+    EXPECT_THROW(
+        tilemap.Deserialize(json::parse(R"({"cellSize": {"x": -8, "y": 8}, "gridSize": {"x": 1, "y": 1}})"), nullptr),
+        json::out_of_range);
+    EXPECT_THROW(tilemap.Deserialize(json::parse(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": {"x": 1, "y": 1},
+        "tileIndices": [4294967296]})"),
+                                     nullptr),
+                 json::out_of_range);
+
+    tilemap.Deserialize(json::parse(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": {"x": 1024, "y": 1024}})"), nullptr);
+    EXPECT_EQ(tilemap.grid.tileIndices.size(), 1024u * 1024u);
 }
 
 TEST(ComponentData, LightFollowsItsEntity)

@@ -30,6 +30,7 @@ protected:
         fs::create_directories(dir / "assets");
         Application::Get().SetProject(std::make_shared<Corvantis::Project::Project>(dir / "project.corvantis"));
     }
+    void TearDown() override { Application::Get().SetProject(nullptr); }
 
     void writeAsset(const std::string& relative, const std::string& content) const
     {
@@ -141,6 +142,7 @@ TEST_F(AssetRegistry, LoadReadsRegistryFiles)
         {"not JSON", "[{\"uuid\": ", false, {}},
         {"an object", R"({"uuid": "x"})", false, {}},
         {"a record that is no object", "[1]", false, {}},
+        {"a version beyond an int", R"([{"uuid": ")" + IdB + R"(", "version": 1e300}])", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +163,40 @@ TEST_F(AssetRegistry, LoadReadsRegistryFiles)
     EXPECT_FALSE(Registry::Get().Load(registryFile()));
     EXPECT_TRUE(log.Contains("Asset file does not exist: " + registryFile().string(), spdlog::level::err));
     EXPECT_EQ(Registry::assets.size(), 1u);
+
+    // A FIFO would block opening the project; it is refused at once.
+    TempDir::MakeFifo(registryFile());
+    EXPECT_FALSE(Registry::Get().Load(registryFile()));
+    EXPECT_TRUE(log.Contains("Cannot read the asset registry " + registryFile().string() + ": it is not a regular file",
+                             spdlog::level::err));
+    EXPECT_EQ(Registry::assets.size(), 1u);
+}
+
+// The registry's file is UTF-8 JSON: a name that is not UTF-8 could only be
+// stored with replacement characters, as a path naming no file.
+TEST_F(AssetRegistry, AssetFilesWithUnusableNamesOrVersionsAreSkippedWithAWarning)
+{
+    writeAsset("caf\xE9/stone.crvmat", R"({"uuid": ")" + IdA + R"("})");
+    writeAsset("huge.crvmat", R"({"uuid": ")" + IdB + R"(", "version": 1e300})");
+    writeAsset("good.crvmat", R"({"uuid": ")" + IdC + R"("})");
+
+    LogCapture log;
+    ASSERT_TRUE(Registry::Get().Refresh());
+    EXPECT_EQ(Registry::assets,
+              (Registry::Table{{IdC, {IdC, "good", "assets/good.crvmat", "Corvantis::Material", 1}}}));
+    EXPECT_EQ(log.Count("Skipping asset file '" + (dir / "assets").string() +
+                            "/caf\\xe9/stone.crvmat': its name is not valid UTF-8",
+                        spdlog::level::warn),
+              1u);
+    EXPECT_TRUE(log.Contains("Skipping asset file '" + (dir / "assets/huge.crvmat").string() +
+                                 "': [json.exception.out_of_range.406] number 1e+300 is out of range for key 'version'",
+                             spdlog::level::warn));
+    EXPECT_EQ(TempDir::ReadFile(registryFile()).find("\xEF\xBF\xBD"), std::string::npos);
+
+    // Nor does registering one store it.
+    const Asset named(IdD, "Named", dir / "assets/caf\xE9/stone.crvmat", "Corvantis::Material", 1);
+    EXPECT_FALSE(Registry::Get().RegisterAsset(named));
+    EXPECT_EQ(Registry::FindByUUID(IdD), nullptr);
 }
 
 TEST_F(AssetRegistry, AssetsRegisterThemselvesAndUnregisteringSaves)

@@ -114,3 +114,35 @@ TEST(TransformInspector, EditingRotationSetsTheQuaternion)
     EXPECT_TRUE(transform->dirty);
     EXPECT_NEAR(entity.GetRotation().x, 90.0f, 1e-3f);
 }
+
+// 1e39 lies beyond a float: the field would turn infinite, and the scene could
+// no longer be saved. The old value stays instead.
+TEST(TransformInspector, NumbersThatAreNotFiniteLeaveTheOldValue)
+{
+    ImGuiHeadless gui;
+    Entity entity("Inspected", true);
+    entity.siblingIndex = 7;
+    entity.SetPosition({1.0f, 2.0f, 3.0f});
+    entity.SetRotation({0.0f, 0.0f, 30.0f});
+    entity.SetScale({2.0f, 2.0f, 2.0f});
+    auto* transform = entity.GetComponent<Transform>();
+    const glm::quat rotation = transform->rotation;
+    const auto inspector = [&] {
+        ImGui::Begin("Details");
+        transform->DrawInspector(&entity);
+        ImGui::End();
+    };
+    gui.Frames(2, inspector);
+    for (const char* id : {"##PosX7", "##RotY7", "##ScaZ7"}) {
+        for (const char* text : {"1e39", "-1e39", "nan"}) {
+            SCOPED_TRACE(std::string(id) + " " + text);
+            ASSERT_TRUE(gui.TypeIntoItem("Details", id, text, inspector));
+            EXPECT_EQ(transform->position, glm::vec3(1.0f, 2.0f, 3.0f));
+            EXPECT_EQ(transform->rotation, rotation);
+            EXPECT_EQ(transform->scale, glm::vec3(2.0f));
+        }
+    }
+    // A finite value still goes in.
+    ASSERT_TRUE(gui.TypeIntoItem("Details", "##PosX7", "3e38", inspector));
+    EXPECT_EQ(transform->position.x, 3e38f);
+}

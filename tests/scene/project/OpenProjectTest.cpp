@@ -43,6 +43,8 @@ protected:
         ASSERT_TRUE(Recents::Get().Load(nullptr));
     }
 
+    void TearDown() override { app.SetProject(nullptr); }
+
     std::string desktopRecents() const { return TempDir::ReadFile(desktopData / "recently-used.xbel"); }
 
     TempDir desktopData;
@@ -172,6 +174,15 @@ TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
             EXPECT_EQ(TempDir::ReadFile(file), c.content);
         }
     }
+
+    // A FIFO in the project file's place is refused, never waited on.
+    fs::remove(file);
+    TempDir::MakeFifo(file);
+    LogCapture log;
+    Corvantis::GUI::ConfigErrorDialog dialog;
+    EXPECT_FALSE(app.OpenProject(file, &dialog));
+    EXPECT_NE(dialog.error.find("Cannot read the file: it is not a regular file"), std::string::npos) << dialog.error;
+    EXPECT_EQ(app.GetProject(), open);
 }
 
 TEST_F(OpenProject, UnreadableProjectFileOffersRecreate)

@@ -252,6 +252,9 @@ TEST(Project, SettingsAndPackagesFilesAreReadWhole)
              "productName": "P", "type": "t", "version": "v"})",
          "key 'msaaSampleCount' not found"},
         {"", "syntax error"},
+        {R"({"companyName": "X", "description": "d", "msaaEnabled": true, "msaaSampleCount": 1e300,
+             "productName": "P", "type": "t", "version": "v"})",
+         "number 1e+300 is out of range for key 'msaaSampleCount'"},
     };
     for (const Case& c : broken) {
         SCOPED_TRACE(c.content);
@@ -275,6 +278,16 @@ TEST(Project, SettingsAndPackagesFilesAreReadWhole)
                        R"({"packages": [{"name": "x", "repoUrl": "u"}], "type": "Corvantis::Project::Packages"})");
     EXPECT_THROW(project.LoadPackages(), std::exception);
     EXPECT_EQ(project.packages.packages.at(0).name, "tiles");
+
+    // A FIFO in a file's place is refused at once, never waited on.
+    fs::remove(dir / "settings.corv");
+    TempDir::MakeFifo(dir / "settings.corv");
+    LogCapture log;
+    project.LoadSettings();
+    EXPECT_TRUE(log.Contains("Failed to load project settings from '" + (dir / "settings.corv").string() +
+                                 "': it is not a regular file",
+                             spdlog::level::err));
+    EXPECT_EQ(project.settings, loaded);
 }
 
 TEST(Project, StoreSceneListsAFileOnlyOnceItIsWritten)

@@ -181,7 +181,7 @@ TEST_F(AnimationDriverTest, OpenRefusesMissingAndMalformedFilesWithoutTouchingTh
     TempDir::WriteFile(driverPath, huge.dump());
     log.Clear();
     EXPECT_EQ(AnimationDriver::Open(driverPath), nullptr);
-    EXPECT_TRUE(log.Contains("\"version\" is out of range", spdlog::level::err));
+    EXPECT_TRUE(log.Contains("number 1e+20 is out of range for key 'version'", spdlog::level::err));
 }
 
 TEST_F(AnimationDriverTest, SequencePathThatCannotBeCheckedIsReportedAndSkipped)

@@ -184,7 +184,7 @@ TEST_F(AnimationSequenceTest, BrokenFilesAreRefusedAndLeftAsTheyAre)
         {"duration too large for a float",
          R"({"type": "Corvantis::Animation::Sequence", "version": 2, "uuid": "x", "duration": 1e300, "loop": false,
              "frames": [], "offset": [0, 0], "speed": 0, "sprite": ""})",
-         "finite"},
+         "number 1e+300 is out of range for key 'duration'"},
         {"no uuid",
          R"({"type": "Corvantis::Animation::Sequence", "version": 2, "duration": 1, "loop": false, "frames": [],
              "offset": [0, 0], "speed": 0, "sprite": ""})",

@@ -1,6 +1,7 @@
 #include "simulation/audio/AudioDevice.h"
 #include "app/config/EngineConfig.h"
 #include "simulation/audio/AudioDeviceListener.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 
@@ -24,23 +25,29 @@ TEST(AudioDevice, OpensTheDefaultOutput)
 
 TEST(AudioDevice, UnknownDeviceNameFallsBackToTheDefault)
 {
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    SettingsFolder settings;
-    LogCapture log;
-    Corvantis::EngineConfig::GetData().audioOutputDevice = "No Such Output 42";
-    AudioDevice& device = AudioDevice::Get();
-    EXPECT_TRUE(device.IsOpen());
-    EXPECT_NE(device.GetDeviceName(), "No Such Output 42");
-    EXPECT_TRUE(log.Contains("No Such Output 42", spdlog::level::warn));
+    // The audio library chooses its backend once per process.
+    RunInFreshProcess([] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        SettingsFolder settings;
+        LogCapture log;
+        Corvantis::EngineConfig::GetData().audioOutputDevice = "No Such Output 42";
+        AudioDevice& device = AudioDevice::Get();
+        EXPECT_TRUE(device.IsOpen());
+        EXPECT_NE(device.GetDeviceName(), "No Such Output 42");
+        EXPECT_TRUE(log.Contains("No Such Output 42", spdlog::level::warn));
+    });
 }
 
 TEST(AudioDevice, NoDeviceAtAllIsLoggedAndTheEditorCarriesOn)
 {
-    setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
-    SettingsFolder settings;
-    LogCapture log;
-    EXPECT_FALSE(AudioDevice::Get().IsOpen());
-    EXPECT_TRUE(log.Contains("No audio output device", spdlog::level::err));
+    // The audio library chooses its backend once per process.
+    RunInFreshProcess([] {
+        setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
+        SettingsFolder settings;
+        LogCapture log;
+        EXPECT_FALSE(AudioDevice::Get().IsOpen());
+        EXPECT_TRUE(log.Contains("No audio output device", spdlog::level::err));
+    });
 }
 
 namespace {
@@ -95,13 +102,16 @@ protected:
 
 TEST(AudioDevice, TellsOnStandardOutputWhichDeviceItUses)
 {
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    SettingsFolder settings;
-    LogCapture log;
-    testing::internal::CaptureStdout();
-    AudioDevice::Get();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Using audio device: No Output\nCreated OpenAL Context\n");
-    EXPECT_EQ(AudioDevice::Get().GetDeviceName(), "No Output");
+    // The audio library chooses its backend once per process.
+    RunInFreshProcess([] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        SettingsFolder settings;
+        LogCapture log;
+        testing::internal::CaptureStdout();
+        AudioDevice::Get();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Using audio device: No Output\nCreated OpenAL Context\n");
+        EXPECT_EQ(AudioDevice::Get().GetDeviceName(), "No Output");
+    });
 }
 
 TEST(AudioDevice, ListsTheOutputDevices)
@@ -112,10 +122,13 @@ TEST(AudioDevice, ListsTheOutputDevices)
 
 TEST(AudioDevice, AnEmptyDeviceListIsNoError)
 {
-    setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
-    LogCapture log;
-    EXPECT_TRUE(AudioDevice::GetDevices().empty());
-    EXPECT_TRUE(log.Lines().empty());
+    // The audio library chooses its backend once per process.
+    RunInFreshProcess([] {
+        setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
+        LogCapture log;
+        EXPECT_TRUE(AudioDevice::GetDevices().empty());
+        EXPECT_TRUE(log.Lines().empty());
+    });
 }
 
 TEST_F(AudioDeviceSwitch, SwitchingToTheDeviceInUseChangesNothing)

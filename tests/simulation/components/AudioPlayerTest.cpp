@@ -8,6 +8,7 @@
 #include "scene/project/Project.h"
 #include "simulation/audio/AudioDevice.h"
 #include "support/AudioCapture.h"
+#include "support/FreshProcess.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
@@ -254,32 +255,36 @@ TEST_F(AudioPlayerTest, InspectorSaysWhyPlayDoesNothingAndLoadsAChosenFile)
 // level, and ends when it is stopped, long before the file's end.
 TEST(AudioPlayerOutput, APlayedToneIsHeardAtItsFrequencyAndLevelUntilStopped)
 {
-    AudioCapture capture;
-    SettingsFolder settings;
-    LogCapture log;
-    ASSERT_TRUE(AudioDevice::Get().IsOpen());
-    EXPECT_EQ(AudioDevice::Get().GetDeviceName(), "Wave File Writer");
-    TempDir folder;
-    const auto file = folder / "a440.wav";
-    TempDir::WriteFile(
-        file, WavBuilder::Pcm16File(1, AudioCapture::Rate, WavBuilder::Tone16(440.0, 0.5, AudioCapture::Rate, 3.0)));
-    auto player = makePlayer();
-    player->LoadWAV(file.string());
-    ASSERT_NE(player->source, 0u);
+    // The capture must come before the process's first audio call.
+    RunInFreshProcess([] {
+        AudioCapture capture;
+        SettingsFolder settings;
+        LogCapture log;
+        ASSERT_TRUE(AudioDevice::Get().IsOpen());
+        EXPECT_EQ(AudioDevice::Get().GetDeviceName(), "Wave File Writer");
+        TempDir folder;
+        const auto file = folder / "a440.wav";
+        TempDir::WriteFile(
+            file,
+            WavBuilder::Pcm16File(1, AudioCapture::Rate, WavBuilder::Tone16(440.0, 0.5, AudioCapture::Rate, 3.0)));
+        auto player = makePlayer();
+        player->LoadWAV(file.string());
+        ASSERT_NE(player->source, 0u);
 
-    wait(200);
-    player->Play();
-    wait(600);
-    player->Stop();
-    wait(800);
+        wait(200);
+        player->Play();
+        wait(600);
+        player->Stop();
+        wait(800);
 
-    const std::vector<std::int16_t> samples = capture.Samples();
-    ASSERT_GT(samples.size(), AudioCapture::Rate);
-    const AudioCapture::Tone heard = AudioCapture::Measure(samples);
-    EXPECT_NEAR(heard.frequency, 440.0, 1.0);
-    EXPECT_NEAR(heard.rms, 0.5 / std::sqrt(2.0), 0.01);
-    // Played for 0.6 s of a 3 s file (more when the machine is slow to wake the test).
-    EXPECT_GT(heard.Seconds(), 0.5);
-    EXPECT_LT(heard.Seconds(), 2.0) << "Stop ends the sound";
-    EXPECT_GT(samples.size() - heard.last, AudioCapture::Rate / 5) << "silence after Stop";
+        const std::vector<std::int16_t> samples = capture.Samples();
+        ASSERT_GT(samples.size(), AudioCapture::Rate);
+        const AudioCapture::Tone heard = AudioCapture::Measure(samples);
+        EXPECT_NEAR(heard.frequency, 440.0, 1.0);
+        EXPECT_NEAR(heard.rms, 0.5 / std::sqrt(2.0), 0.01);
+        // Played for 0.6 s of a 3 s file (more when the machine is slow to wake the test).
+        EXPECT_GT(heard.Seconds(), 0.5);
+        EXPECT_LT(heard.Seconds(), 2.0) << "Stop ends the sound";
+        EXPECT_GT(samples.size() - heard.last, AudioCapture::Rate / 5) << "silence after Stop";
+    });
 }

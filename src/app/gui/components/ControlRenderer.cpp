@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace Corvantis::GUI::Components {
 
@@ -125,22 +126,7 @@ bool drawPathField(const std::string& id, std::string* value, const FormEntry& e
     return changed;
 }
 
-} // namespace
-
-bool ControlRenderer<int>::Draw(const std::string& id, int* value, const FormEntry& entry)
-{
-    const char* format = formatOr(entry, "%d");
-    switch (entry.control) {
-    case ControlKind::Slider:
-        return ImGui::SliderInt(id.c_str(), value, truncated(entry.min), truncated(entry.max), format);
-    case ControlKind::Input:
-        return ImGui::InputInt(id.c_str(), value, truncated(entry.step), truncated(entry.stepFast));
-    case ControlKind::Combo: return drawCombo(id, value, entry.options);
-    default: return ImGui::DragInt(id.c_str(), value, entry.speed, truncated(entry.min), truncated(entry.max), format);
-    }
-}
-
-bool ControlRenderer<float>::Draw(const std::string& id, float* value, const FormEntry& entry)
+bool drawFloat(const std::string& id, float* value, const FormEntry& entry)
 {
     const char* format = formatOr(entry, "%.3f");
     switch (entry.control) {
@@ -150,7 +136,7 @@ bool ControlRenderer<float>::Draw(const std::string& id, float* value, const For
     }
 }
 
-bool ControlRenderer<glm::vec4>::Draw(const std::string& id, glm::vec4* value, const FormEntry& entry)
+bool drawVector(const std::string& id, glm::vec4* value, const FormEntry& entry)
 {
     const char* format = formatOr(entry, "%.3f");
     const float width = vectorWidth(entry);
@@ -175,6 +161,50 @@ bool ControlRenderer<glm::vec4>::Draw(const std::string& id, glm::vec4* value, c
             return ImGui::DragFloat(componentId, component, entry.speed, entry.min, entry.max, format);
         });
     }
+}
+
+bool isFinite(float value) { return std::isfinite(value); }
+bool isFinite(const glm::vec4& value)
+{
+    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z) && std::isfinite(value.w);
+}
+
+// The control edits a copy, which replaces the value only when every number in
+// it is finite: 1e39 typed into a field would make it infinite, and a document
+// cannot hold that.
+template <typename T, typename Control>
+bool finiteEdit(T* value, Control control)
+{
+    T edited = *value;
+    if (!control(&edited) || !isFinite(edited))
+        return false;
+    *value = edited;
+    return true;
+}
+
+} // namespace
+
+bool ControlRenderer<int>::Draw(const std::string& id, int* value, const FormEntry& entry)
+{
+    const char* format = formatOr(entry, "%d");
+    switch (entry.control) {
+    case ControlKind::Slider:
+        return ImGui::SliderInt(id.c_str(), value, truncated(entry.min), truncated(entry.max), format);
+    case ControlKind::Input:
+        return ImGui::InputInt(id.c_str(), value, truncated(entry.step), truncated(entry.stepFast));
+    case ControlKind::Combo: return drawCombo(id, value, entry.options);
+    default: return ImGui::DragInt(id.c_str(), value, entry.speed, truncated(entry.min), truncated(entry.max), format);
+    }
+}
+
+bool ControlRenderer<float>::Draw(const std::string& id, float* value, const FormEntry& entry)
+{
+    return finiteEdit(value, [&](float* edited) { return drawFloat(id, edited, entry); });
+}
+
+bool ControlRenderer<glm::vec4>::Draw(const std::string& id, glm::vec4* value, const FormEntry& entry)
+{
+    return finiteEdit(value, [&](glm::vec4* edited) { return drawVector(id, edited, entry); });
 }
 
 bool ControlRenderer<std::string>::Draw(const std::string& id, std::string* value, const FormEntry& entry)

@@ -11,7 +11,8 @@ namespace Corvantis::GUI::Components {
 // Draws the control of a form row for one value type, as the row's control kind
 // asks (see ControlKind), under the given widget id, and edits the value in
 // place. Draw returns true when the user changed the value in this frame. Only
-// the four specialisations below exist.
+// the four specialisations below exist. The float controls never store a number
+// that is not finite (1e39 typed into a field): the value keeps its old content.
 template <typename T>
 struct ControlRenderer;
 

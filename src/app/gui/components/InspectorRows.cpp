@@ -6,6 +6,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace Corvantis::GUI::Components {
@@ -14,6 +17,10 @@ namespace {
 const ImVec4 AxisColours[3] = {{0.95f, 0.54f, 0.65f, 1.0f}, {0.65f, 0.89f, 0.63f, 1.0f}, {0.53f, 0.7f, 0.98f, 1.0f}};
 const char* const AxisLabels[3] = {" X ", " Y ", " Z "};
 const ImVec4 White(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr float ChipPadding = 3.0f;
+constexpr float FieldWidth = 100.0f;
+// Below this a number cannot be read; the axes then go one per line.
+constexpr float NarrowestField = 48.0f;
 
 void beginRow(const char* label)
 {
@@ -24,12 +31,67 @@ void beginRow(const char* label)
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 5.0f);
 }
 
-void axisChip(int axis) { DrawAxisLabel(AxisLabels[axis], AxisColours[axis], White, 3.0f, 3.0f); }
+void axisChip(int axis) { DrawAxisLabel(AxisLabels[axis], AxisColours[axis], White, 3.0f, ChipPadding); }
+
+// Fields are 100 pixels wide, narrower when the row has less room (a narrow
+// inspector), so that the last axis is never cut off. Nothing when even fields of
+// the narrowest readable width do not fit on one line.
+std::optional<float> axisFieldWidth(std::size_t count)
+{
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
+    const float axes = static_cast<float>(count);
+    const float room = ImGui::GetContentRegionAvail().x - axes * (chip + spacing) - (axes - 1.0f) * spacing;
+    if (room / axes < NarrowestField)
+        return std::nullopt;
+    return std::min(room / axes, FieldWidth);
+}
+
+// The width of a field alone on its line after its chip.
+float lineFieldWidth()
+{
+    const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
+    const float room = ImGui::GetContentRegionAvail().x - chip - ImGui::GetStyle().ItemSpacing.x;
+    return std::clamp(room, NarrowestField, FieldWidth);
+}
 
 // One float control of the form helpers under the row's own id.
 bool floatField(const char* id, int siblingIndex, float& value, const FormEntry& entry)
 {
     return ControlRenderer<float>::Draw(id + std::to_string(siblingIndex), &value, entry);
+}
+
+// A bounded integer drag; a typed value past the bounds is brought back within them.
+bool intField(const char* id, int siblingIndex, int& value, int min, int max)
+{
+    FormEntry drag(id, &value);
+    drag.SetRange(static_cast<float>(min), static_cast<float>(max));
+    const bool changed = ControlRenderer<int>::Draw(id + std::to_string(siblingIndex), &value, drag);
+    value = std::clamp(value, min, max);
+    return changed;
+}
+
+// A row of fields, each behind the chip of its axis, on one line or, in a narrow
+// inspector, a line each; field(axis, id) draws one and says whether it was edited.
+template <typename Field>
+bool axisFields(const char* label, std::initializer_list<const char*> ids, Field field)
+{
+    beginRow(label);
+    const std::optional<float> oneLine = axisFieldWidth(ids.size());
+    const float indent = ImGui::GetCursorPosX();
+    bool changed = false;
+    int axis = 0;
+    for (const char* id : ids) {
+        if (axis > 0 && oneLine)
+            ImGui::SameLine();
+        else if (axis > 0)
+            ImGui::SetCursorPosX(indent);
+        axisChip(axis);
+        ImGui::SetNextItemWidth(oneLine ? *oneLine : lineFieldWidth());
+        changed |= field(axis, id);
+        ++axis;
+    }
+    return changed;
 }
 } // namespace
 
@@ -44,20 +106,11 @@ bool BeginInspectorTable()
 
 bool InspectorAxisRow(const char* label, std::initializer_list<const char*> ids, float* values, int siblingIndex)
 {
-    beginRow(label);
-    bool changed = false;
-    int axis = 0;
-    for (const char* id : ids) {
-        if (axis > 0)
-            ImGui::SameLine();
-        axisChip(axis);
-        ImGui::SetNextItemWidth(100.0f);
+    return axisFields(label, ids, [&](int axis, const char* id) {
         FormEntry drag(label, &values[axis]);
         drag.speed = 0.1f;
-        changed |= floatField(id, siblingIndex, values[axis], drag);
-        ++axis;
-    }
-    return changed;
+        return floatField(id, siblingIndex, values[axis], drag);
+    });
 }
 
 bool InspectorSliderRow(const char* label, const char* id, float& value, float min, float max, int siblingIndex)
@@ -68,6 +121,36 @@ bool InspectorSliderRow(const char* label, const char* id, float& value, float m
     FormEntry slider(label, &value);
     slider.SetControl(ControlKind::Slider).SetRange(min, max);
     return floatField(id, siblingIndex, value, slider);
+}
+
+bool InspectorIntAxisRow(const char* label, std::initializer_list<const char*> ids, int* values, int min, int max,
+                         int siblingIndex)
+{
+    return axisFields(label, ids,
+                      [&](int axis, const char* id) { return intField(id, siblingIndex, values[axis], min, max); });
+}
+
+bool InspectorDragRow(const char* label, int axis, const char* id, float& value, float speed, float min, float max,
+                      int siblingIndex)
+{
+    beginRow(label);
+    axisChip(axis);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    FormEntry drag(label, &value);
+    drag.SetRange(min, max);
+    drag.speed = speed;
+    const bool changed = floatField(id, siblingIndex, value, drag);
+    // Also catches a typed value that is not a number at all.
+    value = std::isfinite(value) ? std::clamp(value, min, max) : min;
+    return changed;
+}
+
+bool InspectorDragRow(const char* label, int axis, const char* id, int& value, int min, int max, int siblingIndex)
+{
+    beginRow(label);
+    axisChip(axis);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    return intField(id, siblingIndex, value, min, max);
 }
 
 } // namespace Corvantis::GUI::Components

@@ -1,13 +1,14 @@
 #version 430 core
-// One instance per non-empty cell of a tilemap: the cell's quad placed at its
-// origin, showing its tile's part of the atlas.
+// One instance per drawn cell of a tilemap: the cell's quad placed at its origin,
+// showing its tile's part of the atlas.
 
 layout(location = 0) in vec2 aCorner;   // corner within the cell, in pixels
 layout(location = 1) in vec2 aTexCoord; // corner of the tile, 0 to 1
-layout(location = 2) in vec2 aOrigin;   // the cell's origin in world units
+layout(location = 2) in vec2 aOrigin;   // the cell's origin relative to the tilemap
 layout(location = 3) in vec2 aUvOffset; // the tile's corner in the atlas
 layout(location = 4) in vec2 aUvSize;   // the tile's size in the atlas
 
+// Places the whole tilemap: cell origins do not carry its position.
 uniform mat4 model;
 uniform mat4 view;
 uniform mat4 projection;
@@ -16,9 +17,6 @@ out vec2 texCoord;
 
 void main()
 {
-    // Cell origins already carry the entity's position: it is taken out of them
-    // so that the model's translation applies once.
-    vec2 local = aOrigin - model[3].xy + aCorner;
     texCoord = aUvOffset + aTexCoord * aUvSize;
-    gl_Position = projection * view * model * vec4(local, 0.0, 1.0);
+    gl_Position = projection * view * model * vec4(aOrigin + aCorner, 0.0, 1.0);
 }

@@ -1,0 +1,19 @@
+#include "render/components/TileGrid.h"
+
+#include <gtest/gtest.h>
+
+TEST(TileGrid, AResizeKeepsTheCellsThatStillFit)
+{
+    TileGrid grid;
+    grid.Resize(3, 2);
+    grid.tileIndices = {0, 1, 2, 3, 4, 5};
+    grid.ResizeKeepingCells(2, 3);
+    EXPECT_EQ(grid.tileIndices, (std::vector<std::int32_t>{0, 1, 3, 4, -1, -1}));
+    grid.ResizeKeepingCells(4, 1);
+    EXPECT_EQ(grid.tileIndices, (std::vector<std::int32_t>{0, 1, -1, -1}));
+    // The plain resize of a read file empties everything.
+    grid.Resize(4, 1);
+    EXPECT_EQ(grid.tileIndices, std::vector<std::int32_t>(4, -1));
+    EXPECT_THROW(grid.ResizeKeepingCells(4294967295u, 2), std::length_error);
+    EXPECT_EQ(grid.tileIndices.size(), 4u) << "a refused size changes nothing";
+}
