@@ -1,12 +1,17 @@
 #pragma once
 
 #include "app/gui/Window.h"
+#include "editor/PreferencesSplitter.h"
 
 #include <string>
+#include <vector>
 
 namespace Corvantis::GUI {
 
-// The editor settings window.
+// The editor settings window. Every control writes straight into the live
+// settings record (EngineConfig), so most changes act at once; "Save" writes the
+// record to "settings.json". There is no undo: closing the window keeps the
+// edited values for the rest of the run, unsaved.
 class Preferences : public Window {
 public:
     Preferences() : Window(false) {}
@@ -15,6 +20,30 @@ public:
     static std::string Title();
 
     void Draw() override;
+
+    // The panes, each drawing the current frame's form over the live settings.
+    static void drawGeneralLoggingPane();
+    static void drawGeneralProjectsPane();
+    static void drawGeneralSystemIntegrationPane();
+    static void drawGeneralPluginsPane();
+    static void drawUIAppearancePane();
+    static void drawUIWorkspacesPane();
+    static void drawUIProjectBrowserPane();
+    static void drawUILocalizationPane();
+    static void drawIOAudioPane();
+    static void drawAdvancedGraphicsPane();
+
+    // The "Requires restart" marker as one line.
+    static void drawRestartNotice();
+    // The button that opens the GUI library's style editor.
+    static void drawStyleEditorButton();
+
+    // The output device the audio pane shows: the index of the configured device
+    // among the names when it is there, else the pane's previous choice while that
+    // is still a valid index, else the first device (0); -1 without devices.
+    static int ShownDeviceIndex(const std::vector<std::string>& devices, const std::string& configured, int previous);
+
+    PreferencesSplitter splitter;
 };
 
 } // namespace Corvantis::GUI

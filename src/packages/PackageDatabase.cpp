@@ -5,8 +5,8 @@
 #include "app/Paths.h"
 #include "app/git/GitHandle.h"
 #include "app/git/GitLibrary.h"
+#include "app/git/RemoteText.h"
 #include "app/platform/FileReader.h"
-#include "packages/RemoteText.h"
 
 #include <git2.h>
 #include <nlohmann/json.hpp>
@@ -23,6 +23,8 @@
 namespace fs = std::filesystem;
 
 namespace Corvantis::Packages {
+
+using Git::RemoteText;
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "app/Application.h"
 #include "app/Utils.h"
 #include "app/config/EngineConfig.h"
+#include "app/git/RemoteText.h"
 #include "app/gui/components/IndeterminateProgressBar.h"
 #include "app/gui/markdown/MarkdownRenderer.h"
 #include "app/platform/FileReader.h"
-#include "packages/RemoteText.h"
 #include "scene/project/Project.h"
 
 #include <imgui.h>
@@ -196,9 +196,9 @@ const PackageManager::Readme& PackageManager::readme(const fs::path& folder)
         std::string text;
         const FileReader::Outcome read = FileReader().Read(file, FileReader::Links::Refuse, text, MaxReadmeBytes);
         if (read == FileReader::Outcome::Read)
-            shownReadme.text = Packages::RemoteText::Clean(text, true);
+            shownReadme.text = Git::RemoteText::Clean(text, true);
         else
-            spdlog::warn("Cannot show {}: {}", Packages::RemoteText::Clean(file.string()), FileReader::Describe(read));
+            spdlog::warn("Cannot show {}: {}", Git::RemoteText::Clean(file.string()), FileReader::Describe(read));
     }
     return shownReadme;
 }
@@ -223,7 +223,7 @@ void PackageManager::onLink(const std::string& link)
 {
     if (!isWebLink(link)) {
         spdlog::warn("Not opening {}: links in a package's README open only for http and https",
-                     Packages::RemoteText::Clean(link));
+                     Git::RemoteText::Clean(link));
         return;
     }
     pendingLink = link;
@@ -239,7 +239,7 @@ void PackageManager::drawLinkConfirmation()
     if (!ImGui::BeginPopupModal(OpenLinkPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize))
         return;
     ImGui::TextUnformatted("Open this link?");
-    ImGui::TextUnformatted(Packages::RemoteText::Clean(pendingLink).c_str());
+    ImGui::TextUnformatted(Git::RemoteText::Clean(pendingLink).c_str());
     if (ImGui::Button("Yes")) {
         if (openLink)
             openLink(pendingLink);

@@ -1,8 +1,8 @@
 #include "packages/RepositoriesTableView.h"
 
 #include "app/config/EngineConfig.h"
+#include "app/git/RemoteText.h"
 #include "packages/PackageDatabase.h"
-#include "packages/RemoteText.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -19,8 +19,8 @@ RepositoriesTableView::RepositoriesTableView()
 
 std::vector<std::string> RepositoriesTableView::getRowCells(const Repository& repository)
 {
-    return {Packages::RemoteText::Clean(repository.name),
-            Packages::RemoteText::RedactCredentials(Packages::RemoteText::Clean(repository.gitUrl))};
+    return {Git::RemoteText::Clean(repository.name),
+            Git::RemoteText::RedactCredentials(Git::RemoteText::Clean(repository.gitUrl))};
 }
 
 void RepositoriesTableView::beginEdit(const Repository& repository)
@@ -82,7 +82,7 @@ void RepositoriesTableView::resetEditForm()
 
 int RepositoriesTableView::drawRemoveConfirmation(Repository& repository)
 {
-    ImGui::Text("Are you sure you want to delete %s", Packages::RemoteText::Clean(repository.name).c_str());
+    ImGui::Text("Are you sure you want to delete %s", Git::RemoteText::Clean(repository.name).c_str());
     if (ImGui::Button("Yes")) {
         const std::string name = repository.name;
         std::erase_if(*rows, [&name](const Repository& row) { return row.name == name; });

@@ -379,6 +379,52 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
 }
 
+// File > New Project, a name typed into the wizard and Enter: the project is made
+// in the default project folder with its first scene, and the editor opens it.
+TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
+{
+    const fs::path projects = home / "projects";
+    fs::create_directories(projects);
+    writeSettings(home.Path(), 1280, 720);
+    nlohmann::json settings = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "settings.json"));
+    settings["defaultProjectPath"] = projects.string();
+    TempDir::WriteFile(settingsFolder / "settings.json", settings.dump(2));
+
+    EditorProcess editor(home.Path(), {"--no-splash"});
+    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
+    const auto window = settledWindow(display, 0, MenuBarHeight, 300);
+    ASSERT_TRUE(window) << editor.Output();
+    const auto clickAt = [&](int x, int y) {
+        return PrivateDisplay::Xdotool(
+            {"mousemove", "--sync", std::to_string(window->x + x), std::to_string(window->y + y), "click", "1"});
+    };
+    // "File" opens its menu; "New Project" is its first item.
+    ASSERT_TRUE(clickAt(20, 10));
+    ASSERT_TRUE(settledWindow(display, 0, 60, 300));
+    const Pixels before = display.Capture(window->x + 100, window->y + 200, 200, 1);
+    ASSERT_TRUE(clickAt(60, 33));
+    // The modal wizard dims the editor behind it, and takes typing in its name
+    // field at once (its text cursor blinks, so the screen never settles).
+    ASSERT_TRUE(WaitUntil([&] { return display.Capture(window->x + 100, window->y + 200, 200, 1) != before; },
+                          std::chrono::seconds(20), std::chrono::milliseconds(200)));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "60", "Demo"}));
+    // Held over several frames, so that a frame sees it down.
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Return", "sleep", "0.5", "keyup", "Return"}));
+
+    const auto opened = display.WaitForWindow("Corvantis Engine - Demo");
+    EXPECT_TRUE(opened) << editor.Output();
+    const fs::path projectFile = projects / "Demo" / "project.corvantis";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(projectFile); }, std::chrono::seconds(10))) << editor.Output();
+    const nlohmann::json project = nlohmann::json::parse(TempDir::ReadFile(projectFile));
+    EXPECT_EQ(project["name"], "Demo");
+    ASSERT_EQ(project["paths"]["scenes"].size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(projects / "Demo" / project["paths"]["scenes"][0].get<std::string>()));
+    EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
+    const nlohmann::json recents = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "recents.json"));
+    EXPECT_EQ(recents["projects"][0]["path"], projectFile.string());
+}
+
 namespace {
 
 constexpr std::array<std::uint8_t, 3> PlayerBlue = {61, 123, 217};

@@ -127,6 +127,15 @@ void Window::drawStackedWindows()
             window->Draw();
 }
 
+void Window::SetFirstUseSize(ImVec2 wanted)
+{
+    const ImVec2 area = ImGui::GetMainViewport()->WorkSize;
+    constexpr float Margin = 32.0f;
+    const ImVec2 size(std::min(wanted.x, std::max(area.x - Margin, 200.0f)),
+                      std::min(wanted.y, std::max(area.y - Margin, 150.0f)));
+    ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
+}
+
 void Window::CloseModal(bool* open)
 {
     *open = false;

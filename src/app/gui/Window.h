@@ -37,6 +37,10 @@ public:
     // true while shown, then call EndModal.
     bool BeginModalOnTop(const std::string& title, ImGuiWindowFlags flags = 0);
 
+    // Sizes the next window on its first use ever: the wanted size, shrunk to fit
+    // the main viewport's work area, so no window opens past the screen's edges.
+    static void SetFirstUseSize(ImVec2 wanted);
+
     bool open = false;
 
 private:

@@ -1,8 +1,8 @@
-#include "packages/RemoteText.h"
+#include "app/git/RemoteText.h"
 
 #include <gtest/gtest.h>
 
-using Corvantis::Packages::RemoteText;
+using Corvantis::Git::RemoteText;
 
 TEST(RemoteText, CleanDropsControlCharacters)
 {

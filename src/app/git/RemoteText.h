@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace Corvantis::Packages {
+namespace Corvantis::Git {
 
 // Text that comes from package repositories (package descriptions, READMEs, the
 // remote's messages) or names them (their URLs), made fit to show and to log.
@@ -20,4 +20,4 @@ public:
     static std::string RedactCredentials(std::string_view text);
 };
 
-} // namespace Corvantis::Packages
+} // namespace Corvantis::Git

@@ -1,6 +1,6 @@
-#include "packages/RemoteText.h"
+#include "app/git/RemoteText.h"
 
-namespace Corvantis::Packages {
+namespace Corvantis::Git {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::string RemoteText::RedactCredentials(std::string_view text)
     return redacted;
 }
 
-} // namespace Corvantis::Packages
+} // namespace Corvantis::Git

@@ -1,0 +1,268 @@
+#include "editor/ProjectWizard.h"
+#include "app/Application.h"
+#include "app/config/Recents.h"
+#include "app/git/GitHandle.h"
+#include "app/git/GitLibrary.h"
+#include "scene/assets/Registry.h"
+#include "scene/project/Project.h"
+#include "support/DrawnText.h"
+#include "support/ImGuiHeadless.h"
+#include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
+#include "support/TempDir.h"
+
+#include <git2.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+using Corvantis::Recents;
+using Corvantis::GUI::ProjectWizard;
+
+namespace {
+
+class ProjectWizardTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
+        ASSERT_TRUE(Recents::Get().Load(nullptr));
+        wizard.open = true;
+        wizard.projectPath = projects.Path().string();
+        gui.Frames(3, frame);
+    }
+
+    // The fields are typed into like a user would: name, then Create Project.
+    void createThroughWindow(const std::string& name)
+    {
+        ASSERT_TRUE(gui.ClickItem(ProjectWizard::Title, "Project Name##", frame));
+        gui.ReplaceText(name.c_str(), frame);
+        gui.Frames(1, frame);
+        if (wizard.open) {
+            ASSERT_TRUE(gui.ClickItem(ProjectWizard::Title, "Create Project", frame));
+        }
+        gui.Frames(2, frame);
+    }
+
+    // The remotes of the repository in the folder: name -> (URL, fetch refspecs).
+    static std::map<std::string, std::pair<std::string, std::vector<std::string>>> remotesOf(const fs::path& folder)
+    {
+        Corvantis::Git::GitLibrary::Init();
+        git_repository* raw = nullptr;
+        EXPECT_EQ(git_repository_open(&raw, folder.c_str()), 0) << folder;
+        const Corvantis::Git::RepositoryHandle repository(raw);
+        std::map<std::string, std::pair<std::string, std::vector<std::string>>> result;
+        if (!repository)
+            return result;
+        git_strarray names{};
+        git_remote_list(&names, repository.get());
+        for (size_t i = 0; i < names.count; ++i) {
+            git_remote* remote = nullptr;
+            if (git_remote_lookup(&remote, repository.get(), names.strings[i]) != 0)
+                continue;
+            git_strarray refspecs{};
+            git_remote_get_fetch_refspecs(&refspecs, remote);
+            std::vector<std::string> fetch(refspecs.strings, refspecs.strings + refspecs.count);
+            result[names.strings[i]] = {git_remote_url(remote), fetch};
+            git_strarray_dispose(&refspecs);
+            git_remote_free(remote);
+        }
+        git_strarray_dispose(&names);
+        return result;
+    }
+
+    SettingsFolder settings;
+    TempDir desktopData;
+    TempDir projects;
+    ImGuiHeadless gui;
+    // Made before the window is first drawn, so its hooks see every frame.
+    DrawnText text{ProjectWizard::Title};
+    ProjectWizard wizard;
+    std::function<void()> frame = [this] {
+        if (wizard.open)
+            wizard.Draw();
+    };
+};
+
+} // namespace
+
+TEST_F(ProjectWizardTest, CreatesTheProjectWithAFirstSceneAndOpensIt)
+{
+    Corvantis::Project::Assets::Registry::assets["stale"] = {};
+    createThroughWindow("Demo");
+    EXPECT_FALSE(wizard.open);
+    const fs::path folder = projects / "Demo";
+    const fs::path projectFile = folder / "project.corvantis";
+    ASSERT_TRUE(fs::is_regular_file(projectFile));
+    for (const char* file : {"settings.corv", "package-settings.corv", "user.corv", ".assetreg"})
+        EXPECT_TRUE(fs::exists(folder / file)) << file;
+    EXPECT_FALSE(fs::exists(folder / ".git"));
+    EXPECT_FALSE(fs::exists(folder / ".gitignore"));
+
+    const nlohmann::json document = nlohmann::json::parse(TempDir::ReadFile(projectFile));
+    EXPECT_EQ(document["name"], "Demo");
+    ASSERT_EQ(document["paths"]["scenes"].size(), 1u);
+    const nlohmann::json scene =
+        nlohmann::json::parse(TempDir::ReadFile(folder / document["paths"]["scenes"][0].get<std::string>()));
+    EXPECT_EQ(scene["name"], "Main");
+
+    ASSERT_FALSE(Recents::GetData().projects.empty());
+    const Corvantis::RecentProject& recent = Recents::GetData().projects.front();
+    EXPECT_EQ(recent.name, "Demo");
+    EXPECT_EQ(recent.uuid, document["uuid"]);
+    EXPECT_EQ(recent.path, projectFile.string());
+    const nlohmann::json recents = nlohmann::json::parse(TempDir::ReadFile(settings / "recents.json"));
+    EXPECT_EQ(recents["projects"][0]["path"], projectFile.string());
+
+    const auto open = Application::Get().GetProject();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->projectFilePath, projectFile);
+    EXPECT_TRUE(Corvantis::Project::Assets::Registry::assets.empty());
+    ASSERT_TRUE(Application::Get().sceneManager.GetActiveScene());
+    EXPECT_EQ(Application::Get().sceneManager.GetActiveScene()->GetName(), "Main");
+    EXPECT_TRUE(wizard.projectName.empty());
+    EXPECT_EQ(wizard.projectPath, projects.Path().string());
+
+    // Again: the folder is there, so nothing changes and the wizard says why.
+    const auto before = TempDir::Snapshot(projects.Path());
+    wizard.open = true;
+    gui.Frames(2, frame);
+    createThroughWindow("Demo");
+    EXPECT_TRUE(wizard.open);
+    EXPECT_TRUE(wizard.directoryExists);
+    EXPECT_TRUE(text.Contains("Directory already exists!")) << text.Text();
+    EXPECT_EQ(TempDir::Snapshot(projects.Path()), before);
+}
+
+TEST_F(ProjectWizardTest, RefusesNamesThatAreNotOneFolderWithTheReason)
+{
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"..", "cannot be \".\" or \"..\""},
+        {".", "cannot be \".\" or \"..\""},
+        {"a/b", "cannot hold \"/\""},
+        {"../escape", "cannot hold \"/\""},
+        {"back\\slash", "cannot hold \"/\" or \"\\\""},
+        {"tab\there", "control characters"},
+        {std::string(256, 'x'), "too long"},
+    };
+    const auto before = TempDir::Snapshot(projects.Path());
+    for (const Case& c : cases) {
+        wizard.projectName = c.name;
+        EXPECT_FALSE(wizard.createProject()) << c.name;
+        EXPECT_NE(wizard.problem.find(c.reason), std::string::npos) << c.name << ": " << wizard.problem;
+        ASSERT_TRUE(ProjectWizard::CheckName(c.name)) << c.name;
+    }
+    EXPECT_EQ(TempDir::Snapshot(projects.Path()), before);
+    EXPECT_FALSE(Application::Get().GetProject());
+    EXPECT_FALSE(ProjectWizard::CheckName(std::string(255, 'x')));
+    EXPECT_FALSE(ProjectWizard::CheckName("Mon jeu \xc3\xa9t\xc3\xa9"));
+
+    // Shown while typed, before anything is tried.
+    ASSERT_TRUE(gui.ClickItem(ProjectWizard::Title, "Project Name##", frame));
+    gui.ReplaceText("x/y", frame);
+    gui.Frames(2, frame);
+    EXPECT_TRUE(text.Contains("cannot hold")) << text.Text();
+}
+
+TEST_F(ProjectWizardTest, AFolderThatCannotBeMadeLeavesNoProjectOpen)
+{
+    LogCapture log;
+    wizard.projectPath = (projects / "missing" / "parent").string();
+    wizard.projectName = "Demo";
+    EXPECT_FALSE(wizard.createProject());
+    EXPECT_TRUE(wizard.open);
+    EXPECT_FALSE(wizard.problem.empty());
+    EXPECT_TRUE(log.Contains("Failed to create the project folder", LogCapture::Error));
+    EXPECT_FALSE(Application::Get().GetProject());
+    EXPECT_TRUE(Recents::GetData().projects.empty());
+}
+
+TEST_F(ProjectWizardTest, GitRepositoryWithTemplateReadmeAndRemote)
+{
+    struct Case {
+        std::string name;
+        std::string remoteName;
+        std::string remoteUrl;
+        std::string expectedRemote;
+    };
+    const std::vector<Case> cases = {
+        {"NoRemote", "", "", ""},
+        {"DefaultName", "", "https://example.org/game.git", "origin"},
+        {"Named", "upstream", "https://example.org/game.git", "upstream"},
+    };
+    for (const Case& c : cases) {
+        wizard.open = true;
+        wizard.options.initGit = true;
+        wizard.options.createReadme = true;
+        wizard.options.readmeText = "# " + c.name + "\n\nMy game.";
+        wizard.options.remoteName = c.remoteName;
+        wizard.options.remoteUrl = c.remoteUrl;
+        wizard.projectName = c.name;
+        ASSERT_TRUE(wizard.createProject()) << c.name << ": " << wizard.problem;
+
+        const fs::path folder = projects / c.name;
+        EXPECT_TRUE(fs::is_directory(folder / ".git")) << c.name;
+        EXPECT_EQ(TempDir::ReadFile(folder / "README.md"), wizard.options.readmeText);
+        EXPECT_EQ(TempDir::ReadFile(folder / ".gitignore"), TempDir::ReadFile(ProjectWizard::GitignoreTemplate));
+        EXPECT_NE(TempDir::ReadFile(folder / ".git" / "description").find("Corvantis Project"), std::string::npos);
+        const auto remotes = remotesOf(folder);
+        if (c.expectedRemote.empty()) {
+            EXPECT_TRUE(remotes.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(remotes.size(), 1u) << c.name;
+        const auto& [url, fetch] = remotes.at(c.expectedRemote);
+        EXPECT_EQ(url, c.remoteUrl);
+        EXPECT_EQ(fetch, std::vector<std::string>{"+refs/heads/*:refs/remotes/" + c.expectedRemote + "/*"});
+    }
+}
+
+TEST_F(ProjectWizardTest, CredentialsInTheRemoteUrlAreWarnedAboutAndNeverLogged)
+{
+    LogCapture log;
+    wizard.options.initGit = true;
+    wizard.options.remoteUrl = "https://player:s3cret-token@example.org/game.git";
+    gui.Frames(2, frame);
+    EXPECT_TRUE(text.Contains("holds credentials")) << text.Text();
+
+    wizard.projectName = "Secret";
+    ASSERT_TRUE(wizard.createProject());
+    EXPECT_EQ(remotesOf(projects / "Secret").at("origin").first, wizard.options.remoteUrl);
+    EXPECT_FALSE(log.Lines().empty());
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.message.find("s3cret-token"), std::string::npos) << line.message;
+
+    // A remote name git refuses: logged, and the project is still made and open.
+    log.Clear();
+    wizard.options.remoteName = "bad name..";
+    wizard.projectName = "BadRemote";
+    ASSERT_TRUE(wizard.createProject());
+    EXPECT_TRUE(log.Contains("Failed to set remote URL", LogCapture::Error));
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.message.find("s3cret-token"), std::string::npos) << line.message;
+    EXPECT_EQ(Application::Get().GetProject()->projectFilePath, projects / "BadRemote" / "project.corvantis");
+}
+
+TEST_F(ProjectWizardTest, LongStoredTextsAreCutOnCharacterBoundariesInTheFields)
+{
+    // 254 ASCII bytes and a two-byte character: the field's 255 bytes end before it.
+    wizard.open = false;
+    gui.Frames(2, frame);
+    wizard.projectName = std::string(254, 'a') + "\xc3\xa9";
+    wizard.open = true;
+    gui.Frames(3, frame);
+    // The stored text is untouched until the user edits the field.
+    EXPECT_EQ(wizard.projectName.size(), 256u);
+    ASSERT_TRUE(gui.ClickItem(ProjectWizard::Title, "Project Name##", frame));
+    gui.TypeText("b");
+    gui.Frames(2, frame);
+    EXPECT_EQ(wizard.projectName.size(), 255u);
+    EXPECT_EQ(wizard.projectName.find('\xc3'), std::string::npos) << "half a character left";
+    EXPECT_EQ(std::count(wizard.projectName.begin(), wizard.projectName.end(), 'b'), 1);
+}
