@@ -584,7 +584,7 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
         << position.dump() << editor.Output();
     // Moved right by as many world units as the pointer went; up and down not at all.
     EXPECT_GT(position["x"].get<double>(), -3.0 + 1.0);
-    EXPECT_NEAR(position["y"].get<double>(), -2.0, 1e-4);
+    EXPECT_NEAR(position["y"].get<double>(), -1.0, 1e-4);
     EXPECT_NEAR(position["z"].get<double>(), 0.0, 1e-4);
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
 }

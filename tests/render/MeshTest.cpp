@@ -532,11 +532,11 @@ TEST(SampleScene, SavedStoppedAndReloadedDrawsTheSameImage)
 
     // The player's sprite (blue, with eyes), the walker (pink), crates and grass,
     // lit by the sun.
-    const Pixel player = frame.At({-3.0f, -2.3f});
+    const Pixel player = frame.At({-3.0f, -1.3f});
     EXPECT_GT(player[2], player[0] + 60) << describe(player);
-    const Pixel crate = frame.At({3.0f, -2.0f});
+    const Pixel crate = frame.At({3.0f, -1.0f});
     EXPECT_GT(crate[0], crate[2] + 30) << describe(crate);
-    const Pixel grass = frame.At({0.0f, -3.2f});
+    const Pixel grass = frame.At({0.0f, -2.2f});
     EXPECT_GT(grass[1], grass[0] + 30) << describe(grass);
     const Pixel walker = frame.At({0.0f, 1.7f});
     EXPECT_GT(walker[0], walker[1] + 60) << describe(walker);

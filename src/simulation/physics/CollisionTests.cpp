@@ -55,10 +55,10 @@ Manifold boxVsBox(const glm::vec2& positionA, const BoxCollider2D& a, const glm:
     contact.hit = true;
     if (overlapX < overlapY) {
         contact.depth = overlapX;
-        contact.normal = glm::vec3(positionB.x > positionA.x ? 1.0f : -1.0f, 0.0f, 0.0f);
+        contact.normal = glm::vec3(centreB.x > centreA.x ? 1.0f : -1.0f, 0.0f, 0.0f);
     } else {
         contact.depth = overlapY;
-        contact.normal = glm::vec3(0.0f, positionB.y > positionA.y ? 1.0f : -1.0f, 0.0f);
+        contact.normal = glm::vec3(0.0f, centreB.y > centreA.y ? 1.0f : -1.0f, 0.0f);
     }
     contact.contactPoint = glm::vec2((minRight + maxLeft) / 2.0f, (minTop + maxBottom) / 2.0f);
     return contact;

@@ -304,16 +304,17 @@ TEST(CollisionTests, NoContactWithoutOverlapOrWithTheWrongShapes)
     }
 }
 
-TEST(CollisionTests, ShapeOffsetsMoveTheCentresButNotTheNormalsDirection)
+TEST(CollisionTests, ShapeOffsetsMoveTheCentresAndTheNormalFollowsThem)
 {
-    // The boxes' centres are swapped by the offset, yet the normal follows the
-    // entities' positions.
+    // The boxes' centres are swapped by the offset: the normal points from the first
+    // shape's centre to the second's, not between the entities' positions, or a
+    // body resting on a collider placed by an offset would be pushed through it.
     auto first = Box({0, 0}, {1, 1});
     auto second = Box({0.2f, 0}, {1, 1});
     BodyOf(*first).collider.As<Corvantis::Physics::BoxCollider2D>()->offset = {0.5f, 0};
     const Manifold contact = run(boxVsBox, first, second);
     ASSERT_TRUE(contact.hit);
-    EXPECT_EQ(contact.normal, glm::vec3(1, 0, 0));
+    EXPECT_EQ(contact.normal, glm::vec3(-1, 0, 0));
     EXPECT_NEAR(contact.depth, 0.7f, 1e-6f);
     EXPECT_NEAR(contact.contactPoint.x, 0.35f, 1e-6f);
 }
