@@ -118,8 +118,8 @@ std::optional<AssetRecord> readAssetFile(const Platform::FolderWalk::File& file,
 {
     const auto where = [&] { return (reading.folder / file.RelativePath()).string(); };
     const auto outcome = file.Read(reading.text);
-    if (outcome != Platform::FileReader::Outcome::Read) {
-        spdlog::warn("Skipping asset file '{}': {}", where(), Platform::FileReader::Describe(outcome));
+    if (outcome != FileReader::Outcome::Read) {
+        spdlog::warn("Skipping asset file '{}': {}", where(), FileReader::Describe(outcome));
         return std::nullopt;
     }
     AssetRecord record;

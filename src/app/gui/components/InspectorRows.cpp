@@ -33,27 +33,28 @@ void beginRow(const char* label)
 
 void axisChip(int axis) { DrawAxisLabel(AxisLabels[axis], AxisColours[axis], White, 3.0f, ChipPadding); }
 
+// The width each of `count` fields would get on one line, each behind its chip.
+float sharedFieldWidth(std::size_t count)
+{
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
+    const float axes = static_cast<float>(count);
+    return (ImGui::GetContentRegionAvail().x - axes * (chip + spacing) - (axes - 1.0f) * spacing) / axes;
+}
+
 // Fields are 100 pixels wide, narrower when the row has less room (a narrow
 // inspector), so that the last axis is never cut off. Nothing when even fields of
 // the narrowest readable width do not fit on one line.
 std::optional<float> axisFieldWidth(std::size_t count)
 {
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
-    const float axes = static_cast<float>(count);
-    const float room = ImGui::GetContentRegionAvail().x - axes * (chip + spacing) - (axes - 1.0f) * spacing;
-    if (room / axes < NarrowestField)
+    const float width = sharedFieldWidth(count);
+    if (width < NarrowestField)
         return std::nullopt;
-    return std::min(room / axes, FieldWidth);
+    return std::min(width, FieldWidth);
 }
 
 // The width of a field alone on its line after its chip.
-float lineFieldWidth()
-{
-    const float chip = ImGui::CalcTextSize(AxisLabels[0]).x + 2.0f * ChipPadding;
-    const float room = ImGui::GetContentRegionAvail().x - chip - ImGui::GetStyle().ItemSpacing.x;
-    return std::clamp(room, NarrowestField, FieldWidth);
-}
+float lineFieldWidth() { return std::clamp(sharedFieldWidth(1), NarrowestField, FieldWidth); }
 
 // One float control of the form helpers under the row's own id.
 bool floatField(const char* id, int siblingIndex, float& value, const FormEntry& entry)
