@@ -75,7 +75,9 @@ void SceneImage::render(MultiSampledFramebuffer& framebuffer, const Corvantis::G
     // in between (the GUI's renderer, a thumbnail) cannot leave it wrong.
     glViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());
     glClearColor(ClearColour[0], ClearColour[1], ClearColour[2], ClearColour[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil goes with the depth it shares its buffer with: nothing reads it,
+    // and a whole depth-stencil clear needs no reading back of what it keeps.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     draws.Issue();
     framebuffer.Unbind();
     framebuffer.Resolve();
