@@ -84,8 +84,9 @@ public:
     // Draws the mesh once with the model matrix and the editor camera, but only for
     // an entity that carries a material renderer; while a SceneDrawList records, the
     // draw goes into it instead, with every value taken now. Makes the GL objects on
-    // the first draw and loads the material's queued textures at once. Albedo on unit 0 and normal
-    // map on unit 1: a material slot with a file path, else the fallback texture.
+    // the first draw and loads the material's queued textures at once. Albedo on
+    // unit 0 and normal map on unit 1: a material slot with a file path, else the
+    // fallback texture.
     // Draws with the lights of the last UpdateLights (none before the first), so
     // lights reach the screen one draw later. Writes "useLighting" (on in Lit mode
     // only) and every other uniform it uses. Leaves blending on, depth writes on,
