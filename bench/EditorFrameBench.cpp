@@ -13,6 +13,7 @@
 #include "editor/EditorUI.h"
 #include "editor/EditorViews.h"
 #include "editor/Log.h"
+#include "render/ShaderCache.h"
 #include "support/SampleProject.h"
 
 #include <GLFW/glfw3.h>
@@ -277,6 +278,11 @@ void editorAgainstLibrary(benchmark::State& state, BeforeFrame&& beforeFrame)
     Editor editor;
     if (!editor.ok) {
         state.SkipWithError("the editor could not start on the sample (no display?)");
+        return;
+    }
+    // Without its programs the scene draws nothing, and the figures would flatter it.
+    if (!Corvantis::Graphics::ShaderCache::Get(Corvantis::Graphics::ShaderFiles::DefaultLit)->IsLinked()) {
+        state.SkipWithError("the scene's programs did not build: run from the build folder, with res/ beside it");
         return;
     }
     Application& app = Application::Get();
