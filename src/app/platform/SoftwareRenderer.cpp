@@ -3,6 +3,8 @@
 #include <GLFW/glfw3.h>
 
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 // Last: the X11 headers define macros (None, Status, ...) that clash with ordinary names.
 #define GLFW_EXPOSE_NATIVE_X11
@@ -25,12 +27,25 @@ bool hasExtension(const char* extensions, const char* name)
 
 bool SoftwareRenderer::IsInUse()
 {
-    Display* display = glfwGetX11Display();
-    if (display == nullptr) {
-        // Asked while the library is down, which it reports as an error; not one here.
-        glfwGetError(nullptr);
-        return false;
+    // The renderer of a run does not change: asked once (which loads the driver,
+    // the dear part), then answered from memory.
+    static std::mutex mutex;
+    static std::optional<bool> answer;
+    std::lock_guard lock(mutex);
+    if (!answer) {
+        Display* display = glfwGetX11Display();
+        if (display == nullptr) {
+            // Asked while the library is down, which it reports as an error; not one here.
+            glfwGetError(nullptr);
+            return false;
+        }
+        answer = askRenderer(display);
     }
+    return *answer;
+}
+
+bool SoftwareRenderer::askRenderer(_XDisplay* display)
+{
     const int screen = DefaultScreen(display);
     const char* extensions = glXQueryExtensionsString(display, screen);
     if (extensions == nullptr || !hasExtension(extensions, "GLX_MESA_query_renderer"))
