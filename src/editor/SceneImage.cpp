@@ -16,11 +16,12 @@ SceneImage::Placement SceneImage::Draw()
     if (framebuffer == nullptr || application.IsDrawingFirstFrame())
         return {ImGui::GetCursorScreenPos(), ImGui::GetContentRegionAvail()};
 
+    // Sized before it is bound, so that the first bind has nothing left to size.
+    const ImVec2 region = ImGui::GetContentRegionAvail();
+    fitToRegion(static_cast<int>(region.x), static_cast<int>(region.y));
     framebuffer->Bind();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    const ImVec2 region = ImGui::GetContentRegionAvail();
-    fitToRegion(static_cast<int>(region.x), static_cast<int>(region.y));
     // Set on every frame, not only on a resize: whatever drew into another target
     // in between (the GUI's renderer, a thumbnail) cannot leave it wrong.
     glViewport(0, 0, framebuffer->GetWidth(), framebuffer->GetHeight());
