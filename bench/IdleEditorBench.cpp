@@ -142,6 +142,13 @@ void IdleEditor(benchmark::State& state)
     state.counters["bare_window_fps"] = floor.framesPerSecond;
     state.counters["refresh_hz"] = refresh;
     state.counters["editor_fps_per_refresh"] = editor.framesPerSecond / refresh;
+    // Processor time a frame costs: what decides the cores once the frames reach
+    // the refresh rate.
+    const auto perFrame = [](const Idle& idle) {
+        return idle.framesPerSecond > 0.0 ? 1000.0 * idle.cores / idle.framesPerSecond : 0.0;
+    };
+    state.counters["editor_cpu_ms_per_frame"] = perFrame(editor);
+    state.counters["bare_window_cpu_ms_per_frame"] = perFrame(floor);
 }
 
 } // namespace
