@@ -23,7 +23,7 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 add_library(corvantis_deps INTERFACE)
 target_include_directories(corvantis_deps INTERFACE /usr/include/imgui /usr/include/stb)
 target_link_libraries(corvantis_deps INTERFACE
-  imgui stb Freetype::Freetype glfw OpenGL::GL glm::glm nlohmann_json::nlohmann_json
+  imgui stb Freetype::Freetype glfw OpenGL::GL OpenGL::GLX glm::glm nlohmann_json::nlohmann_json
   spdlog::spdlog fmt::fmt X11::X11 Threads::Threads wabt::wabt OpenAL::OpenAL assimp::assimp
   simdjson::simdjson PkgConfig::LIBGIT2 PkgConfig::LIBZIP PkgConfig::MD4C PkgConfig::GLIB PkgConfig::GIO ${CMAKE_DL_LIBS})
 target_compile_definitions(corvantis_deps INTERFACE

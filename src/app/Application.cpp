@@ -500,7 +500,9 @@ void Application::DrawFrame()
 
 void Application::RunFrame()
 {
+    drawingFirstFrame = firstFrame;
     DrawFrame();
+    drawingFirstFrame = false;
     glfwSwapBuffers(window);
     if (firstFrame)
         spdlog::info("First frame presented");

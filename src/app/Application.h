@@ -123,6 +123,13 @@ public:
     bool IsRestartRequested() const { return restartRequested; }
 
     GLFWwindow* GetWindow() const { return window; }
+
+    // True only while RunFrame draws the run's first frame. Work that would hold
+    // that frame up and is not needed to show the editor's interface (the scene
+    // image, the project browser's pictures) waits for the next frame, so the
+    // window shows the editor as soon as it can. Frames drawn any other way (tests,
+    // benchmarks calling DrawFrame) never count as the first.
+    bool IsDrawingFirstFrame() const { return drawingFirstFrame; }
     Camera& GetCamera() { return *camera; }
 
     // "major<separator>minor"; a number that cannot be read gives 0.
@@ -219,6 +226,8 @@ private:
     // The program title, and the open project's name after it.
     std::string windowTitle() const;
 
+    // Set by RunFrame around the drawing of the first frame.
+    bool drawingFirstFrame = false;
     // When paceFrame last asked the monitor's refresh rate (the window may move to
     // another monitor).
     double refreshRateAskedAt = -1.0;

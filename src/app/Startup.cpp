@@ -13,6 +13,7 @@
 #include "app/platform/NativeWindow.h"
 #include "app/platform/SafeModeKeys.h"
 #include "app/platform/ShutdownSignals.h"
+#include "app/platform/SoftwareRenderer.h"
 #include "app/platform/Splash.h"
 #include "app/plugins/PluginManager.h"
 #include "scene/project/Project.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <exception>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 using Corvantis::Platform::ExecutablePath;
@@ -30,6 +32,7 @@ using Corvantis::Platform::MessageBoxButtons;
 using Corvantis::Platform::MessageBoxIcon;
 using Corvantis::Platform::MessageBoxResult;
 using Corvantis::Platform::ShutdownSignals;
+using Corvantis::Platform::SoftwareRenderer;
 
 namespace Corvantis {
 
@@ -81,8 +84,13 @@ int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
     glfwInit();
     if (!options.noSplash)
         Splash::Show(splash);
+    // Asking what draws loads the OpenGL driver (a good part of making the main
+    // window), which a worker does while start-up reads its files. The splash,
+    // when shown, has loaded it already.
+    std::jthread driver([] { SoftwareRenderer::IsInUse(); });
     if (!StartApplication(options, splash))
         return 1;
+    driver.join();
     if (!options.noSplash)
         splash.Destroy();
 

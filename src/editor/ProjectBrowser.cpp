@@ -66,9 +66,11 @@ void ProjectBrowser::scanDirectory(const std::function<void(const DirectoryEntry
 
 void ProjectBrowser::Draw()
 {
-    if (!loaderStartTried && Application::Get().GetWindow() != nullptr) {
+    // Not in the first frame: making the loader's shared context would hold it up.
+    Application& application = Application::Get();
+    if (!loaderStartTried && application.GetWindow() != nullptr && !application.IsDrawingFirstFrame()) {
         loaderStartTried = true;
-        loader.Start(Application::Get().GetWindow());
+        loader.Start(application.GetWindow());
     }
     ImGui::SetNextWindowPos(ImVec2(256.0f, 128.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(720.0f, 380.0f), ImGuiCond_FirstUseEver);

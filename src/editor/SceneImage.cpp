@@ -34,7 +34,9 @@ SceneImage::Placement SceneImage::Draw()
 {
     Application& application = Application::Get();
     MultiSampledFramebuffer* framebuffer = application.sceneFramebuffer;
-    if (framebuffer == nullptr)
+    // The scene's first draw loads its textures and builds its programs, which
+    // the first frame does not wait for: the scene appears from the second.
+    if (framebuffer == nullptr || application.IsDrawingFirstFrame())
         return {ImGui::GetCursorScreenPos(), ImGui::GetContentRegionAvail()};
 
     const ImVec2 region = ImGui::GetContentRegionAvail();

@@ -14,14 +14,19 @@ MultiSampledFramebuffer::MultiSampledFramebuffer() { Create(); }
 void MultiSampledFramebuffer::Create()
 {
     samples = FramebufferStorage::SupportedSamples(samples);
-    FramebufferStorage::Target target = FramebufferStorage::Create(samples, width, height);
+    // A placeholder of one pixel until the image is first drawn into or resized:
+    // made at once at full size, the attachments would cost a software GL tens of
+    // milliseconds of start-up, to be replaced by the view's own size anyway.
+    constexpr int Placeholder = 1;
+    FramebufferStorage::Target target = FramebufferStorage::Create(samples, Placeholder, Placeholder);
     fbo = std::move(target.framebuffer);
     colorTexture = std::move(target.color);
     rbo = std::move(target.depthStencil);
     resolveFbo.Reset();
     resolveTexture.Reset();
+    sized = false;
     if (samples > 0) {
-        FramebufferStorage::Target resolve = FramebufferStorage::Create(0, width, height, false);
+        FramebufferStorage::Target resolve = FramebufferStorage::Create(0, Placeholder, Placeholder, false);
         resolveFbo = std::move(resolve.framebuffer);
         resolveTexture = std::move(resolve.color);
     }
@@ -32,7 +37,12 @@ void MultiSampledFramebuffer::Create()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void MultiSampledFramebuffer::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo); }
+void MultiSampledFramebuffer::Bind()
+{
+    if (!sized)
+        Resize(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
 
 void MultiSampledFramebuffer::Unbind() const { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
@@ -44,6 +54,7 @@ void MultiSampledFramebuffer::Resize(int newWidth, int newHeight)
     if (samples > 0)
         FramebufferStorage::AllocateColor(resolveTexture, 0, width, height);
     FramebufferStorage::AllocateDepthStencil(rbo, samples, width, height);
+    sized = true;
 }
 
 void MultiSampledFramebuffer::Resolve() const

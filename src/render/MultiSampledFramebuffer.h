@@ -13,13 +13,16 @@ public:
     // 1920 x 1080 with 4 samples per pixel (or the GL's maximum when lower), built at once.
     MultiSampledFramebuffer();
 
-    // Builds every GL object for the current size and sample count, replacing any
-    // built before. An incomplete framebuffer is reported on standard output
-    // ("ERROR: MultiSampledFramebuffer is not complete!") and kept.
+    // Builds every GL object for the current sample count, replacing any built
+    // before. The attachments get the current size when the image is first bound
+    // or resized (until then they hold one pixel), so a view made before it is
+    // shown costs no image memory. An incomplete framebuffer is reported on
+    // standard output ("ERROR: MultiSampledFramebuffer is not complete!") and kept.
     void Create();
 
-    // Draw into the image, or back into the window.
-    void Bind() const;
+    // Draw into the image (giving the attachments their size first, when Create
+    // left that to now), or back into the window.
+    void Bind();
     void Unbind() const;
 
     // Gives every attachment the new size (at least 1 x 1); the image is lost.
@@ -57,4 +60,6 @@ private:
     Corvantis::Graphics::GlObject colorTexture;
     Corvantis::Graphics::GlObject resolveTexture;
     Corvantis::Graphics::GlObject rbo;
+    // The attachments have width x height; false from Create until Bind or Resize.
+    bool sized = false;
 };

@@ -1,12 +1,16 @@
 #include "app/Application.h"
 #include "app/config/EngineConfig.h"
+#include "app/gui/GuiManager.h"
 #include "app/gui/nodes/Context.h"
+#include "render/ShaderCache.h"
 #include "scene/Scene.h"
+#include "support/LogCapture.h"
 #include "support/SampleProject.h"
 #include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
 
+using Corvantis::Graphics::ShaderCache;
 using Corvantis::GUI::Nodes::Context;
 
 // The node editor's state is made and dropped with the rest of the user
@@ -50,4 +54,32 @@ TEST(ApplicationUserInterface, ClosingTheMainWindowReleasesTheScenesWhileTheirCo
     application.DestroyMainWindow();
     EXPECT_TRUE(drawn.expired());
     EXPECT_EQ(application.sceneManager.GetActiveScene(), nullptr);
+}
+
+// The first frame shows the interface without waiting on the scene's textures and
+// programs or on the project browser's loader context: those start in the second.
+// Frames drawn outside RunFrame (tests, benchmarks) draw everything at once.
+TEST(ApplicationUserInterface, TheFirstFrameIsPresentedBeforeTheSceneAndThePicturesLoad)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    Application& application = Application::Get();
+    ASSERT_TRUE(application.CreateMainWindow());
+    application.InitUI();
+    const Corvantis::GUI::ThumbnailLoader& loader = GuiManager::Get().projectBrowser.loader;
+    ASSERT_TRUE(GuiManager::Get().projectBrowser.open);
+
+    LogCapture log;
+    application.RunFrame();
+    EXPECT_FALSE(application.firstFrame);
+    EXPECT_TRUE(log.Contains("First frame presented"));
+    EXPECT_EQ(ShaderCache::ProgramsBuilt(), 0u) << "the first frame built the scene's programs";
+    EXPECT_FALSE(loader.IsStarted()) << "the first frame made the loader's context";
+    EXPECT_FALSE(application.IsDrawingFirstFrame());
+
+    application.RunFrame();
+    EXPECT_GT(ShaderCache::ProgramsBuilt(), 0u) << "the scene is drawn from the second frame on";
+    EXPECT_TRUE(loader.IsStarted());
+    application.ShutdownUI();
+    application.DestroyMainWindow();
 }

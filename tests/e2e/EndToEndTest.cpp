@@ -1,4 +1,4 @@
-#include "EditorProcess.h"
+#include "support/EditorProcess.h"
 
 #include "app/config/EngineConfigStruct.h"
 #include "support/PrivateDisplay.h"

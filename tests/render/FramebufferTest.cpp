@@ -223,3 +223,33 @@ TEST_F(FramebufferTest, FramebuffersReleaseTheirObjects)
     EXPECT_FALSE(glIsFramebuffer(single));
     EXPECT_FALSE(glIsTexture(singleTexture));
 }
+
+// A view made before it is shown holds no image memory: the attachments get their
+// size when the image is first drawn into, or sooner when it is resized.
+TEST_F(FramebufferTest, TheImageGetsItsSizeWhenFirstBoundOrResized)
+{
+    const auto shownWidth = [](const MultiSampledFramebuffer& framebuffer) {
+        GLint width = 0;
+        glBindTexture(GL_TEXTURE_2D, framebuffer.GetTexture());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return width;
+    };
+    MultiSampledFramebuffer bound;
+    EXPECT_EQ(bound.GetWidth(), 1920);
+    EXPECT_EQ(shownWidth(bound), 1);
+    bound.Bind();
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    bound.Unbind();
+    EXPECT_EQ(shownWidth(bound), 1920);
+
+    MultiSampledFramebuffer resized;
+    resized.Resize(64, 48);
+    EXPECT_EQ(shownWidth(resized), 64);
+    resized.Recreate(); // without a project: no samples, and the size waits again
+    EXPECT_EQ(shownWidth(resized), 1);
+    resized.Bind();
+    resized.Unbind();
+    EXPECT_EQ(shownWidth(resized), 64);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

@@ -8,20 +8,24 @@
 #include <vector>
 
 // The built editor running as a child process on the current DISPLAY, with its own
-// settings folder ($XDG_CONFIG_HOME) and silent audio; standard output and error go
-// to a file the test can read.
+// settings folder ($XDG_CONFIG_HOME), desktop files ($XDG_DATA_HOME, the folder
+// "desktop-data" beside the settings) and silent audio; standard output and error
+// go to a file the test can read.
 class EditorProcess {
 public:
     // Variables named in `removed` are taken out of the editor's environment
     // ("XDG_CONFIG_HOME" among them leaves configHome only as the output's folder).
+    // `editor` names another editor binary than this build's.
     EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments,
-                  const std::vector<std::string>& removed = {});
+                  const std::vector<std::string>& removed = {}, const std::filesystem::path& editor = {});
     // A child still running is killed.
     ~EditorProcess();
     EditorProcess(const EditorProcess&) = delete;
     EditorProcess& operator=(const EditorProcess&) = delete;
 
     bool Started() const { return pid > 0; }
+    // The editor's process id; -1 when it did not start.
+    pid_t Pid() const { return pid; }
     std::string Output() const;
     // Waits until the output holds the text; false when the editor ended or time ran out first.
     bool WaitForOutput(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(40));

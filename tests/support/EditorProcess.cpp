@@ -1,4 +1,4 @@
-#include "EditorProcess.h"
+#include "support/EditorProcess.h"
 
 #include "support/WaitUntil.h"
 
@@ -24,14 +24,21 @@ std::vector<std::string> editorEnvironment(const std::filesystem::path& configHo
     const auto isRemoved = [&](const std::string& entry) {
         return std::any_of(removed.begin(), removed.end(), [&](const std::string& name) { return named(entry, name); });
     };
+    const auto kept = [&](const std::string& name) {
+        return std::find(removed.begin(), removed.end(), name) == removed.end();
+    };
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry = *variable;
-        if (!named(entry, "XDG_CONFIG_HOME") && !named(entry, "ALSOFT_DRIVERS") && !isRemoved(entry))
+        if (!named(entry, "XDG_CONFIG_HOME") && !named(entry, "XDG_DATA_HOME") && !named(entry, "ALSOFT_DRIVERS") &&
+            !isRemoved(entry))
             environment.push_back(entry);
     }
-    if (std::find(removed.begin(), removed.end(), "XDG_CONFIG_HOME") == removed.end())
+    if (kept("XDG_CONFIG_HOME"))
         environment.push_back("XDG_CONFIG_HOME=" + configHome.string());
+    // The recent documents of a project opened here stay out of the user's own list.
+    if (kept("XDG_DATA_HOME"))
+        environment.push_back("XDG_DATA_HOME=" + (configHome / "desktop-data").string());
     environment.push_back("ALSOFT_DRIVERS=null");
     return environment;
 }
@@ -48,10 +55,10 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 } // namespace
 
 EditorProcess::EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& removed)
+                             const std::vector<std::string>& removed, const std::filesystem::path& editor)
     : outputFile(configHome / "editor-output.txt")
 {
-    std::vector<std::string> argv = {CORVANTIS_BINARY_DIR "/corvantis-editor"};
+    std::vector<std::string> argv = {editor.empty() ? CORVANTIS_BINARY_DIR "/corvantis-editor" : editor.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = editorEnvironment(configHome, removed);
     auto argPointers = pointers(argv);
