@@ -1,9 +1,10 @@
 // Thumbnails of 1,000 PNG images of 256 x 256 made by the project browser's
-// thumbnail loader (its decoder threads decode while its worker uploads into the
-// context it shares with the main one), against the floor of decoding the same
-// files with the image library in one thread. Images per second of each, and
-// the loader's rate as a ratio of the floor's (goal: at least 1, so that the
-// upload never slows the decoding down). Needs a display (Xvfb).
+// thumbnail loader (its decoder threads decode and make the mipmap levels while
+// its worker uploads them into the context it shares with the main one), against
+// the floor of decoding the same files with the image library in one thread.
+// Images per second of each, and the loader's rate as a ratio of the floor's
+// (goal: at least 1, so that the upload never slows the decoding down). Needs a
+// display (Xvfb).
 #include "editor/ThumbnailLoader.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"

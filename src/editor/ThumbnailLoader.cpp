@@ -57,12 +57,6 @@ Utils::DecodedImage shrink(Utils::DecodedImage image, int maxEdge)
     return small;
 }
 
-// Texture memory of an RGBA image with its mipmaps.
-std::uint64_t textureBytes(const Utils::DecodedImage& image)
-{
-    return static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height) * 4 * 4 / 3;
-}
-
 } // namespace
 
 ThumbnailLoader::ThumbnailLoader(std::uint64_t memoryBudget) : budget(memoryBudget) { liveLoaders().push_back(this); }
@@ -339,8 +333,8 @@ void ThumbnailLoader::loadIcons()
     std::array<Picture, 2> icons;
     const std::array<const char*, 2> paths = {DirectoryIconPath, DocumentIconPath};
     for (std::size_t i = 0; i < icons.size(); ++i) {
-        if (const std::optional<Utils::DecodedImage> image = Utils::DecodeImageFile(paths[i]))
-            icons[i] = uploadPicture(*image);
+        if (std::optional<Utils::DecodedImage> image = Utils::DecodeImageFile(paths[i]))
+            icons[i] = uploadPicture(Graphics::MipChain(std::move(*image)));
         else
             spdlog::warn("The project browser's icon {} could not be read", paths[i]);
     }
@@ -363,7 +357,7 @@ void ThumbnailLoader::upload(std::unique_lock<std::mutex>& lock)
         Delivery delivery{decoded.generation, std::move(decoded.path), decoded.stamp, {}, 0};
         if (decoded.image) {
             delivery.picture = uploadPicture(*decoded.image);
-            delivery.bytes = textureBytes(*decoded.image);
+            delivery.bytes = decoded.image->Bytes();
         }
         decoded.image.reset();
         batch.push_back(std::move(delivery));
@@ -387,19 +381,19 @@ void ThumbnailLoader::upload(std::unique_lock<std::mutex>& lock)
     idle.notify_all();
 }
 
-ThumbnailLoader::Picture ThumbnailLoader::uploadPicture(const Utils::DecodedImage& image)
+ThumbnailLoader::Picture ThumbnailLoader::uploadPicture(const Graphics::MipChain& image)
 {
-    return {Utils::UploadTexture(image, ThumbnailSampling), image.width, image.height};
+    return {image.Upload(ThumbnailSampling), image.Width(), image.Height()};
 }
 
-std::optional<Utils::DecodedImage> ThumbnailLoader::decodeThumbnail(const std::string& path)
+std::optional<Graphics::MipChain> ThumbnailLoader::decodeThumbnail(const std::string& path)
 {
     std::optional<Utils::DecodedImage> image = Utils::DecodeImageFile(path, MaxPixels);
     if (!image) {
         spdlog::debug("No thumbnail for {}: not an image that can be read", path);
         return std::nullopt;
     }
-    return shrink(std::move(*image), MaxEdge);
+    return Graphics::MipChain(shrink(std::move(*image), MaxEdge));
 }
 
 void ThumbnailLoader::decode()
@@ -415,7 +409,7 @@ void ThumbnailLoader::decode()
             continue;
         lock.unlock();
         const Stamp stamp = stampOf(task.path);
-        std::optional<Utils::DecodedImage> image = decodeThumbnail(task.path);
+        std::optional<Graphics::MipChain> image = decodeThumbnail(task.path);
         lock.lock();
         space.wait(lock, [&] { return stopping || results.size() < MaxWaiting || task.generation != current; });
         if (stopping)

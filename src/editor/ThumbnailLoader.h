@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Utils.h"
+#include "render/MipChain.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -25,9 +26,9 @@ namespace Corvantis::GUI {
 //
 // One worker thread owns a hidden 1 x 1 window "TextureLoader" whose OpenGL
 // context shares objects with the main window's, and uploads there; a few
-// decoder threads decode and shrink the images meanwhile, so uploading never
-// holds up decoding. Finished textures are complete (the worker waits for its
-// GL commands) before the main thread sees them.
+// decoder threads decode and shrink the images and make their mipmap levels
+// meanwhile, so the worker only uploads and uploading never holds up decoding. Finished textures are complete (the
+// worker waits for its GL commands) before the main thread sees them.
 //
 // The browser says every frame which images it shows (Want); those are made
 // first, and thumbnails not shown for a while make room once the table holds
@@ -136,7 +137,7 @@ private:
         std::uint64_t generation = 0;
         std::string path;
         Stamp stamp;
-        std::optional<Utils::DecodedImage> image;
+        std::optional<Graphics::MipChain> image;
     };
     // A finished thumbnail; texture 0 when none could be made.
     struct Delivery {
@@ -158,8 +159,8 @@ private:
     };
 
     static Stamp stampOf(const std::string& path);
-    static std::optional<Utils::DecodedImage> decodeThumbnail(const std::string& path);
-    static Picture uploadPicture(const Utils::DecodedImage& image);
+    static std::optional<Graphics::MipChain> decodeThumbnail(const std::string& path);
+    static Picture uploadPicture(const Graphics::MipChain& image);
 
     // The worker thread: the icons, then uploads as the decoders finish.
     void work();

@@ -136,6 +136,39 @@ TEST_F(ThumbnailLoaderTest, ThumbnailsAreMadeOffTheFrameWithTheImagesPixels)
     EXPECT_NE(loader.Thumbnail(wide).texture, 0u) << "an unchanged file keeps its thumbnail";
 }
 
+TEST_F(ThumbnailLoaderTest, ThumbnailsComeWithTheirSmallerLevelsAveraged)
+{
+    // A checker of one-pixel squares of red and blue.
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const Colour& colour = (x + y) % 2 == 0 ? Red : Blue;
+            rgba.insert(rgba.end(), colour.begin(), colour.end());
+        }
+    }
+    const std::string checker = (folder / "checker.png").string();
+    ASSERT_TRUE(TempDir::WritePng(checker, 16, 16, 4, rgba));
+
+    ASSERT_TRUE(loader.Start(gl.Window()));
+    loader.Want({checker});
+    ASSERT_TRUE(updateUntil([&] { return loader.Thumbnail(checker).texture != 0; }));
+    const GLuint texture = loader.Thumbnail(checker).texture;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint levels = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_LEVELS, &levels);
+    EXPECT_EQ(levels, 5) << "16 x 16 down to 1 x 1";
+    for (const int level : {2, 4}) {
+        const int edge = 16 >> level;
+        const std::vector<std::uint8_t> pixels = GlContext::TexturePixels(texture, edge, edge, level);
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            EXPECT_NEAR(pixels[i], 128, 1) << "level " << level;
+            EXPECT_EQ(pixels[i + 1], 0) << "level " << level;
+            EXPECT_NEAR(pixels[i + 2], 128, 1) << "level " << level;
+            EXPECT_EQ(pixels[i + 3], 255) << "level " << level;
+        }
+    }
+}
+
 TEST_F(ThumbnailLoaderTest, ANewFolderDropsTheWorkOfTheOldOne)
 {
     const std::vector<std::string> old = writeImages(folder / "old", 150);

@@ -74,11 +74,11 @@ GLuint GlContext::MakeTexture(int width, int height, const std::vector<std::uint
     return texture;
 }
 
-std::vector<std::uint8_t> GlContext::TexturePixels(GLuint texture, int width, int height)
+std::vector<std::uint8_t> GlContext::TexturePixels(GLuint texture, int width, int height, int level)
 {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }

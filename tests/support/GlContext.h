@@ -29,8 +29,9 @@ public:
     // A new 2D texture of RGBA bytes (rows bottom first), sampled nearest with
     // clamped edges, left bound; the caller deletes it.
     static GLuint MakeTexture(int width, int height, const std::vector<std::uint8_t>& rgba);
-    // RGBA bytes of level 0 of a 2D texture, rows bottom first.
-    static std::vector<std::uint8_t> TexturePixels(GLuint texture, int width, int height);
+    // RGBA bytes of a level of a 2D texture, rows bottom first; width and height
+    // are that level's.
+    static std::vector<std::uint8_t> TexturePixels(GLuint texture, int width, int height, int level = 0);
 
 private:
     GLFWwindow* window = nullptr;
