@@ -28,11 +28,18 @@ Logging::Setup setupIn(const TempDir& temp, int level, const std::shared_ptr<Gui
     return setup;
 }
 
-// A file standing in for the console, read back without closing it.
+// A file standing in for the console, read back without closing it. The editor's
+// logger would outlive the test in the library's registry (and its flushing
+// thread): it goes before the file is closed.
 class ConsoleFile {
 public:
     ConsoleFile() : file(std::tmpfile()) {}
-    ~ConsoleFile() { std::fclose(file); }
+    ~ConsoleFile()
+    {
+        spdlog::set_default_logger(std::make_shared<spdlog::logger>("after-test"));
+        spdlog::drop("EngineLogger");
+        std::fclose(file);
+    }
     ConsoleFile(const ConsoleFile&) = delete;
     ConsoleFile& operator=(const ConsoleFile&) = delete;
 
