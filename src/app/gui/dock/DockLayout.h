@@ -124,11 +124,15 @@ private:
     mutable std::array<IndexEntry, 64> recentRecords{};
     std::array<std::pair<const char*, WindowRecord*>, 64> recordsByTitlePointer{};
 
-    // Mixes the bits of a key and keeps the top ones, so that neighbouring keys
-    // land in different slots.
+    // Mixes all the bits of a key (an id, or a pointer whose low bits are the same
+    // for every title) and keeps the top ones, so that keys in a regular pattern,
+    // such as the strings of one array, spread over the slots.
     static std::size_t slotOf(std::uint64_t key)
     {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);
+        key ^= key >> 33;
+        key *= 0xFF51AFD7ED558CCDull;
+        key ^= key >> 33;
+        return static_cast<std::size_t>(key >> 58);
     }
     const WindowRecord* findIndexed(ImGuiID windowId) const;
     unsigned int nextIdSeed = 1;
