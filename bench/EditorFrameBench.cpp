@@ -13,6 +13,7 @@
 #include "editor/EditorUI.h"
 #include "editor/EditorViews.h"
 #include "editor/Log.h"
+#include "render/ShaderCache.h"
 #include "support/SampleProject.h"
 
 #include <GLFW/glfw3.h>
@@ -269,11 +270,19 @@ private:
 
 } // namespace
 
-static void IdleEditorFrameAgainstTheLibraryAlone(benchmark::State& state)
+// Runs both loops in turns and reports their CPU times and ratios. `beforeFrame`
+// runs ahead of each editor frame, unmeasured.
+template <typename BeforeFrame>
+void editorAgainstLibrary(benchmark::State& state, BeforeFrame&& beforeFrame)
 {
     Editor editor;
     if (!editor.ok) {
         state.SkipWithError("the editor could not start on the sample (no display?)");
+        return;
+    }
+    // Without its programs the scene draws nothing, and the figures would flatter it.
+    if (!Corvantis::Graphics::ShaderCache::Get(Corvantis::Graphics::ShaderFiles::DefaultLit)->IsLinked()) {
+        state.SkipWithError("the scene's programs did not build: run from the build folder, with res/ beside it");
         return;
     }
     Application& app = Application::Get();
@@ -282,6 +291,7 @@ static void IdleEditorFrameAgainstTheLibraryAlone(benchmark::State& state)
     CpuTime editorTime;
     CpuTime libraryTime;
     for (auto _ : state) {
+        beforeFrame();
         measure(editorTime, [&] { app.DrawFrame(); });
         measure(libraryTime, [&] { library.Run(); });
     }
@@ -293,6 +303,23 @@ static void IdleEditorFrameAgainstTheLibraryAlone(benchmark::State& state)
     state.counters["library_process_us"] = libraryTime.process / frames;
     state.counters["process_ratio"] = editorTime.process / libraryTime.process;
 }
+
+static void IdleEditorFrameAgainstTheLibraryAlone(benchmark::State& state)
+{
+    editorAgainstLibrary(state, [] {});
+}
 // A fixed number of frames: the timer of the library measures the main thread only,
 // which here waits for the rasteriser most of the time.
 BENCHMARK(IdleEditorFrameAgainstTheLibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(150);
+
+// Not a goal, for comparison: every frame the camera moves a little, so the scene
+// is drawn into the views' framebuffer every frame, as while panning or playing.
+static void MovingCameraFrameAgainstTheLibraryAlone(benchmark::State& state)
+{
+    float step = 0.01f;
+    editorAgainstLibrary(state, [&step] {
+        Application::Get().GetCamera().pan.x += step;
+        step = -step;
+    });
+}
+BENCHMARK(MovingCameraFrameAgainstTheLibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(150);

@@ -2,6 +2,7 @@
 
 #include "app/platform/HelperProgram.h"
 #include "app/platform/RegularFile.h"
+#include "render/ResourceChanges.h"
 
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
@@ -119,6 +120,7 @@ std::optional<DecodedImage> DecodeImageFile(const std::string& path, std::uint64
 unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sampling)
 {
     GLuint texture = 0;
+    Corvantis::Graphics::ResourceChanges::Note();
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sampling.wrapS);

@@ -21,8 +21,8 @@ const std::vector<const char*> BottomWindows = {Corvantis::GUI::Log::EngineLogTi
                                                 Corvantis::GUI::ProjectBrowser::Title};
 
 // The share of the space each side area takes from what is left of the dock space.
-constexpr float LeftShare = 0.18f;
-constexpr float RightShare = 0.22f;
+constexpr float LeftShare = 0.16f;
+constexpr float RightShare = 0.27f;
 constexpr float BottomShare = 0.3f;
 
 // Splits an area off one side of `rest` and docks its windows there; without

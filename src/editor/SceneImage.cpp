@@ -2,10 +2,33 @@
 
 #include "app/Application.h"
 #include "render/MultiSampledFramebuffer.h"
+#include "render/ResourceChanges.h"
+#include "render/SceneDrawList.h"
 
 #include <glad/gl.h>
 
 #include <cstdint>
+
+namespace {
+// What the scene image holds: the framebuffer it is in, as large as it was, the
+// draws that made it and the count of GL object changes when they were made.
+struct Shown {
+    const MultiSampledFramebuffer* framebuffer = nullptr;
+    unsigned int texture = 0;
+    int width = 0;
+    int height = 0;
+    std::uint64_t resourceChanges = 0;
+    Corvantis::Graphics::SceneDrawList draws;
+
+    bool operator==(const Shown&) const = default;
+};
+
+Shown& shown()
+{
+    static Shown image;
+    return image;
+}
+} // namespace
 
 SceneImage::Placement SceneImage::Draw()
 {
@@ -14,19 +37,24 @@ SceneImage::Placement SceneImage::Draw()
     if (framebuffer == nullptr)
         return {ImGui::GetCursorScreenPos(), ImGui::GetContentRegionAvail()};
 
-    framebuffer->Bind();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
     const ImVec2 region = ImGui::GetContentRegionAvail();
     fitToRegion(static_cast<int>(region.x), static_cast<int>(region.y));
-    // Set on every frame, not only on a resize: whatever drew into another target
-    // in between (the GUI's renderer, a thumbnail) cannot leave it wrong.
-    glViewport(0, 0, framebuffer->GetWidth(), framebuffer->GetHeight());
-    glClearColor(ClearColour[0], ClearColour[1], ClearColour[2], ClearColour[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawActiveScene();
-    framebuffer->Unbind();
-    framebuffer->Resolve();
+    // Every component runs and every draw is taken down first; the pass is carried
+    // out only when it would change the image.
+    Shown pass;
+    {
+        const Corvantis::Graphics::SceneDrawList::Recording recording(pass.draws);
+        drawActiveScene();
+    }
+    pass.framebuffer = framebuffer;
+    pass.texture = framebuffer->GetTexture();
+    pass.width = framebuffer->GetWidth();
+    pass.height = framebuffer->GetHeight();
+    pass.resourceChanges = Corvantis::Graphics::ResourceChanges::Count();
+    if (!(pass == shown())) {
+        render(*framebuffer, pass.draws);
+        shown() = std::move(pass);
+    }
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 size = ImGui::GetContentRegionAvail();
@@ -36,6 +64,23 @@ SceneImage::Placement SceneImage::Draw()
                                          ImVec2(origin.x + size.x, origin.y + size.y), ImVec2(0.0f, 1.0f),
                                          ImVec2(1.0f, 0.0f));
     return {origin, size};
+}
+
+void SceneImage::render(MultiSampledFramebuffer& framebuffer, const Corvantis::Graphics::SceneDrawList& draws)
+{
+    framebuffer.Bind();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Set on every pass, not only on a resize: whatever drew into another target
+    // in between (the GUI's renderer, a thumbnail) cannot leave it wrong.
+    glViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());
+    glClearColor(ClearColour[0], ClearColour[1], ClearColour[2], ClearColour[3]);
+    // The stencil goes with the depth it shares its buffer with: nothing reads it,
+    // and a whole depth-stencil clear needs no reading back of what it keeps.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    draws.Issue();
+    framebuffer.Unbind();
+    framebuffer.Resolve();
 }
 
 bool SceneImage::fitToRegion(int width, int height)

@@ -2,6 +2,11 @@
 
 #include <imgui.h>
 
+class MultiSampledFramebuffer;
+namespace Corvantis::Graphics {
+class SceneDrawList;
+}
+
 // What both scene views share: the active scene rendered through the editor camera
 // into the one scene framebuffer, which follows the size of the space left in the
 // current window, and shown there as an image. Main thread, inside a GUI window,
@@ -15,11 +20,14 @@ public:
         ImVec2 size;
     };
 
-    // Binds and clears the framebuffer, resizes it (and the camera's viewport) when
-    // the window's free space changed to a non-empty size, runs every root entity
-    // of the active scene (components, transforms, meshes), resolves the image and
-    // adds it to the window's draw list. Without a framebuffer or an active scene
-    // it shows what there is: nothing, or the cleared background.
+    // Resizes the framebuffer (and the camera's viewport) when the window's free
+    // space changed to a non-empty size, runs every root entity of the active scene
+    // (components, transforms, meshes) and adds the image to the window's draw list.
+    // The entities' draws are recorded first; only when they differ from those that
+    // made the image (or the image was resized or rebuilt, or any GL object's
+    // contents changed since) is the framebuffer bound, cleared, drawn and resolved
+    // again, so an unchanged scene costs no pixels. Without a framebuffer or an
+    // active scene it shows what there is: nothing, or the cleared background.
     static Placement Draw();
 
     // The colour behind the scene.
@@ -30,4 +38,6 @@ private:
     // empty or unchanged.
     static bool fitToRegion(int width, int height);
     static void drawActiveScene();
+    // Clears the framebuffer, carries the draws out into it and resolves the image.
+    static void render(MultiSampledFramebuffer& framebuffer, const Corvantis::Graphics::SceneDrawList& draws);
 };

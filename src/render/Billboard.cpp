@@ -1,6 +1,7 @@
 #include "render/Billboard.h"
 
 #include "render/LoadTexture.h"
+#include "render/SceneDrawList.h"
 #include "render/Shader.h"
 
 #include <glad/gl.h>
@@ -58,6 +59,11 @@ void Billboard::Draw(const glm::mat4& view, const glm::mat4& projection) const
 {
     if (shader == nullptr)
         return;
+    SceneDrawList::Submit(DrawCall{shader, vao, texture, position, view, projection});
+}
+
+void Billboard::DrawCall::Issue() const
+{
     shader->Use();
     shader->SetMat4("view", view);
     shader->SetMat4("proj", projection);
@@ -65,7 +71,7 @@ void Billboard::Draw(const glm::mat4& view, const glm::mat4& projection) const
     shader->SetInt("icon", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(vao);
+    glBindVertexArray(vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 

@@ -24,8 +24,24 @@ public:
 
     // Where the icon's centre goes, in world units; the last call before a draw wins.
     void SetPosition(float x, float y, float z);
-    // Draws the icon once with these matrices. Leaves blending, the depth test and
-    // depth writes as they were, and its vertex array bound.
+    // Everything one draw of a billboard hands the GL, taken when the draw is asked
+    // for (see Mesh::DrawCall).
+    struct DrawCall {
+        const Shader* shader = nullptr;
+        unsigned int vertexArray = 0;
+        unsigned int texture = 0;
+        glm::vec3 position{0.0f};
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+
+        // Carries the draw out now, as Billboard::Draw describes it.
+        void Issue() const;
+        bool operator==(const DrawCall&) const = default;
+    };
+
+    // Draws the icon once with these matrices (into the recording SceneDrawList,
+    // when one records). Leaves blending, the depth test and depth writes as they
+    // were, and its vertex array bound.
     void Draw(const glm::mat4& view, const glm::mat4& projection) const;
 
     glm::vec3 GetPosition() const { return position; }

@@ -1,5 +1,7 @@
 #include "render/FramebufferStorage.h"
 
+#include "render/ResourceChanges.h"
+
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
 
@@ -35,6 +37,7 @@ FramebufferStorage::Target FramebufferStorage::Create(int samples, int width, in
 
 void FramebufferStorage::AllocateColor(unsigned int texture, int samples, int width, int height)
 {
+    ResourceChanges::Note();
     glBindTexture(ColorTarget(samples), texture);
     if (samples > 0) {
         glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGB8, width, height, GL_TRUE);
@@ -48,6 +51,7 @@ void FramebufferStorage::AllocateColor(unsigned int texture, int samples, int wi
 
 void FramebufferStorage::AllocateDepthStencil(unsigned int renderbuffer, int samples, int width, int height)
 {
+    ResourceChanges::Note();
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
     if (samples > 0)
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);

@@ -1,5 +1,7 @@
 #include "render/GlObject.h"
 
+#include "render/ResourceChanges.h"
+
 #include <glad/gl.h>
 
 #include <utility>
@@ -27,6 +29,7 @@ GlObject GlObject::Create(GlObjectKind kind)
     case GlObjectKind::VertexArray: glGenVertexArrays(1, &created); break;
     case GlObjectKind::Buffer: glGenBuffers(1, &created); break;
     }
+    ResourceChanges::Note();
     return GlObject(kind, created);
 }
 
@@ -35,6 +38,7 @@ void GlObject::Reset()
     if (name == 0)
         return;
     const GLuint released = std::exchange(name, 0);
+    ResourceChanges::Note();
     switch (kind) {
     case GlObjectKind::Program: glDeleteProgram(released); break;
     case GlObjectKind::Texture: glDeleteTextures(1, &released); break;

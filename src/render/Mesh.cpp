@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "render/FallbackTexture.h"
+#include "render/SceneDrawList.h"
 #include "render/ShaderCache.h"
 #include "render/components/Light2D.h"
 #include "render/material/Material.h"
@@ -58,6 +59,16 @@ void bindUnit(GLenum unit, GLuint texture)
     glActiveTexture(unit);
     glBindTexture(GL_TEXTURE_2D, texture);
 }
+
+// Fill for Lit and Unlit, lines for Wireframe; other values change nothing.
+void applyPolygonMode(int mode)
+{
+    switch (static_cast<RenderMode>(mode)) {
+    case RenderMode::Lit:
+    case RenderMode::Unlit: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+    case RenderMode::Wireframe: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+    }
+}
 } // namespace
 
 Mesh::Mesh(unsigned int fallbackTexture) : fallbackTexture(fallbackTexture)
@@ -113,62 +124,73 @@ void Mesh::Draw(const glm::mat4& model, bool hasMaterialRenderer)
         SetupMesh();
     if (fallbackTexture == 0)
         return;
-
-    shader->Use();
-    glBindVertexArray(vao);
-    const bool useNormalMap = bindTextures();
-
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_DEPTH_TEST);
-
-    ApplyRenderMode();
-    writeUniforms(model, useNormalMap);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
-
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
+    Corvantis::Graphics::SceneDrawList::Submit(prepare(model));
 }
 
-bool Mesh::bindTextures()
+Mesh::DrawCall Mesh::prepare(const glm::mat4& model)
+{
+    const Camera& camera = Application::Get().GetCamera();
+    DrawCall call;
+    call.shader = shader.get();
+    call.vertexArray = vao;
+    call.indexCount = static_cast<int>(indices.size());
+    chooseTextures(call);
+    call.uvScale = uvScale;
+    call.useLighting = mode == static_cast<int>(RenderMode::Lit);
+    if (mode != lastMode) {
+        call.applyMode = mode;
+        lastMode = mode;
+    }
+    call.projection = camera.GetProjectionMatrix();
+    call.view = camera.GetViewMatrix();
+    call.model = model;
+    call.viewPos = viewPos;
+    call.lights = lights;
+    return call;
+}
+
+void Mesh::chooseTextures(DrawCall& call)
 {
     Corvantis::Material::Material* const used = material.get();
     if (used != nullptr)
         used->LoadQueuedTextures();
 
+    call.albedoTexture = fallbackTexture;
     if (used != nullptr && hasMap(used->albedo)) {
-        bindUnit(GL_TEXTURE0, static_cast<GLuint>(used->albedo.id));
+        call.albedoTexture = static_cast<GLuint>(used->albedo.id);
         uvScale = glm::vec2(used->albedo.settings.uvScaleX, used->albedo.settings.uvScaleY);
-    } else {
-        bindUnit(GL_TEXTURE0, fallbackTexture);
     }
     // The normal map's UV scale, when it has one, is the one in force for both maps.
+    call.normalTexture = fallbackTexture;
     if (used != nullptr && hasMap(used->normal)) {
-        bindUnit(GL_TEXTURE1, static_cast<GLuint>(used->normal.id));
+        call.normalTexture = static_cast<GLuint>(used->normal.id);
         uvScale = glm::vec2(used->normal.settings.uvScaleX, used->normal.settings.uvScaleY);
-        return used->normal.id != 0;
+        call.useNormalMap = used->normal.id != 0;
     }
-    bindUnit(GL_TEXTURE1, fallbackTexture);
-    return false;
 }
 
-void Mesh::writeUniforms(const glm::mat4& model, bool useNormalMap) const
+void Mesh::DrawCall::Issue() const
 {
-    const Camera& camera = Application::Get().GetCamera();
+    shader->Use();
+    glBindVertexArray(vertexArray);
+    bindUnit(GL_TEXTURE0, albedoTexture);
+    bindUnit(GL_TEXTURE1, normalTexture);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    if (applyMode >= 0)
+        applyPolygonMode(applyMode);
+
     shader->SetInt("albedoMap", 0);
     shader->SetInt("normalMap", 1);
     shader->SetVec2("uvScale", uvScale);
     shader->SetBool("useNormalMap", useNormalMap);
-    shader->SetMat4("projection", camera.GetProjectionMatrix());
-    shader->SetMat4("view", camera.GetViewMatrix());
+    shader->SetMat4("projection", projection);
+    shader->SetMat4("view", view);
     shader->SetMat4("model", model);
-    shader->SetBool("useLighting", mode == static_cast<int>(RenderMode::Lit));
-    writeLights();
-}
-
-void Mesh::writeLights() const
-{
+    shader->SetBool("useLighting", useLighting);
     shader->SetVec3("viewPos", viewPos);
     for (std::size_t index = 0; index < lights.size(); ++index) {
         const LightNames& names = lightNames(index);
@@ -180,6 +202,10 @@ void Mesh::writeLights() const
         shader->SetFloat(names.attenuation, light.attenuation);
     }
     shader->SetInt("numLights", static_cast<int>(lights.size()));
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
 }
 
 void Mesh::UpdateLights(const std::vector<std::shared_ptr<Corvantis::ECS::Light2D>>& sceneLights,
@@ -200,10 +226,6 @@ void Mesh::ApplyRenderMode()
 {
     if (mode == lastMode)
         return;
-    switch (static_cast<RenderMode>(mode)) {
-    case RenderMode::Lit:
-    case RenderMode::Unlit: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
-    case RenderMode::Wireframe: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
-    }
+    applyPolygonMode(mode);
     lastMode = mode;
 }

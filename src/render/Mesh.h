@@ -38,6 +38,34 @@ public:
         glm::vec3 color{0.0f};
         float radius = 0.0f;
         float attenuation = 0.0f;
+        bool operator==(const LightValues&) const = default;
+    };
+
+    // Everything one draw of a mesh hands the GL, taken when the draw is asked for,
+    // so that it can be carried out later (a scene pass records its draws first)
+    // and compared with an earlier one: two equal calls draw the same pixels while
+    // the objects they name hold what they held.
+    struct DrawCall {
+        const Shader* shader = nullptr;
+        unsigned int vertexArray = 0;
+        int indexCount = 0;
+        unsigned int albedoTexture = 0;
+        unsigned int normalTexture = 0;
+        glm::vec2 uvScale{0.0f};
+        bool useNormalMap = false;
+        bool useLighting = false;
+        // The render mode to bring the GL's polygon mode in line with first, or
+        // -1 when the mesh's mode was applied before.
+        int applyMode = -1;
+        glm::mat4 projection{1.0f};
+        glm::mat4 view{1.0f};
+        glm::mat4 model{1.0f};
+        glm::vec3 viewPos{0.0f};
+        std::vector<LightValues> lights;
+
+        // Carries the draw out now, as Mesh::Draw describes it.
+        void Issue() const;
+        bool operator==(const DrawCall&) const = default;
     };
 
     explicit Mesh(unsigned int fallbackTexture = 0);
@@ -54,9 +82,11 @@ public:
     void SetupMesh();
 
     // Draws the mesh once with the model matrix and the editor camera, but only for
-    // an entity that carries a material renderer. Makes the GL objects on the first
-    // draw and loads the material's queued textures. Albedo on unit 0 and normal
-    // map on unit 1: a material slot with a file path, else the fallback texture.
+    // an entity that carries a material renderer; while a SceneDrawList records, the
+    // draw goes into it instead, with every value taken now. Makes the GL objects on
+    // the first draw and loads the material's queued textures at once. Albedo on
+    // unit 0 and normal map on unit 1: a material slot with a file path, else the
+    // fallback texture.
     // Draws with the lights of the last UpdateLights (none before the first), so
     // lights reach the screen one draw later. Writes "useLighting" (on in Lit mode
     // only) and every other uniform it uses. Leaves blending on, depth writes on,
@@ -95,11 +125,12 @@ public:
     unsigned int fallbackTexture = 0;
 
 private:
-    // Binds the material's albedo and normal maps (or the fallback) and takes their
-    // UV scale; returns whether a real normal map is bound.
-    bool bindTextures();
-    void writeUniforms(const glm::mat4& model, bool useNormalMap) const;
-    void writeLights() const;
+    // The draw as it stands now: the material's albedo and normal maps (or the
+    // fallback) and their UV scale, the camera, the lights, and the render mode
+    // when it changed (counted as applied from here on).
+    DrawCall prepare(const glm::mat4& model);
+    // Picks the material's maps (or the fallback) and takes their UV scale.
+    void chooseTextures(DrawCall& call);
 
     glm::vec2 uvScale{0.0f};
     glm::vec3 viewPos{0.0f};

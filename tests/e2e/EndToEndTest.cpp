@@ -283,8 +283,9 @@ TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheView
     EditorProcess editor(
         home.Path(), {"--no-splash", "--project", (home / "sample" / "project.corvantis").string(), "--scene", "Main"});
     ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-    // Below the menu bar and the tab strips: the hierarchy takes the left fifth, the
-    // inspector (once something is selected) the right fifth, above the logs.
+    // Below the menu bar and the tab strips: the hierarchy takes the left sixth, the
+    // inspector (once something is selected) about a quarter of the rest on the
+    // right, above the logs; at 1600 wide it starts 363 pixels from the right edge.
     constexpr int Top = 52;
     constexpr int Height = 300;
     constexpr int Column = 300;
@@ -299,7 +300,7 @@ TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheView
                           std::chrono::seconds(20), std::chrono::milliseconds(250)));
     const auto window = settledWindow(display, Top, Height, Column, title);
     ASSERT_TRUE(window) << editor.Output();
-    const int right = window->width - Column - 4;
+    const int right = window->width - 360;
     EXPECT_LT(textColumns(textRows(display, *window, TabStrip, Column, right)), 3);
     // The rows start at the left edge: the sample's root entities "Level", "Terrain",
     // "Gem", "Player", "Sun", "Walker" and "Pickup Chime".

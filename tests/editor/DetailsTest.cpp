@@ -119,6 +119,14 @@ TEST(Details, ShowsTheNameAsWrittenAndReopensOnTheNextSelection)
     EXPECT_TRUE(panes.gui.FindItem(Details::Title, "Transform"));
 }
 
+TEST(Details, AnUnrotatedEntityReadsZeroNotMinusZero)
+{
+    DrawnText text(Details::Title);
+    Inspected inspected({});
+    ASSERT_TRUE(text.Contains("0.000"));
+    EXPECT_FALSE(text.Contains("-0.000")) << text.Text();
+}
+
 TEST(Details, ModelRendererAndTilemapShowTheirInspectors)
 {
     DrawnText text(Details::Title);

@@ -1,13 +1,18 @@
 #include "editor/EditorViews.h"
 #include "app/Application.h"
+#include "editor/Details.h"
 #include "editor/EditView.h"
 #include "editor/GameView.h"
 #include "editor/SceneImage.h"
 #include "render/FallbackTexture.h"
+#include "render/ResourceChanges.h"
 #include "render/ShaderCache.h"
+#include "render/components/Light2D.h"
 #include "render/components/MaterialRenderer.h"
 #include "render/components/Tilemap.h"
+#include "render/material/Material.h"
 #include "scene/Entity.h"
+#include "scene/Scene.h"
 #include "support/DrawnText.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
@@ -53,6 +58,40 @@ bool isClearColour(const std::uint8_t* pixel)
     const auto near = [](std::uint8_t channel, float value) { return std::abs(channel - value * 255.0f) <= 1.5f; };
     return near(pixel[0], SceneImage::ClearColour[0]) && near(pixel[1], SceneImage::ClearColour[1]) &&
         near(pixel[2], SceneImage::ClearColour[2]);
+}
+
+constexpr std::uint8_t Stain[4] = {255, 0, 255, 255};
+
+// Paints the texture one colour straight through a framebuffer of the test's own,
+// past the views and past the count of object changes, as if the image had never
+// been drawn.
+void stain(unsigned int texture)
+{
+    GLuint target = 0;
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glClearColor(Stain[0] / 255.0f, Stain[1] / 255.0f, Stain[2] / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &target);
+}
+
+// The share of pixels that still show the stain.
+double stained(const std::vector<std::uint8_t>& pixels)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+        count += std::equal(Stain, Stain + 3, &pixels[i]) ? 1 : 0;
+    return pixels.empty() ? 0.0 : static_cast<double>(count) / static_cast<double>(pixels.size() / 4);
+}
+
+std::shared_ptr<Entity> rootNamed(const std::string& name)
+{
+    for (const auto& entity : Application::Get().sceneManager.GetActiveScene()->GetEntities())
+        if (entity->name == name)
+            return entity;
+    return nullptr;
 }
 
 // The sample project open in a headless interface with real views on a GL context.
@@ -299,4 +338,115 @@ TEST_F(EditorViewsTest, TheSelectedTilemapIsPaintedUnderThePointer)
     std::vector<std::int32_t> painted = before;
     painted[1 + 1 * 3] = 4;
     EXPECT_EQ(tilemap->grid.tileIndices, painted);
+}
+
+TEST_F(EditorViewsTest, AnUnchangedSceneIsNotDrawnAgainInEitherTab)
+{
+    gui.Frames(3, frame);
+    stain(framebuffer().GetTexture());
+    gui.Frames(3, frame);
+    EXPECT_EQ(stained(imagePixels()), 1.0) << "the edit tab drew the same scene again";
+    ASSERT_TRUE(gui.ClickItem(EditorViewsTitle, "Game", frame));
+    gui.Frames(2, frame);
+    EXPECT_EQ(stained(imagePixels()), 1.0) << "the game tab drew the same scene again";
+
+    // Any change of a GL object's contents may show in the image: it is drawn anew.
+    Corvantis::Graphics::ResourceChanges::Note();
+    gui.Frame(frame);
+    EXPECT_EQ(stained(imagePixels()), 0.0);
+}
+
+// Each change to what the scene shows, made the way the editor makes it, is in
+// the very image a pass drawn from scratch makes, while an idle frame before it
+// drew nothing.
+TEST_F(EditorViewsTest, EveryChangeToTheSceneIsDrawnAsAFreshPassDrawsIt)
+{
+    Corvantis::GUI::Details details;
+    const auto withInspector = [&details] {
+        DrawEditorViews();
+        details.Draw();
+    };
+    const std::shared_ptr<Entity> player = rootNamed("Player");
+    const std::shared_ptr<Entity> terrain = rootNamed("Terrain");
+    const std::shared_ptr<Entity> walker = rootNamed("Walker");
+    const std::shared_ptr<Entity> sun = rootNamed("Sun");
+    ASSERT_TRUE(player && terrain && walker && sun);
+    const auto renderMode = [this](RenderMode mode) {
+        for (const auto& entity : app.sceneManager.GetActiveScene()->GetEntities()) {
+            entity->mesh.mode = static_cast<int>(mode);
+            entity->mesh.ApplyRenderMode();
+        }
+    };
+    const Camera camera = app.GetCamera();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"an entity moved in the inspector",
+         [&] {
+             details.SetTarget(player);
+             gui.Frames(2, withInspector);
+             const std::string field = "##PosX" + std::to_string(player->siblingIndex);
+             const std::string moved = std::to_string(player->GetPosition().x + 1.5f);
+             ASSERT_TRUE(gui.TypeIntoItem(Corvantis::GUI::Details::Title, field, moved.c_str(), withInspector));
+         }},
+        {"a tile painted",
+         [&] {
+             // Cell (1, 1) gets a tile other than the one it holds.
+             auto* tilemap = terrain->GetComponent<Corvantis::ECS::Tilemap>();
+             const auto tiles = static_cast<std::int32_t>(tilemap->tileSet->GetAtlasTiles().size());
+             tilemap->selectedTile = (tilemap->grid.At(1, 1) + 1) % tiles;
+             app.editView->target = terrain;
+             const glm::vec2 cell = worldToScreen(terrain->GetPosition() + glm::vec3(1.5f, 1.5f, 0.0f));
+             gui.MoveMouse(cell.x, cell.y);
+             gui.MouseButton(0, true);
+             gui.Frame(frame);
+             gui.MouseButton(0, false);
+             app.editView->target.reset();
+         }},
+        {"the camera zoomed", [&] { app.GetCamera().Zoom(1.0f); }},
+        {"the window resized",
+         [&] {
+             gui.Frame([] {
+                 ImGui::SetWindowSize(EditorViewsTitle, ImVec2(700.0f, 520.0f));
+                 DrawEditorViews();
+             });
+         }},
+        {"the scene played for a few steps",
+         [&] {
+             app.playState = Playing;
+             for (int step = 0; step < 12; ++step) {
+                 app.physics.Step();
+                 gui.Frame(frame);
+             }
+             app.playState = Stopped;
+         }},
+        // As the bar's combo switches it: the roots only.
+        {"the render mode switched to lit", [&] { renderMode(RenderMode::Lit); }},
+        {"a light turned red",
+         [&] { sun->GetComponent<Corvantis::ECS::Light2D>()->color = glm::vec3(1.0f, 0.0f, 0.0f); }},
+        {"a material's albedo replaced", [&] { walker->mesh.material->SetTexture(0, "assets/sprites/crate.png"); }},
+        {"the render mode switched to wireframe", [&] { renderMode(RenderMode::Wireframe); }},
+        {"an entity taken out of the scene", [&] { app.sceneManager.GetActiveScene()->RemoveEntity(player); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui.Frames(3, frame);
+        const std::vector<std::uint8_t> before = imagePixels();
+        stain(framebuffer().GetTexture());
+        gui.Frame(frame);
+        ASSERT_EQ(stained(imagePixels()), 1.0) << "an idle frame drew the scene again";
+
+        c.change();
+        // Lights reach the meshes one pass after they change.
+        gui.Frames(2, frame);
+        const std::vector<std::uint8_t> changed = imagePixels();
+        EXPECT_EQ(stained(changed), 0.0);
+        EXPECT_TRUE(changed != before) << "the change does not show";
+
+        Corvantis::Graphics::ResourceChanges::Note();
+        gui.Frame(frame);
+        EXPECT_TRUE(imagePixels() == changed) << "the image differs from a pass drawn from scratch";
+    }
+    app.GetCamera() = camera;
 }

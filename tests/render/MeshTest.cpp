@@ -3,6 +3,7 @@
 #include "app/Utils.h"
 #include "editor/PlayControls.h"
 #include "render/FallbackTexture.h"
+#include "render/SceneDrawList.h"
 #include "render/ShaderCache.h"
 #include "render/components/Light2D.h"
 #include "render/components/LightIcon.h"
@@ -417,6 +418,64 @@ TEST_F(MeshDrawing, ALightBrightensThePixelsNearItAndNotThoseFarAway)
     quad->mesh.mode = static_cast<int>(RenderMode::Unlit);
     frame->Draw();
     EXPECT_TRUE(near(frame->At(nearLight), grey)) << "unlit: the albedo as it is";
+}
+
+// A pass recorded into a list draws nothing; issued, it draws exactly what drawing
+// at once draws. Recording the unchanged scene again gives an equal list, and
+// every value a draw hands the GL makes it differ.
+TEST_F(MeshDrawing, ARecordedPassDrawsWhatDrawingAtOnceDrawsAndDiffersWithAnyValue)
+{
+    using Corvantis::Graphics::SceneDrawList;
+    const auto light = AddLight({2, 3}, 1.0f, 0.5f);
+    const auto lit = AddQuad({0, 0}, {8, 8}, true, RenderMode::Lit);
+    lit->mesh.material = Solid("grey", {100, 100, 100, 255});
+    const auto red = AddQuad({-2, -2}, {2, 2});
+    red->mesh.material = Solid("red", Red);
+    manager().SetActiveScene(scene->GetUUID());
+    frame->Draw(2);
+    const std::vector<std::uint8_t> direct = frame->Pixels();
+    const auto record = [this] {
+        SceneDrawList list;
+        const SceneDrawList::Recording recording(list);
+        frame->Draw();
+        return list;
+    };
+
+    const SceneDrawList pass = record();
+    EXPECT_EQ(pass.Size(), 3u) << "two quads and the light's bulb";
+    const std::vector<std::uint8_t> untouched = frame->Pixels();
+    EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](std::uint8_t v) { return v == 0 || v == 255; }) &&
+                frame->At({-2, -2}) == Black)
+        << "nothing drawn while recording";
+    frame->Issue(pass);
+    EXPECT_TRUE(frame->Pixels() == direct) << "issued, the pass differs from drawing at once";
+    EXPECT_EQ(record(), pass);
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a quad moved",
+         [&] {
+             red->SetPosition({-1.5f, -2.0f, 0.0f});
+         }},
+        {"a quad scaled",
+         [&] {
+             red->SetScale({2.0f, 2.5f, 1.0f});
+         }},
+        {"the light dimmed", [&] { light->intensity *= 0.5f; }},
+        {"the lit quad turned unlit", [&] { lit->mesh.mode = static_cast<int>(RenderMode::Unlit); }},
+        {"a material's uv scale", [&] { red->mesh.material->albedo.settings.uvScaleX = 2.0f; }},
+        {"the material taken off", [&] { red->mesh.material.reset(); }},
+    };
+    for (const auto& c : cases) {
+        const SceneDrawList before = record();
+        c.change();
+        // Lights reach the meshes one pass after they change.
+        const SceneDrawList after = record();
+        const SceneDrawList settled = record();
+        EXPECT_TRUE(after != before || settled != before) << c.name;
+    }
 }
 
 // A normal map turns the surface: one facing +x is lit by a light on its +x

@@ -1,6 +1,7 @@
 #include "support/SceneFrame.h"
 
 #include "app/Application.h"
+#include "render/SceneDrawList.h"
 
 #include <glad/gl.h>
 
@@ -24,15 +25,32 @@ void SceneFrame::Draw(const std::vector<std::shared_ptr<Entity>>& roots, int fra
     camera.zoom = unitsPerPixel;
     camera.SetViewportSize(static_cast<float>(Width()), static_cast<float>(Height()));
     for (int frame = 0; frame < frames; ++frame) {
-        framebuffer.Bind();
-        glViewport(0, 0, Width(), Height());
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        begin();
         for (const auto& root : roots)
             root->Update();
-        framebuffer.Unbind();
-        framebuffer.Resolve();
+        end();
     }
+}
+
+void SceneFrame::Issue(const Corvantis::Graphics::SceneDrawList& draws)
+{
+    begin();
+    draws.Issue();
+    end();
+}
+
+void SceneFrame::begin()
+{
+    framebuffer.Bind();
+    glViewport(0, 0, Width(), Height());
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneFrame::end()
+{
+    framebuffer.Unbind();
+    framebuffer.Resolve();
 }
 
 std::vector<std::uint8_t> SceneFrame::Pixels() const

@@ -5,6 +5,9 @@
 #include <glm/glm.hpp>
 
 class Entity;
+namespace Corvantis::Graphics {
+class SceneDrawList;
+}
 
 #include <array>
 #include <cstdint>
@@ -25,6 +28,10 @@ public:
     // The same with these root entities, whatever scene is active (or none).
     void Draw(const std::vector<std::shared_ptr<Entity>>& roots, int frames = 1);
 
+    // Clears the image and carries out draws recorded before (a scene drawn by Draw
+    // while a SceneDrawList recorded), as the views do when the scene changed.
+    void Issue(const Corvantis::Graphics::SceneDrawList& draws);
+
     // RGBA of the resolved image: one pixel (origin bottom left), the pixel under a
     // world point, or every pixel (rows bottom first).
     std::array<std::uint8_t, 4> Pixel(int x, int y) const;
@@ -37,6 +44,10 @@ public:
     int Height() const { return framebuffer.GetHeight(); }
 
 private:
+    // Binds and clears the framebuffer; resolves the image.
+    void begin();
+    void end();
+
     MultiSampledFramebuffer framebuffer;
     float unitsPerPixel;
 };

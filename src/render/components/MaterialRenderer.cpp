@@ -4,6 +4,7 @@
 #include "app/gui/Icons.h"
 #include "app/gui/ProjectBrowserFilePayload.h"
 #include "app/gui/components/FormTable.h"
+#include "render/ResourceChanges.h"
 #include "render/material/Material.h"
 #include "render/material/MaterialJson.h"
 #include "scene/Entity.h"
@@ -59,6 +60,7 @@ void applyParameter(const TextureData& slot, GLenum parameter, int value)
 {
     if (slot.id == 0)
         return;
+    Graphics::ResourceChanges::Note();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot.id));
     glTexParameteri(GL_TEXTURE_2D, parameter, value);
 }

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/JsonField.h"
 #include "app/gui/components/InspectorRows.h"
+#include "render/SceneDrawList.h"
 #include "render/Shader.h"
 #include "render/ShaderCache.h"
 #include "render/ViewportMapping.h"
@@ -115,19 +116,15 @@ void Tilemap::Draw(Entity* entity)
         return;
 
     const Camera& camera = Application::Get().GetCamera();
-    shader->Use();
-    shader->SetMat4("model",
-                    glm::translate(glm::mat4(1.0f), glm::vec3(transform->position.x, transform->position.y, 0.0f)));
-    shader->SetMat4("view", camera.GetViewMatrix());
-    shader->SetMat4("projection", camera.GetProjectionMatrix());
-    shader->SetInt("texture1", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tileSet->AtlasTexture());
-    // Like the entity meshes, writes no depth: sprites drawn later in the same
-    // plane stay visible over the map.
-    glDepthMask(GL_FALSE);
-    buffers.Draw(instances.Instances().size());
-    glDepthMask(GL_TRUE);
+    Graphics::TilemapBuffers::DrawCall call;
+    call.shader = shader.get();
+    call.vertexArray = buffers.VertexArray();
+    call.atlasTexture = tileSet->AtlasTexture();
+    call.instanceCount = instances.Instances().size();
+    call.model = glm::translate(glm::mat4(1.0f), glm::vec3(transform->position.x, transform->position.y, 0.0f));
+    call.view = camera.GetViewMatrix();
+    call.projection = camera.GetProjectionMatrix();
+    Graphics::SceneDrawList::Submit(call);
 }
 
 std::optional<glm::ivec2> Tilemap::CellAt(const glm::vec2& world, const glm::vec2& position) const

@@ -3,6 +3,7 @@
 #include "app/JsonReader.h"
 #include "app/platform/FileReader.h"
 #include "render/LoadTexture.h"
+#include "render/ResourceChanges.h"
 #include "scene/project/ProjectFilePath.h"
 
 #include <glad/gl.h>
@@ -19,6 +20,7 @@ void deleteTexture(TextureData& slot)
     if (slot.id == 0)
         return;
     const GLuint texture = static_cast<GLuint>(slot.id);
+    Graphics::ResourceChanges::Note();
     glDeleteTextures(1, &texture);
     slot.id = 0;
 }
@@ -106,6 +108,7 @@ void Material::SetTexture(int index, const std::string& path)
     slot->id = static_cast<int>(LoadTexture(Project::ProjectFilePath::Resolve(path).string(), slot->settings));
     if (slot->id == 0)
         return;
+    Graphics::ResourceChanges::Note();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot->id));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, slot->settings.wrapS);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, slot->settings.wrapT);

@@ -1,5 +1,7 @@
 #include "render/tileset/TilemapBuffers.h"
 
+#include "render/ResourceChanges.h"
+#include "render/Shader.h"
 #include "render/tileset/TileInstances.h"
 
 #include <glad/gl.h>
@@ -57,6 +59,7 @@ void TilemapBuffers::writeQuad(const glm::vec2& cellSize)
 {
     const std::array<float, 16> vertices{0.0f,       0.0f,       0.0f, 0.0f, cellSize.x, 0.0f,       1.0f, 0.0f,
                                          cellSize.x, cellSize.y, 1.0f, 1.0f, 0.0f,       cellSize.y, 0.0f, 1.0f};
+    ResourceChanges::Note();
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -73,9 +76,11 @@ void TilemapBuffers::Upload(TileInstances& instances)
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(TileInstance)),
                         static_cast<GLsizeiptr>(bytes), list.data() + first);
         lastUploadBytes += bytes;
+        ResourceChanges::Note();
     };
     if (list.size() > capacity) {
         capacity = std::max(list.size(), capacity * 2);
+        ResourceChanges::Note();
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * InstanceStride), nullptr, GL_DYNAMIC_DRAW);
         send(0, list.size());
     } else if (instances.NeedsFullUpload()) {
@@ -99,13 +104,33 @@ void TilemapBuffers::Upload(TileInstances& instances)
     instances.MarkUploaded();
 }
 
-void TilemapBuffers::Draw(std::size_t instanceCount) const
+namespace {
+void drawInstances(unsigned int vertexArray, std::size_t instanceCount)
 {
     if (instanceCount == 0)
         return;
-    glBindVertexArray(vao);
+    glBindVertexArray(vertexArray);
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instanceCount));
     glBindVertexArray(0);
+}
+} // namespace
+
+void TilemapBuffers::Draw(std::size_t instanceCount) const { drawInstances(vao, instanceCount); }
+
+void TilemapBuffers::DrawCall::Issue() const
+{
+    shader->Use();
+    shader->SetMat4("model", model);
+    shader->SetMat4("view", view);
+    shader->SetMat4("projection", projection);
+    shader->SetInt("texture1", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    // Like the entity meshes, writes no depth: sprites drawn later in the same
+    // plane stay visible over the map.
+    glDepthMask(GL_FALSE);
+    drawInstances(vertexArray, instanceCount);
+    glDepthMask(GL_TRUE);
 }
 
 } // namespace Corvantis::Graphics

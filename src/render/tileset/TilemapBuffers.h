@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+class Shader;
+
 namespace Corvantis::Graphics {
 
 class TileInstances;
@@ -26,8 +28,26 @@ public:
     // buffer had to grow (to at least twice its size), else only the changed
     // slots. Never writes past the buffer's end.
     void Upload(TileInstances& instances);
+    // Everything one draw of a tilemap hands the GL, taken when the draw is asked
+    // for (see Mesh::DrawCall).
+    struct DrawCall {
+        const Shader* shader = nullptr;
+        unsigned int vertexArray = 0;
+        unsigned int atlasTexture = 0;
+        std::size_t instanceCount = 0;
+        glm::mat4 model{1.0f};
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+
+        // Draws the quad once per instance with the atlas on unit 0 and the
+        // matrices, writing no depth, as Tilemap::Draw describes it.
+        void Issue() const;
+        bool operator==(const DrawCall&) const = default;
+    };
+
     // Draws the quad once per instance, the program and textures bound by the caller.
     void Draw(std::size_t instanceCount) const;
+    unsigned int VertexArray() const { return vao; }
 
     bool Made() const { return vao != 0; }
     std::size_t Capacity() const { return capacity; }

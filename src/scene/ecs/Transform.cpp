@@ -30,7 +30,9 @@ void Transform::DrawInspector(Entity* entity)
     glm::vec3 editedPosition = position;
     if (InspectorAxisRow("Translation", {"##PosX", "##PosY", "##PosZ"}, &editedPosition[0], index))
         entity->SetPosition(editedPosition);
-    glm::vec3 angles = entity->GetRotation();
+    // Adding zero turns the -0 that the quaternion conversion gives for an
+    // unrotated axis into 0, so the field does not read "-0.000".
+    glm::vec3 angles = entity->GetRotation() + glm::vec3(0.0f);
     if (InspectorAxisRow("Rotation", {"##RotX", "##RotY", "##RotZ"}, &angles[0], index))
         entity->SetRotation(angles);
     glm::vec3 editedScale = scale;

@@ -1,0 +1,15 @@
+#include "render/ResourceChanges.h"
+
+#include <atomic>
+
+namespace Corvantis::Graphics {
+
+namespace {
+std::atomic<std::uint64_t> changes{0};
+}
+
+void ResourceChanges::Note() { changes.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t ResourceChanges::Count() { return changes.load(std::memory_order_relaxed); }
+
+} // namespace Corvantis::Graphics
