@@ -27,8 +27,12 @@ json convert(simdjson::dom::element element, std::size_t depth)
         if (depth == JsonReader::MaxDepth)
             tooDeep();
         json object = json::object();
+        auto& members = object.get_ref<json::object_t&>();
+        // Keys come sorted from the editor's own files: each goes in at the end
+        // without a search. A repeated key keeps the last value, as the library's
+        // reader does.
         for (const auto [key, value] : element.get_object())
-            object[std::string(key)] = convert(value, depth + 1);
+            members.emplace_hint(members.end(), std::string(key), nullptr)->second = convert(value, depth + 1);
         return object;
     }
     case Type::ARRAY: {

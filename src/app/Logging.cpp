@@ -1,10 +1,11 @@
 #include "app/Logging.h"
 
+#include "app/ConsoleLogSink.h"
 #include "app/GuiLogSink.h"
 #include "app/Paths.h"
+#include "app/SharedLogFormatter.h"
 
 #include <spdlog/sinks/rotating_file_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ void Logging::SetLevel(int level) { spdlog::set_level(static_cast<spdlog::level:
 std::shared_ptr<spdlog::logger> Logging::CreateEngineLogger(const Setup& setup)
 {
     std::vector<spdlog::sink_ptr> sinks;
-    sinks.push_back(std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::automatic));
+    sinks.push_back(std::make_shared<ConsoleLogSink>(setup.console, spdlog::color_mode::automatic));
 
     std::string fileError;
     try {
@@ -37,6 +38,11 @@ std::shared_ptr<spdlog::logger> Logging::CreateEngineLogger(const Setup& setup)
         sinks.push_back(setup.guiSink);
 
     auto logger = std::make_shared<spdlog::logger>("EngineLogger", sinks.begin(), sinks.end());
+    logger->set_formatter(std::make_unique<SharedLogFormatter>());
+    logger->flush_on(spdlog::level::warn);
+    // Flushes every registered logger from the library's own thread, which the
+    // library joins when it shuts down.
+    spdlog::flush_every(FlushInterval);
     spdlog::drop("EngineLogger");
     spdlog::register_logger(logger);
     spdlog::set_default_logger(logger);

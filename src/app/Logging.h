@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -11,11 +13,16 @@ namespace Corvantis {
 
 // Builds the editor's one logger "EngineLogger": a coloured console sink, the
 // rotating log file and the in-editor sink, and makes it the default logger.
+// Each line is formatted once for all three. The console and the file are
+// buffered: lines at warning level and above are flushed at once, the rest
+// within FlushInterval (and at exit), so that a burst of info lines (one per
+// entity when a scene loads) costs no write each.
 class Logging {
 public:
     // The log file rotates at this size and keeps this many older files.
     static constexpr int DefaultFileSizeMiB = 16;
     static constexpr int DefaultFileCount = 3;
+    static constexpr std::chrono::seconds FlushInterval{1};
 
     struct Setup {
         std::filesystem::path logFile;
@@ -23,6 +30,8 @@ public:
         int fileCount = DefaultFileCount;
         int level = 2;
         std::shared_ptr<GuiLogSink> guiSink;
+        // Where the console lines go.
+        std::FILE* console = stdout;
     };
 
     // The editor's logger and the in-editor sink it writes to.

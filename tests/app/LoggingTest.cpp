@@ -4,12 +4,16 @@
 #include "app/Paths.h"
 #include "support/FreshProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Corvantis::Logging;
@@ -22,6 +26,44 @@ Logging::Setup setupIn(const TempDir& temp, int level, const std::shared_ptr<Gui
     setup.level = level;
     setup.guiSink = sink;
     return setup;
+}
+
+// A file standing in for the console, read back without closing it. The editor's
+// logger would outlive the test in the library's registry (and its flushing
+// thread): it goes before the file is closed.
+class ConsoleFile {
+public:
+    ConsoleFile() : file(std::tmpfile()) {}
+    ~ConsoleFile()
+    {
+        spdlog::set_default_logger(std::make_shared<spdlog::logger>("after-test"));
+        spdlog::drop("EngineLogger");
+        std::fclose(file);
+    }
+    ConsoleFile(const ConsoleFile&) = delete;
+    ConsoleFile& operator=(const ConsoleFile&) = delete;
+
+    std::FILE* Get() const { return file; }
+    // What has reached the file itself, not what waits in its stream's buffer.
+    std::string Written() const
+    {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got; (got = ::pread(::fileno(file), buffer, sizeof(buffer), text.size())) > 0;)
+            text.append(buffer, static_cast<size_t>(got));
+        return text;
+    }
+
+private:
+    std::FILE* file;
+};
+
+std::string joined(const std::vector<LogEntry>& entries)
+{
+    std::string text;
+    for (const auto& entry : entries)
+        text += entry.text;
+    return text;
 }
 } // namespace
 
@@ -97,6 +139,64 @@ TEST(Logging, UnopenableLogFileKeepsOtherSinks)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_NE(entries[0].text.find("Cannot open the log file"), std::string::npos);
     EXPECT_NE(entries[1].text.find("still logging"), std::string::npos);
+}
+
+// Each line is formatted once and handed to all three sinks: they must still get
+// the same text, also for lines that differ from the one before in one field
+// only, and for lines of another logger and of another thread in between.
+TEST(Logging, EveryLineReachesTheConsoleTheFileAndTheLogWindowAlike)
+{
+    TempDir temp;
+    ConsoleFile console;
+    auto sink = std::make_shared<GuiLogSink>();
+    auto setup = setupIn(temp, 0, sink);
+    setup.console = console.Get();
+    auto logger = Logging::CreateEngineLogger(setup);
+    // A plugin's logger shares the editor's sinks under a name of its own.
+    spdlog::logger plugin("plugin.so", logger->sinks().begin(), logger->sinks().end());
+    plugin.set_level(spdlog::level::trace);
+
+    for (int i = 0; i < 3; ++i) {
+        spdlog::info("child: Entity {}", i);
+        spdlog::info("child: Entity {}", i);
+        spdlog::warn("child: Entity {}", i);
+        plugin.info("child: Entity {}", i);
+    }
+    std::thread([] { spdlog::info("child: Entity 2"); }).join();
+    spdlog::error("done");
+    logger->flush();
+
+    const std::string file = TempDir::ReadFile(temp / "engine-log.txt");
+    EXPECT_EQ(sink->GetCount(), 14u);
+    EXPECT_EQ(joined(sink->GetEntries()), file);
+    EXPECT_EQ(console.Written(), file);
+    EXPECT_NE(file.find("[plugin.so] [info] child: Entity 1\n"), std::string::npos);
+    EXPECT_NE(file.find("[EngineLogger] [warning] child: Entity 1\n"), std::string::npos);
+}
+
+// Buffered lines may wait, but not a warning or an error: those may be the last
+// lines before a crash.
+TEST(Logging, WarningsReachTheConsoleAndTheFileAtOnceInfoLinesSoonAfter)
+{
+    TempDir temp;
+    ConsoleFile console;
+    auto setup = setupIn(temp, 2, nullptr);
+    setup.console = console.Get();
+    auto logger = Logging::CreateEngineLogger(setup);
+
+    spdlog::info("loading");
+    spdlog::warn("a file is missing");
+    for (const std::string& written : {console.Written(), TempDir::ReadFile(temp / "engine-log.txt")}) {
+        EXPECT_NE(written.find("loading"), std::string::npos);
+        EXPECT_NE(written.find("a file is missing"), std::string::npos);
+    }
+
+    spdlog::info("loaded");
+    const auto arrived = [&] {
+        return console.Written().find("loaded") != std::string::npos &&
+            TempDir::ReadFile(temp / "engine-log.txt").find("loaded") != std::string::npos;
+    };
+    EXPECT_TRUE(WaitUntil(arrived, 10 * Logging::FlushInterval));
 }
 
 TEST(GuiLogSink, KeepsOnlyTheMostRecentRecords)

@@ -71,6 +71,8 @@ std::shared_ptr<spdlog::logger> NativePlugin::createLogger(const std::string& na
 
     auto logger = std::make_shared<spdlog::logger>(name, engine->sinks().begin(), engine->sinks().end());
     logger->set_level(engine->level());
+    // Its warnings and errors reach the console and the log file at once too.
+    logger->flush_on(engine->flush_level());
     try {
         spdlog::register_logger(logger);
     } catch (const spdlog::spdlog_ex&) {

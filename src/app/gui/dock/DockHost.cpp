@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <type_traits>
 
 namespace Corvantis::GUI {
@@ -35,7 +36,18 @@ constexpr ImGuiWindowFlags HostWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGui
     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings |
     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoBackground;
 
-void hostName(ImGuiID rootId, char (&buffer)[32]) { ImFormatString(buffer, sizeof(buffer), "##DockHost_%08X", rootId); }
+// "##DockHost_" and the root's id in eight upper-case hex digits, made every
+// frame for every tree: written out directly, a formatted print costs more than
+// the rest of placing the host.
+void hostName(ImGuiID rootId, char (&buffer)[32])
+{
+    constexpr char Prefix[] = "##DockHost_";
+    constexpr size_t PrefixLength = sizeof(Prefix) - 1;
+    std::memcpy(buffer, Prefix, PrefixLength);
+    for (size_t digit = 0; digit < 8; ++digit)
+        buffer[PrefixLength + digit] = "0123456789ABCDEF"[(rootId >> (28 - 4 * digit)) & 0xFu];
+    buffer[PrefixLength + 8] = '\0';
+}
 
 ImGuiContextHook makeHook(ImGuiContextHookType type, ImGuiContextHookCallback callback, void* userData)
 {
@@ -333,15 +345,16 @@ void DockHost::drawTree(DockNode& root)
 {
     const ImU32 barColour = ImGui::GetColorU32(ImGuiCol_Separator);
     const DockTabBar::Palette palette;
+    // The bars and the strips to draw, in one walk of the tree.
     splitScratch.clear();
-    root.ForEachNode([this](DockNode& node) {
-        if (node.BothChildrenVisible())
-            splitScratch.push_back(&node);
-    });
     leafScratch.clear();
-    root.ForEachLeaf([this](DockNode& leaf) {
-        if (leaf.visible && leaf.shownTabs > 0)
-            leafScratch.push_back(&leaf);
+    root.ForEachNode([this](DockNode& node) {
+        if (node.IsLeaf()) {
+            if (node.visible && node.shownTabs > 0)
+                leafScratch.push_back(&node);
+        } else if (node.BothChildrenVisible()) {
+            splitScratch.push_back(&node);
+        }
     });
 
     ImDrawList& drawList = *ImGui::GetWindowDrawList();
@@ -360,12 +373,41 @@ void DockHost::drawTree(DockNode& root)
 }
 
 namespace {
-template <typename T>
-void appendBytes(std::string& key, const T& value)
-{
-    static_assert(std::is_trivially_copyable_v<T>);
-    key.append(reinterpret_cast<const char*>(&value), sizeof(value));
-}
+// Writes the bytes of values one after the other into a key, without a call per
+// value: a tree's key is written anew every frame, a few hundred values long.
+class KeyWriter {
+public:
+    explicit KeyWriter(std::string& key) : key(key) {}
+    ~KeyWriter() { key.resize(used); }
+    KeyWriter(const KeyWriter&) = delete;
+    KeyWriter& operator=(const KeyWriter&) = delete;
+
+    template <typename T>
+    void Put(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::memcpy(room(sizeof(value)), &value, sizeof(value));
+    }
+    void Put(const std::string& text)
+    {
+        Put(text.size());
+        std::memcpy(room(text.size()), text.data(), text.size());
+    }
+
+private:
+    char* room(std::size_t bytes)
+    {
+        if (used + bytes > key.size()) [[unlikely]]
+            grow(bytes);
+        char* at = key.data() + used;
+        used += bytes;
+        return at;
+    }
+    [[gnu::noinline]] void grow(std::size_t bytes) { key.resize(std::max(2 * key.size(), used + bytes + 256)); }
+
+    std::string& key;
+    std::size_t used = 0;
+};
 } // namespace
 
 // Writes into pictureKey everything the tree's strips and bars are drawn from
@@ -378,41 +420,45 @@ bool DockHost::describeTree(const DockTabBar::Palette& palette, ImU32 barColour,
         return false;
     const ImVec2 mouse = g.IO.MousePos;
     const ImGuiStyle& style = g.Style;
-    pictureKey.clear();
-    appendBytes(pictureKey, palette);
-    appendBytes(pictureKey, barColour);
-    appendBytes(pictureKey, g.Font);
-    appendBytes(pictureKey, g.FontSize);
-    appendBytes(pictureKey, ImVec4(style.TabRounding, style.TabBorderSize, style.FramePadding.x, style.FramePadding.y));
-    appendBytes(pictureKey, style.ItemInnerSpacing);
-    appendBytes(pictureKey, drawList.Flags);
-    appendBytes(pictureKey, drawList._Data->TexUvWhitePixel);
+    shownRecords.clear();
+    KeyWriter key(pictureKey);
+    key.Put(palette);
+    key.Put(barColour);
+    key.Put(g.Font);
+    key.Put(g.FontSize);
+    key.Put(ImVec4(style.TabRounding, style.TabBorderSize, style.FramePadding.x, style.FramePadding.y));
+    key.Put(style.ItemInnerSpacing);
+    key.Put(drawList.Flags);
+    key.Put(drawList._Data->TexUvWhitePixel);
     for (const DockNode* split : splitScratch) {
         const ImRect bar = split->SplitterRect();
         if (bar.Contains(mouse))
             return false;
-        appendBytes(pictureKey, bar);
+        key.Put(bar);
     }
     const ImGuiWindow* focused = g.NavWindow != nullptr ? g.NavWindow->RootWindow : nullptr;
     for (const DockNode* leaf : leafScratch) {
         const ImRect strip = leaf->TabStripRect(metrics);
         if (heldTabLeaf == leaf->id || strip.Contains(mouse))
             return false;
-        const DockLayout::WindowRecord* selected = layout.FindRecord(leaf->selectedWindow);
-        appendBytes(pictureKey, strip);
-        appendBytes(pictureKey, leaf->selectedWindow);
-        appendBytes(pictureKey, selected != nullptr && selected->window != nullptr && selected->window == focused);
+        key.Put(strip);
+        key.Put(leaf->selectedWindow);
+        // Whether the active tab has the focus: its record is among the leaf's.
+        bool selectedFocused = false;
         for (ImGuiID windowId : leaf->windows) {
-            const DockLayout::WindowRecord* record = layout.FindRecord(windowId);
+            DockLayout::WindowRecord* record = layout.FindRecord(windowId);
+            if (windowId == leaf->selectedWindow)
+                selectedFocused = record != nullptr && record->window != nullptr && record->window == focused;
             if (!isShown(record))
                 continue;
-            appendBytes(pictureKey, windowId);
-            appendBytes(pictureKey, record->hasCloseButton);
-            appendBytes(pictureKey, (record->userFlags & ImGuiWindowFlags_UnsavedDocument) != 0);
-            appendBytes(pictureKey, record->tabWidth);
-            appendBytes(pictureKey, record->name.size());
-            pictureKey += record->name;
+            shownRecords.push_back(record);
+            key.Put(windowId);
+            key.Put(record->hasCloseButton);
+            key.Put((record->userFlags & ImGuiWindowFlags_UnsavedDocument) != 0);
+            key.Put(record->tabWidth);
+            key.Put(record->name);
         }
+        key.Put(selectedFocused);
     }
     return true;
 }
@@ -421,10 +467,8 @@ bool DockHost::describeTree(const DockTabBar::Palette& palette, ImU32 barColour,
 // this frame, as drawTabs would have noted.
 void DockHost::stampShownTabs()
 {
-    for (const DockNode* leaf : leafScratch)
-        for (ImGuiID windowId : leaf->windows)
-            if (DockLayout::WindowRecord* record = layout.FindRecord(windowId); isShown(record))
-                record->tabFrame = GImGui->FrameCount;
+    for (DockLayout::WindowRecord* record : shownRecords)
+        record->tabFrame = GImGui->FrameCount;
 }
 
 // Bars away from the pointer are only drawn: most bars of a frame are, and the

@@ -136,6 +136,8 @@ private:
     DockTabShape tabShape;
     std::vector<DockTabBar::Tab> tabScratch;
     std::vector<DockLayout::WindowRecord*> tabRecords;
+    // The tabs a tree's key describes, shown this frame, in key order.
+    std::vector<DockLayout::WindowRecord*> shownRecords;
     std::vector<ImGuiID> rootScratch;
     std::vector<DockNode*> splitScratch;
     std::vector<DockNode*> leafScratch;

@@ -1,5 +1,7 @@
 #include "app/gui/dock/DockLayout.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -137,8 +139,8 @@ void DockLayout::Normalise(DockNode* root)
 
 void DockLayout::Clear()
 {
-    for (auto& entry : records)
-        entry.second.node = nullptr;
+    for (WindowRecord& record : records)
+        record.node = nullptr;
     roots.clear();
     nodes.clear();
 }
@@ -177,25 +179,33 @@ void DockLayout::Adopt(std::vector<std::unique_ptr<DockNode>> built,
 
 DockLayout::WindowRecord& DockLayout::Record(const char* name)
 {
+    // Windows begin every frame with the same title text, mostly from the same
+    // place: a title equal to the record's own is that record's, whatever its id.
+    auto& remembered = recordsByTitlePointer[slotOf(reinterpret_cast<std::uintptr_t>(name))];
+    if (remembered.first == name && remembered.second->name == name)
+        return *remembered.second;
     const ImGuiID id = ImHashStr(name);
-    WindowRecord& record = records[id];
-    if (record.id == 0) {
-        record.id = id;
-        record.name = name;
+    WindowRecord* record = FindRecord(id);
+    if (record == nullptr) {
+        record = &records.emplace_back();
+        record->id = id;
+        record->name = name;
+        const auto place = std::lower_bound(recordIndex.begin(), recordIndex.end(), id,
+                                            [](const IndexEntry& entry, ImGuiID key) { return entry.id < key; });
+        recordIndex.insert(place, IndexEntry{id, record});
     }
-    return record;
+    remembered = {name, record};
+    return *record;
 }
 
-DockLayout::WindowRecord* DockLayout::FindRecord(ImGuiID windowId)
+const DockLayout::WindowRecord* DockLayout::findIndexed(ImGuiID windowId) const
 {
-    const auto found = records.find(windowId);
-    return found != records.end() ? &found->second : nullptr;
-}
-
-const DockLayout::WindowRecord* DockLayout::FindRecord(ImGuiID windowId) const
-{
-    const auto found = records.find(windowId);
-    return found != records.end() ? &found->second : nullptr;
+    const auto found = std::lower_bound(recordIndex.begin(), recordIndex.end(), windowId,
+                                        [](const IndexEntry& entry, ImGuiID id) { return entry.id < id; });
+    if (found == recordIndex.end() || found->id != windowId)
+        return nullptr;
+    recentRecords[slotOf(windowId)] = *found;
+    return found->record;
 }
 
 void DockLayout::AssumeShown(WindowRecord& record, int frame)

@@ -2,10 +2,15 @@
 
 #include "app/gui/dock/DockNode.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Corvantis::GUI {
@@ -70,14 +75,24 @@ public:
     void Adopt(std::vector<std::unique_ptr<DockNode>> built,
                const std::vector<std::pair<ImGuiID, std::string>>& windows, int frame);
 
+    // The record of the window of that title, made on first use.
     WindowRecord& Record(const char* name);
-    WindowRecord* FindRecord(ImGuiID windowId);
-    const WindowRecord* FindRecord(ImGuiID windowId) const;
+    WindowRecord* FindRecord(ImGuiID windowId)
+    {
+        return const_cast<WindowRecord*>(std::as_const(*this).FindRecord(windowId));
+    }
+    const WindowRecord* FindRecord(ImGuiID windowId) const
+    {
+        const IndexEntry& cached = recentRecords[slotOf(windowId)];
+        if (cached.record != nullptr && cached.id == windowId)
+            return cached.record;
+        return findIndexed(windowId);
+    }
     template <typename Visit>
     void ForEachRecord(Visit&& visit)
     {
-        for (auto& entry : records)
-            visit(entry.second);
+        for (WindowRecord& record : records)
+            visit(record);
     }
 
     // A window taken into a tree counts as shown until a frame proves otherwise.
@@ -96,7 +111,30 @@ private:
     std::vector<DockNode*> roots;
     // While trees are adopted, the roots to drop are collected and dropped in one pass.
     std::vector<DockNode*>* droppedRoots = nullptr;
-    std::unordered_map<ImGuiID, WindowRecord> records;
+    // Records are never removed, so pointers to them stay valid. The host looks
+    // them up several times per window and frame: by a binary search of the index
+    // (sorted by id), and through small caches by id and by title pointer.
+    struct IndexEntry {
+        ImGuiID id;
+        WindowRecord* record;
+    };
+    std::deque<WindowRecord> records;
+    std::vector<IndexEntry> recordIndex;
+    // The records found last, by a few bits of their id and of their title's pointer.
+    mutable std::array<IndexEntry, 64> recentRecords{};
+    std::array<std::pair<const char*, WindowRecord*>, 64> recordsByTitlePointer{};
+
+    // Mixes all the bits of a key (an id, or a pointer whose low bits are the same
+    // for every title) and keeps the top ones, so that keys in a regular pattern,
+    // such as the strings of one array, spread over the slots.
+    static std::size_t slotOf(std::uint64_t key)
+    {
+        key ^= key >> 33;
+        key *= 0xFF51AFD7ED558CCDull;
+        key ^= key >> 33;
+        return static_cast<std::size_t>(key >> 58);
+    }
+    const WindowRecord* findIndexed(ImGuiID windowId) const;
     unsigned int nextIdSeed = 1;
 };
 
