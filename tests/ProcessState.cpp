@@ -1,18 +1,23 @@
 // Puts back, after every test, the process-wide state that tests change and
-// that a fresh process would not have: the environment, the working folder, the
-// settings folder, the translations, the window draw hooks, the file dialog, the fonts and the component
-// registry (types registered or changed by a test, favourites, the category
+// that a fresh process would not have: the editor's application object, window
+// manager and input state, the logger, the environment, the working folder, the
+// settings folder, the translations, the window draw hooks, the file dialog, the
+// fonts and the component registry (types registered or changed by a test, favourites, the category
 // index). Each test then starts as it would in a process of its own, also when
 // the whole program runs as one process.
 
+#include "app/Application.h"
 #include "app/Fonts.h"
 #include "app/Gettext.h"
+#include "app/Input.h"
 #include "app/Paths.h"
 #include "app/UIHooks.h"
 #include "app/gui/FileDialog.h"
+#include "app/gui/GuiManager.h"
 #include "scene/ecs/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,10 +76,17 @@ public:
         std::error_code error;
         folder = std::filesystem::current_path(error);
         registry.Take();
+        logger = spdlog::default_logger();
+        logLevel = spdlog::get_level();
     }
 
     void OnTestEnd(const testing::TestInfo&) override
     {
+        // The editor objects first: they may still use what is put back below.
+        Application::ResetForTesting();
+        GuiManager::ResetForTesting();
+        Input::ResetForTesting();
+        restoreLogging();
         restoreEnvironment();
         std::error_code error;
         if (!folder.empty() && std::filesystem::current_path(error) != folder)
@@ -94,6 +106,15 @@ public:
     }
 
 private:
+    // The editor's logger writes into the test's settings folder and its level
+    // is the test's.
+    void restoreLogging() const
+    {
+        spdlog::drop_all();
+        spdlog::set_default_logger(logger);
+        spdlog::set_level(logLevel);
+    }
+
     void restoreEnvironment()
     {
         std::vector<std::string> names;
@@ -112,6 +133,8 @@ private:
     std::vector<std::string> environment;
     std::filesystem::path folder;
     RegistryState registry;
+    std::shared_ptr<spdlog::logger> logger;
+    spdlog::level::level_enum logLevel = spdlog::level::info;
 };
 
 const bool installed = [] {

@@ -51,6 +51,8 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -135,10 +137,25 @@ void createWorkspacesFolder(const fs::path& folder, const fs::path& defaultLayou
 
 } // namespace
 
+namespace {
+// The one instance once Get has made it.
+Application* made = nullptr;
+} // namespace
+
 Application& Application::Get(int width, int height, const std::string& title)
 {
     static Application instance(width, height, title);
+    made = &instance;
     return instance;
+}
+
+void Application::ResetForTesting()
+{
+    if (made == nullptr)
+        return;
+    made->DestroyMainWindow();
+    std::destroy_at(made);
+    ::new (static_cast<void*>(made)) Application(DefaultWidth, DefaultHeight, DefaultTitle);
 }
 
 Application::Application(int width, int height, std::string title)
