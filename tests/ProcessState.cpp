@@ -14,6 +14,9 @@
 #include "app/UIHooks.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
+#include "editor/NewSceneDialog.h"
+#include "editor/OpenSceneDialog.h"
+#include "editor/SceneDialogs.h"
 #include "scene/ecs/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,9 @@ public:
         // The editor objects first: they may still use what is put back below.
         Application::ResetForTesting();
         GuiManager::ResetForTesting();
+        // The File menu's scene dialogs live for the whole run, as the windows do.
+        Corvantis::GUI::SceneDialogs::NewScene() = {};
+        Corvantis::GUI::SceneDialogs::OpenScene() = {};
         Input::ResetForTesting();
         restoreLogging();
         restoreEnvironment();
