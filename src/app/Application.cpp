@@ -27,9 +27,7 @@
 #include "editor/ProjectBrowser.h"
 #include "editor/ThumbnailLoader.h"
 #include "editor/Workspaces.h"
-#include "render/FallbackTexture.h"
-#include "render/ShaderCache.h"
-#include "render/components/LightIcon.h"
+#include "render/SharedGlObjects.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
@@ -386,9 +384,7 @@ void Application::DestroyMainWindow()
     // The scenes' meshes, materials and textures, then the shared GL objects, go
     // while their context is still there; nothing draws a scene after this.
     sceneManager = SceneManager();
-    Corvantis::Graphics::LightIcon::Clear();
-    Corvantis::Graphics::ShaderCache::Clear();
-    Corvantis::Graphics::FallbackTexture::Clear();
+    Corvantis::Graphics::SharedGlObjects::Release();
     glfwDestroyWindow(window);
     window = nullptr;
     glfwTerminate();
