@@ -14,9 +14,11 @@
 #include "app/UIHooks.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
+#include "app/plugins/PluginManager.h"
 #include "editor/NewSceneDialog.h"
 #include "editor/OpenSceneDialog.h"
 #include "editor/SceneDialogs.h"
+#include "editor/Workspaces.h"
 #include "scene/ecs/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,10 @@ public:
         Corvantis::GUI::SceneDialogs::NewScene() = {};
         Corvantis::GUI::SceneDialogs::OpenScene() = {};
         Input::ResetForTesting();
+        PluginManager::ResetForTesting();
+        // The layout files named lie in the test's settings folder.
+        Workspaces::requestedWorkspacePath.clear();
+        Workspaces::currentWorkspacePath.clear();
         restoreLogging();
         restoreEnvironment();
         std::error_code error;
