@@ -14,6 +14,7 @@
 #include "app/UIHooks.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
+#include "app/gui/components/Splitter.h"
 #include "app/plugins/PluginManager.h"
 #include "editor/NewSceneDialog.h"
 #include "editor/OpenSceneDialog.h"
@@ -98,6 +99,7 @@ public:
         // The layout files named lie in the test's settings folder.
         Workspaces::requestedWorkspacePath.clear();
         Workspaces::currentWorkspacePath.clear();
+        Corvantis::GUI::Components::Splitter::ratio = Corvantis::GUI::Components::Splitter::FirstRatio;
         restoreLogging();
         restoreEnvironment();
         std::error_code error;
