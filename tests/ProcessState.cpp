@@ -1,10 +1,12 @@
 // Puts back, after every test, the process-wide state that tests change and
-// that a fresh process would not have: the editor's application object, window
-// manager and input state, the logger, the environment, the working folder, the
-// settings folder, the translations, the window draw hooks, the file dialog, the
-// fonts and the component registry (types registered or changed by a test, favourites, the category
-// index). Each test then starts as it would in a process of its own, also when
-// the whole program runs as one process.
+// that a fresh process would not have: the logger, the environment, the working
+// folder, the settings folder and the editor's documents, the translations, the
+// editor's application object, window manager, scene dialogs, input state and
+// plugins, the workspace files named, the splitters' ratio, the window draw
+// hooks, the file dialog, the fonts and the component registry (types registered
+// or changed by a test, favourites, the category index). Each test then starts as
+// it would in a process of its own, also when the whole program runs as one
+// process.
 
 #include "app/Application.h"
 #include "app/Fonts.h"
@@ -12,6 +14,9 @@
 #include "app/Input.h"
 #include "app/Paths.h"
 #include "app/UIHooks.h"
+#include "app/config/EngineConfig.h"
+#include "app/config/Plugins.h"
+#include "app/config/Recents.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/components/Splitter.h"
@@ -88,7 +93,21 @@ public:
 
     void OnTestEnd(const testing::TestInfo&) override
     {
-        // The editor objects first: they may still use what is put back below.
+        restoreLogging();
+        restoreEnvironment();
+        std::error_code error;
+        if (!folder.empty() && std::filesystem::current_path(error) != folder)
+            std::filesystem::current_path(folder, error);
+        Paths::ResetForTesting();
+        // The editor's documents at their defaults, also where a test changed
+        // them without a settings folder of its own.
+        Corvantis::EngineConfig::GetData() = {};
+        Corvantis::Recents::GetData() = {};
+        Corvantis::Plugins::GetData() = {};
+        Corvantis::unloadAllDomains();
+        Corvantis::setLanguage("");
+        // The editor objects are made again as a new process makes them: with
+        // the settings and the language above.
         Application::ResetForTesting();
         GuiManager::ResetForTesting();
         // The File menu's scene dialogs live for the whole run, as the windows do.
@@ -100,14 +119,6 @@ public:
         Workspaces::requestedWorkspacePath.clear();
         Workspaces::currentWorkspacePath.clear();
         Corvantis::GUI::Components::Splitter::ratio = Corvantis::GUI::Components::Splitter::FirstRatio;
-        restoreLogging();
-        restoreEnvironment();
-        std::error_code error;
-        if (!folder.empty() && std::filesystem::current_path(error) != folder)
-            std::filesystem::current_path(folder, error);
-        Paths::ResetForTesting();
-        Corvantis::unloadAllDomains();
-        Corvantis::setLanguage("");
         registry.Restore();
         // Window hooks outlive their test otherwise: a later test's hook for the
         // same title would never run, and an unloaded plugin's would be called.
