@@ -1,18 +1,34 @@
 // Puts back, after every test, the process-wide state that tests change and
-// that a fresh process would not have: the environment, the working folder, the
-// settings folder, the translations, the window draw hooks, the file dialog, the fonts and the component
-// registry (types registered or changed by a test, favourites, the category
-// index). Each test then starts as it would in a process of its own, also when
-// the whole program runs as one process.
+// that a fresh process would not have: the logger, the environment, the working
+// folder, the settings folder and the editor's documents, the translations, the
+// editor's application object, window manager, scene dialogs, input state and
+// plugins, the workspace files named, the splitters' ratio, the window draw
+// hooks, the file dialog, the fonts and the component registry (types registered
+// or changed by a test, favourites, the category index). Each test then starts as
+// it would in a process of its own, also when the whole program runs as one
+// process.
 
+#include "app/Application.h"
 #include "app/Fonts.h"
 #include "app/Gettext.h"
+#include "app/Input.h"
 #include "app/Paths.h"
 #include "app/UIHooks.h"
+#include "app/config/EngineConfig.h"
+#include "app/config/Plugins.h"
+#include "app/config/Recents.h"
 #include "app/gui/FileDialog.h"
+#include "app/gui/GuiManager.h"
+#include "app/gui/components/Splitter.h"
+#include "app/plugins/PluginManager.h"
+#include "editor/NewSceneDialog.h"
+#include "editor/OpenSceneDialog.h"
+#include "editor/SceneDialogs.h"
+#include "editor/Workspaces.h"
 #include "scene/ecs/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,17 +87,38 @@ public:
         std::error_code error;
         folder = std::filesystem::current_path(error);
         registry.Take();
+        logger = spdlog::default_logger();
+        logLevel = spdlog::get_level();
     }
 
     void OnTestEnd(const testing::TestInfo&) override
     {
+        restoreLogging();
         restoreEnvironment();
         std::error_code error;
         if (!folder.empty() && std::filesystem::current_path(error) != folder)
             std::filesystem::current_path(folder, error);
         Paths::ResetForTesting();
+        // The editor's documents at their defaults, also where a test changed
+        // them without a settings folder of its own.
+        Corvantis::EngineConfig::GetData() = {};
+        Corvantis::Recents::GetData() = {};
+        Corvantis::Plugins::GetData() = {};
         Corvantis::unloadAllDomains();
         Corvantis::setLanguage("");
+        // The editor objects are made again as a new process makes them: with
+        // the settings and the language above.
+        Application::ResetForTesting();
+        GuiManager::ResetForTesting();
+        // The File menu's scene dialogs live for the whole run, as the windows do.
+        Corvantis::GUI::SceneDialogs::NewScene() = {};
+        Corvantis::GUI::SceneDialogs::OpenScene() = {};
+        Input::ResetForTesting();
+        PluginManager::ResetForTesting();
+        // The layout files named lie in the test's settings folder.
+        Workspaces::requestedWorkspacePath.clear();
+        Workspaces::currentWorkspacePath.clear();
+        Corvantis::GUI::Components::Splitter::ratio = Corvantis::GUI::Components::Splitter::FirstRatio;
         registry.Restore();
         // Window hooks outlive their test otherwise: a later test's hook for the
         // same title would never run, and an unloaded plugin's would be called.
@@ -94,6 +131,15 @@ public:
     }
 
 private:
+    // The editor's logger writes into the test's settings folder and its level
+    // is the test's.
+    void restoreLogging() const
+    {
+        spdlog::drop_all();
+        spdlog::set_default_logger(logger);
+        spdlog::set_level(logLevel);
+    }
+
     void restoreEnvironment()
     {
         std::vector<std::string> names;
@@ -112,6 +158,8 @@ private:
     std::vector<std::string> environment;
     std::filesystem::path folder;
     RegistryState registry;
+    std::shared_ptr<spdlog::logger> logger;
+    spdlog::level::level_enum logLevel = spdlog::level::info;
 };
 
 const bool installed = [] {

@@ -27,9 +27,7 @@
 #include "editor/ProjectBrowser.h"
 #include "editor/ThumbnailLoader.h"
 #include "editor/Workspaces.h"
-#include "render/FallbackTexture.h"
-#include "render/ShaderCache.h"
-#include "render/components/LightIcon.h"
+#include "render/SharedGlObjects.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
@@ -51,6 +49,8 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -135,10 +135,25 @@ void createWorkspacesFolder(const fs::path& folder, const fs::path& defaultLayou
 
 } // namespace
 
+namespace {
+// The one instance once Get has made it.
+Application* made = nullptr;
+} // namespace
+
 Application& Application::Get(int width, int height, const std::string& title)
 {
     static Application instance(width, height, title);
+    made = &instance;
     return instance;
+}
+
+void Application::ResetForTesting()
+{
+    if (made == nullptr)
+        return;
+    made->DestroyMainWindow();
+    std::destroy_at(made);
+    ::new (static_cast<void*>(made)) Application(DefaultWidth, DefaultHeight, DefaultTitle);
 }
 
 Application::Application(int width, int height, std::string title)
@@ -369,9 +384,7 @@ void Application::DestroyMainWindow()
     // The scenes' meshes, materials and textures, then the shared GL objects, go
     // while their context is still there; nothing draws a scene after this.
     sceneManager = SceneManager();
-    Corvantis::Graphics::LightIcon::Clear();
-    Corvantis::Graphics::ShaderCache::Clear();
-    Corvantis::Graphics::FallbackTexture::Clear();
+    Corvantis::Graphics::SharedGlObjects::Release();
     glfwDestroyWindow(window);
     window = nullptr;
     glfwTerminate();

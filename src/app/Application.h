@@ -55,8 +55,17 @@ struct AutosaveStatus {
 // scene manager, the camera, timing, physics, the logger and the open project.
 class Application {
 public:
+    static constexpr int DefaultWidth = 1920;
+    static constexpr int DefaultHeight = 1080;
+    static constexpr const char* DefaultTitle = "Engine";
+
     // The one instance, built by the first call; later arguments are ignored.
-    static Application& Get(int width = 1920, int height = 1080, const std::string& title = "Engine");
+    static Application& Get(int width = DefaultWidth, int height = DefaultHeight,
+                            const std::string& title = DefaultTitle);
+    // For tests: puts the one instance back as a new process makes it (through Get
+    // with its default arguments), its main window destroyed first; nothing when
+    // none was made yet.
+    static void ResetForTesting();
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

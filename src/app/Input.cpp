@@ -2,10 +2,20 @@
 
 #include <GLFW/glfw3.h>
 
+#include <memory>
+#include <new>
+
 Input& Input::Get()
 {
     static Input instance;
     return instance;
+}
+
+void Input::ResetForTesting()
+{
+    Input& input = Get();
+    std::destroy_at(&input);
+    ::new (static_cast<void*>(&input)) Input();
 }
 
 void Input::AttachWindow(GLFWwindow* target)

@@ -14,6 +14,8 @@ public:
     static constexpr int MouseButtonCount = 8;
 
     static Input& Get();
+    // For tests: every key and button up, the cursor at the origin, no window.
+    static void ResetForTesting();
 
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;

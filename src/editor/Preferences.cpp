@@ -97,21 +97,18 @@ void Preferences::drawGeneralProjectsPane()
     form.Draw();
 }
 
-void Preferences::drawGeneralSystemIntegrationPane()
+void Preferences::drawGeneralSystemIntegrationPane(PreferencesSplitter::PaneChoices& choices)
 {
-    static bool fileAssociations = true;
-    static bool launcher = true;
-    const int flags =
-        (fileAssociations ? SystemIntegration::FileAssociations : 0) | (launcher ? SystemIntegration::Launcher : 0);
-    ImGui::Checkbox(Corvantis::gettext("File Associations"), &fileAssociations);
-    ImGui::Checkbox(Corvantis::gettext("Launcher"), &launcher);
+    const int flags = (choices.fileAssociations ? SystemIntegration::FileAssociations : 0) |
+        (choices.launcher ? SystemIntegration::Launcher : 0);
+    ImGui::Checkbox(Corvantis::gettext("File Associations"), &choices.fileAssociations);
+    ImGui::Checkbox(Corvantis::gettext("Launcher"), &choices.launcher);
     if (ImGui::Button(Corvantis::gettext("Add Integrations")))
         SystemIntegration::AddIntegrations(flags, "");
 }
 
-void Preferences::drawGeneralPluginsPane()
+void Preferences::drawGeneralPluginsPane(int& selected)
 {
-    static int selected = -1;
     const std::vector<PluginRecord>& plugins = PluginManager::Get().GetPlugins();
     const unsigned long count = plugins.size();
     ImGui::TextUnformatted(
@@ -227,9 +224,8 @@ int Preferences::ShownDeviceIndex(const std::vector<std::string>& devices, const
     return previous >= 0 && previous < static_cast<int>(devices.size()) ? previous : 0;
 }
 
-void Preferences::drawIOAudioPane()
+void Preferences::drawIOAudioPane(int& selected)
 {
-    static int selected = 0;
     const std::vector<std::string> devices = Audio::AudioDevice::GetDevices();
     selected = ShownDeviceIndex(devices, EngineConfig::GetData().audioOutputDevice, selected);
     if (devices.empty()) {

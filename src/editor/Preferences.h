@@ -24,13 +24,15 @@ public:
     // The panes, each drawing the current frame's form over the live settings.
     static void drawGeneralLoggingPane();
     static void drawGeneralProjectsPane();
-    static void drawGeneralSystemIntegrationPane();
-    static void drawGeneralPluginsPane();
+    static void drawGeneralSystemIntegrationPane(PreferencesSplitter::PaneChoices& choices);
+    // selected: the table's selected row, -1 for none.
+    static void drawGeneralPluginsPane(int& selected);
     static void drawUIAppearancePane();
     static void drawUIWorkspacesPane();
     static void drawUIProjectBrowserPane();
     static void drawUILocalizationPane();
-    static void drawIOAudioPane();
+    // selected: the index of the device shown.
+    static void drawIOAudioPane(int& selected);
     static void drawAdvancedGraphicsPane();
 
     // The "Requires restart" marker as one line.

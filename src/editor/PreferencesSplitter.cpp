@@ -50,13 +50,13 @@ PreferencesSplitter::PreferencesSplitter() : Splitter("Preferences"), panes(8)
     panes.max_load_factor(1.0f);
     panes["logging"] = {&Preferences::drawGeneralLoggingPane, nullptr};
     panes["projects"] = {&Preferences::drawGeneralProjectsPane, nullptr};
-    panes["systemIntegration"] = {&Preferences::drawGeneralSystemIntegrationPane, nullptr};
-    panes["plugins"] = {&Preferences::drawGeneralPluginsPane, nullptr};
+    panes["systemIntegration"] = {[this] { Preferences::drawGeneralSystemIntegrationPane(choices); }, nullptr};
+    panes["plugins"] = {[this] { Preferences::drawGeneralPluginsPane(choices.pluginRow); }, nullptr};
     panes["appearance"] = {&Preferences::drawUIAppearancePane, nullptr};
     panes["workspaces"] = {&Preferences::drawUIWorkspacesPane, nullptr};
     panes["projectBrowser"] = {&Preferences::drawUIProjectBrowserPane, nullptr};
     panes["localization"] = {&Preferences::drawUILocalizationPane, nullptr};
-    panes["input/output"] = {&Preferences::drawIOAudioPane, nullptr};
+    panes["input/output"] = {[this] { Preferences::drawIOAudioPane(choices.outputDevice); }, nullptr};
     panes["graphics"] = {&Preferences::drawAdvancedGraphicsPane, nullptr};
 }
 

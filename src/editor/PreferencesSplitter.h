@@ -22,11 +22,26 @@ class PreferencesSplitter : public Components::Splitter {
 public:
     // Fills the pane table; no pane is chosen yet.
     PreferencesSplitter();
+    // The pane table draws with this splitter's choices: a copy would draw with another's.
+    PreferencesSplitter(const PreferencesSplitter&) = delete;
+    PreferencesSplitter& operator=(const PreferencesSplitter&) = delete;
 
     // The id of the pane shown on the right; empty until a leaf is chosen, and an id
     // the table does not hold shows no pane.
     std::string selectedPane;
     std::unordered_map<std::string, PaneEntry> panes;
+    // What the panes' own controls chose (not settings): kept while the window
+    // lives, as the panes are drawn by functions without state of their own.
+    struct PaneChoices {
+        // The kinds "Add Integrations" adds.
+        bool fileAssociations = true;
+        bool launcher = true;
+        // The selected row of the plugin table, -1 for none.
+        int pluginRow = -1;
+        // The output device shown, as an index into the device list.
+        int outputDevice = 0;
+    };
+    PaneChoices choices;
     // What the last "Save" did, shown beside the button; empty before any.
     std::string saveStatus;
     bool saveFailed = false;

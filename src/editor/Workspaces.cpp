@@ -81,9 +81,8 @@ bool Workspaces::IsTopologyOverride()
 
 std::vector<std::string> Workspaces::List(bool rescan)
 {
-    if (rescan)
-        listed = false;
-    if (listed)
+    const fs::path folder = GetDirectory();
+    if (!rescan && listedFolder == folder)
         return names;
     names.clear();
     for (const fs::path& file : layoutFiles()) {
@@ -91,7 +90,7 @@ std::vector<std::string> Workspaces::List(bool rescan)
         if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     }
-    listed = true;
+    listedFolder = folder;
     return names;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     static bool IsTopologyOverride();
 
     // The distinct workspace names of the folder, in file-name order. Read once and
-    // kept; rescan reads the folder again.
+    // kept while the folder stays the same; rescan reads the folder again.
     static std::vector<std::string> List(bool rescan = false);
 
     // The files of the workspace whose base file is given: variants under their
@@ -79,5 +80,6 @@ public:
 
 private:
     static inline std::vector<std::string> names;
-    static inline bool listed = false;
+    // The folder names was read from; another folder is read afresh.
+    static inline std::optional<std::filesystem::path> listedFolder;
 };

@@ -13,6 +13,7 @@
 #include "scene/project/Project.h"
 #include "support/DrawnText.h"
 #include "support/FileDialogInput.h"
+#include "support/FreshProcess.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
@@ -376,46 +377,52 @@ TEST(ProjectBrowserFolders, NewFolderNamesMustBeOnePlainName)
 
 TEST_F(ProjectBrowserInProject, DeleteAsksThenMovesToTheTrashAndForgetsTheAsset)
 {
-    write(project / "assets/old.crvmat", R"({"name": "old", "uuid": "0d5e0f00-0000-4000-8000-000000000001"})");
-    write(project / "assets/levels/one.txt");
-    ASSERT_TRUE(Registry::Get().Refresh());
-    ASSERT_TRUE(Registry::FindByName("old"));
-    gui.Frames(3, frame);
+    // The desktop library finds the trash once per process.
+    RunInFreshProcess([&] {
+        write(project / "assets/old.crvmat", R"({"name": "old", "uuid": "0d5e0f00-0000-4000-8000-000000000001"})");
+        write(project / "assets/levels/one.txt");
+        ASSERT_TRUE(Registry::Get().Refresh());
+        ASSERT_TRUE(Registry::FindByName("old"));
+        gui.Frames(3, frame);
 
-    contextMenu("old.crvmat", {"Delete"});
-    ASSERT_TRUE(answer("Delete", "No"));
-    EXPECT_TRUE(fs::exists(project / "assets/old.crvmat"));
+        contextMenu("old.crvmat", {"Delete"});
+        ASSERT_TRUE(answer("Delete", "No"));
+        EXPECT_TRUE(fs::exists(project / "assets/old.crvmat"));
 
-    contextMenu("old.crvmat", {"Delete"});
-    ASSERT_TRUE(answer("Delete", "Yes"));
-    gui.Frames(2, frame);
-    EXPECT_FALSE(fs::exists(project / "assets/old.crvmat"));
-    EXPECT_TRUE(fs::exists(desktopData / "Trash/files/old.crvmat"));
-    EXPECT_TRUE(fs::exists(desktopData / "Trash/info/old.crvmat.trashinfo"));
-    EXPECT_FALSE(Registry::FindByName("old"));
-    EXPECT_FALSE(entryNamed("old.crvmat"));
-    EXPECT_TRUE(entryNamed("levels")) << "the neighbour was deleted instead";
+        contextMenu("old.crvmat", {"Delete"});
+        ASSERT_TRUE(answer("Delete", "Yes"));
+        gui.Frames(2, frame);
+        EXPECT_FALSE(fs::exists(project / "assets/old.crvmat"));
+        EXPECT_TRUE(fs::exists(desktopData / "Trash/files/old.crvmat"));
+        EXPECT_TRUE(fs::exists(desktopData / "Trash/info/old.crvmat.trashinfo"));
+        EXPECT_FALSE(Registry::FindByName("old"));
+        EXPECT_FALSE(entryNamed("old.crvmat"));
+        EXPECT_TRUE(entryNamed("levels")) << "the neighbour was deleted instead";
 
-    // A folder goes with everything in it.
-    contextMenu("levels", {"Delete"});
-    ASSERT_TRUE(answer("Delete", "Yes"));
-    EXPECT_FALSE(fs::exists(project / "assets/levels"));
-    EXPECT_TRUE(fs::exists(desktopData / "Trash/files/levels/one.txt"));
+        // A folder goes with everything in it.
+        contextMenu("levels", {"Delete"});
+        ASSERT_TRUE(answer("Delete", "Yes"));
+        EXPECT_FALSE(fs::exists(project / "assets/levels"));
+        EXPECT_TRUE(fs::exists(desktopData / "Trash/files/levels/one.txt"));
+    });
 }
 
 TEST_F(ProjectBrowserInProject, DeleteThatTheTrashRefusesKeepsTheFileAndSaysSo)
 {
-    // The trash cannot be made where a file stands in its place.
-    TempDir::WriteFile(desktopData / "Trash", "not a folder");
-    write(project / "assets/keep.png");
-    gui.Frames(3, frame);
-    LogCapture log;
-    contextMenu("keep.png", {"Delete"});
-    ASSERT_TRUE(answer("Delete", "Yes"));
-    EXPECT_TRUE(fs::exists(project / "assets/keep.png"));
-    EXPECT_TRUE(log.Contains("Cannot move", LogCapture::Error));
-    EXPECT_TRUE(gui.FindWindow("Not Deleted") && gui.FindWindow("Not Deleted")->Active);
-    EXPECT_TRUE(entryNamed("keep.png"));
+    // The desktop library finds the trash once per process.
+    RunInFreshProcess([&] {
+        // The trash cannot be made where a file stands in its place.
+        TempDir::WriteFile(desktopData / "Trash", "not a folder");
+        write(project / "assets/keep.png");
+        gui.Frames(3, frame);
+        LogCapture log;
+        contextMenu("keep.png", {"Delete"});
+        ASSERT_TRUE(answer("Delete", "Yes"));
+        EXPECT_TRUE(fs::exists(project / "assets/keep.png"));
+        EXPECT_TRUE(log.Contains("Cannot move", LogCapture::Error));
+        EXPECT_TRUE(gui.FindWindow("Not Deleted") && gui.FindWindow("Not Deleted")->Active);
+        EXPECT_TRUE(entryNamed("keep.png"));
+    });
 }
 
 TEST_F(ProjectBrowserInProject, NewMaterialIsWrittenAndAsksBeforeReplacingAFile)

@@ -1,5 +1,6 @@
 #include "editor/Workspaces.h"
 #include "app/Application.h"
+#include "app/Paths.h"
 #include "app/config/EngineConfig.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
@@ -11,6 +12,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -157,6 +159,16 @@ TEST_F(WorkspacesTest, ListGivesEachWorkspaceOnceInFileNameOrder)
     write("Beta.ini");
     EXPECT_EQ(Workspaces::List(), (std::vector<std::string>{"Alpha", "Default", "Work"}));
     EXPECT_EQ(Workspaces::List(true), (std::vector<std::string>{"Alpha", "Beta", "Default", "Work"}));
+
+    // Another settings folder has workspaces of its own, read without being asked.
+    {
+        SettingsFolder other;
+        TempDir::WriteFile(Workspaces::GetDirectory() / "Elsewhere.ini", "[Window][A]\n");
+        EXPECT_EQ(Workspaces::List(), std::vector<std::string>{"Elsewhere"});
+    }
+    setenv("XDG_CONFIG_HOME", settings.Path().parent_path().c_str(), 1);
+    ASSERT_TRUE(Paths::InitConfigDirectory(false));
+    EXPECT_EQ(Workspaces::List(), (std::vector<std::string>{"Alpha", "Beta", "Default", "Work"}));
 
     // A folder that cannot be read lists nothing, and says why.
     fs::remove_all(Workspaces::GetDirectory());

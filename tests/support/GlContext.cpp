@@ -1,7 +1,6 @@
 #include "support/GlContext.h"
 
-#include "render/FallbackTexture.h"
-#include "render/ShaderCache.h"
+#include "render/SharedGlObjects.h"
 
 #include <GLFW/glfw3.h>
 
@@ -37,8 +36,7 @@ GlContext::~GlContext()
         // The shared programs and textures belong to this context: they go with
         // it, so that the next test's context starts without names of this one.
         glfwMakeContextCurrent(window);
-        Corvantis::Graphics::ShaderCache::Clear();
-        Corvantis::Graphics::FallbackTexture::Clear();
+        Corvantis::Graphics::SharedGlObjects::Release();
         glfwMakeContextCurrent(nullptr);
         glfwDestroyWindow(window);
     }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
+#include <new>
 #include <utility>
 
 using Corvantis::GUI::CustomDialog;
@@ -15,10 +17,24 @@ using Corvantis::GUI::DialogCallback;
 using Corvantis::GUI::DialogEntry;
 using Corvantis::GUI::FileDialog;
 
+namespace {
+// The one instance once Get has made it.
+GuiManager* made = nullptr;
+} // namespace
+
 GuiManager& GuiManager::Get()
 {
     static GuiManager instance;
+    made = &instance;
     return instance;
+}
+
+void GuiManager::ResetForTesting()
+{
+    if (made == nullptr)
+        return;
+    std::destroy_at(made);
+    ::new (static_cast<void*>(made)) GuiManager();
 }
 
 GuiManager::GuiManager()

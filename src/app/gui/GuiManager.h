@@ -26,6 +26,9 @@
 class GuiManager {
 public:
     static GuiManager& Get();
+    // For tests: puts the one instance back as a new process makes it; nothing
+    // when none was made yet.
+    static void ResetForTesting();
 
     GuiManager(const GuiManager&) = delete;
     GuiManager& operator=(const GuiManager&) = delete;

@@ -21,6 +21,15 @@ PluginManager& PluginManager::Get()
     return instance;
 }
 
+void PluginManager::ResetForTesting()
+{
+    PluginManager& manager = Get();
+    if (manager.plugins.empty())
+        return;
+    manager.UnloadAll();
+    manager.plugins.clear();
+}
+
 std::filesystem::path PluginManager::GetPluginsFolder() { return Paths::GetConfigDirectory() / "plugins"; }
 
 std::vector<std::filesystem::path> PluginManager::listEntries(const std::filesystem::path& folder)

@@ -11,6 +11,8 @@
 class PluginManager {
 public:
     static PluginManager& Get();
+    // For tests: every plugin unloaded and the list empty, as a new process has it.
+    static void ResetForTesting();
 
     PluginManager(const PluginManager&) = delete;
     PluginManager& operator=(const PluginManager&) = delete;

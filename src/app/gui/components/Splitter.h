@@ -20,7 +20,8 @@ public:
     void Draw(float height = 0.0f);
 
     // The left pane's share of the width, shared by every splitter for the run.
-    static inline float ratio = 0.3f;
+    static constexpr float FirstRatio = 0.3f;
+    static inline float ratio = FirstRatio;
 
     // The ratio after the bar moved by deltaX over a region width wide: both panes
     // keep at least the minimum width where the region allows it, else they split
