@@ -69,16 +69,18 @@ TEST(ApplicationUserInterface, TheFirstFrameIsPresentedBeforeTheSceneAndThePictu
     const Corvantis::GUI::ThumbnailLoader& loader = GuiManager::Get().projectBrowser.loader;
     ASSERT_TRUE(GuiManager::Get().projectBrowser.open);
 
+    // The count runs over the whole process: earlier tests built programs too.
+    const std::size_t builtBefore = ShaderCache::ProgramsBuilt();
     LogCapture log;
     application.RunFrame();
     EXPECT_FALSE(application.firstFrame);
     EXPECT_TRUE(log.Contains("First frame presented"));
-    EXPECT_EQ(ShaderCache::ProgramsBuilt(), 0u) << "the first frame built the scene's programs";
+    EXPECT_EQ(ShaderCache::ProgramsBuilt(), builtBefore) << "the first frame built the scene's programs";
     EXPECT_FALSE(loader.IsStarted()) << "the first frame made the loader's context";
     EXPECT_FALSE(application.IsDrawingFirstFrame());
 
     application.RunFrame();
-    EXPECT_GT(ShaderCache::ProgramsBuilt(), 0u) << "the scene is drawn from the second frame on";
+    EXPECT_GT(ShaderCache::ProgramsBuilt(), builtBefore) << "the scene is drawn from the second frame on";
     EXPECT_TRUE(loader.IsStarted());
     application.ShutdownUI();
     application.DestroyMainWindow();

@@ -52,14 +52,14 @@ bool writeTwoColourPng(const fs::path& file, int width, int height, Colour top, 
 }
 
 // Images of `count` distinct colours, 64 x 64.
-std::vector<std::string> writeImages(const fs::path& folder, int count)
+std::vector<std::string> writeImages(const fs::path& folder, int count, int edge = 64)
 {
     fs::create_directories(folder);
     std::vector<std::string> paths;
     for (int i = 0; i < count; ++i) {
         const auto shade = static_cast<std::uint8_t>(i * 37);
         const fs::path file = folder / ("image" + std::to_string(i) + ".png");
-        EXPECT_TRUE(writeTwoColourPng(file, 64, 64, {shade, 40, 90, 255}, {90, shade, 40, 255}));
+        EXPECT_TRUE(writeTwoColourPng(file, edge, edge, {shade, 40, 90, 255}, {90, shade, 40, 255}));
         paths.push_back(file.string());
     }
     return paths;
@@ -171,7 +171,9 @@ TEST_F(ThumbnailLoaderTest, ThumbnailsComeWithTheirSmallerLevelsAveraged)
 
 TEST_F(ThumbnailLoaderTest, ANewFolderDropsTheWorkOfTheOldOne)
 {
-    const std::vector<std::string> old = writeImages(folder / "old", 150);
+    // Large enough that the loader is still at the old folder when the first of it
+    // arrives: small images all load between two looks.
+    const std::vector<std::string> old = writeImages(folder / "old", 150, 128);
     const std::vector<std::string> next = writeImages(folder / "next", 3);
     ASSERT_TRUE(loader.Start(gl.Window()));
     loader.Want(old);
