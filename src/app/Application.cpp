@@ -517,8 +517,12 @@ void Application::RunFrame()
     DrawFrame();
     drawingFirstFrame = false;
     glfwSwapBuffers(window);
-    if (firstFrame)
+    if (firstFrame) {
+        // Whoever waits for the editor to come up reads this line: it goes out at
+        // once rather than with the next timed flush of info lines.
         spdlog::info("First frame presented");
+        spdlog::default_logger()->flush();
+    }
     firstFrame = false;
     paceFrame();
 }
