@@ -1,8 +1,8 @@
 #include "app/Utils.h"
 
+#include "app/ResourceChanges.h"
 #include "app/platform/HelperProgram.h"
 #include "app/platform/RegularFile.h"
-#include "render/ResourceChanges.h"
 
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>

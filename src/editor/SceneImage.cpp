@@ -1,8 +1,8 @@
 #include "editor/SceneImage.h"
 
 #include "app/Application.h"
+#include "app/ResourceChanges.h"
 #include "render/MultiSampledFramebuffer.h"
-#include "render/ResourceChanges.h"
 #include "render/SceneDrawList.h"
 
 #include <glad/gl.h>

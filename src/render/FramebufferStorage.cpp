@@ -1,6 +1,6 @@
 #include "render/FramebufferStorage.h"
 
-#include "render/ResourceChanges.h"
+#include "app/ResourceChanges.h"
 
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>

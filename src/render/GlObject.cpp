@@ -1,6 +1,6 @@
 #include "render/GlObject.h"
 
-#include "render/ResourceChanges.h"
+#include "app/ResourceChanges.h"
 
 #include <glad/gl.h>
 

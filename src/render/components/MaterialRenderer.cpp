@@ -1,10 +1,10 @@
 #include "render/components/MaterialRenderer.h"
 
 #include "app/Application.h"
+#include "app/ResourceChanges.h"
 #include "app/gui/Icons.h"
 #include "app/gui/ProjectBrowserFilePayload.h"
 #include "app/gui/components/FormTable.h"
-#include "render/ResourceChanges.h"
 #include "render/material/Material.h"
 #include "render/material/MaterialJson.h"
 #include "scene/Entity.h"

@@ -1,9 +1,9 @@
 #include "render/material/Material.h"
 
 #include "app/JsonReader.h"
+#include "app/ResourceChanges.h"
 #include "app/platform/FileReader.h"
 #include "render/LoadTexture.h"
-#include "render/ResourceChanges.h"
 #include "scene/project/ProjectFilePath.h"
 
 #include <glad/gl.h>

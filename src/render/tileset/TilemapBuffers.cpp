@@ -1,6 +1,6 @@
 #include "render/tileset/TilemapBuffers.h"
 
-#include "render/ResourceChanges.h"
+#include "app/ResourceChanges.h"
 #include "render/Shader.h"
 #include "render/tileset/TileInstances.h"
 

@@ -1,4 +1,4 @@
-#include "render/ResourceChanges.h"
+#include "app/ResourceChanges.h"
 
 #include <atomic>
 
