@@ -117,7 +117,7 @@ std::optional<DecodedImage> DecodeImageFile(const std::string& path, std::uint64
     return image;
 }
 
-unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sampling)
+unsigned int CreateBoundTexture(const TextureSampling& sampling)
 {
     GLuint texture = 0;
     Corvantis::Graphics::ResourceChanges::Note();
@@ -127,6 +127,12 @@ unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sam
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, sampling.wrapT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling.magFilter);
+    return texture;
+}
+
+unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sampling)
+{
+    const unsigned int texture = CreateBoundTexture(sampling);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.get());

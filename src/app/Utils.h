@@ -56,6 +56,11 @@ struct DecodedImage {
 std::optional<DecodedImage> DecodeImageFile(const std::string& path,
                                             std::uint64_t maxPixels = std::numeric_limits<std::uint64_t>::max());
 
+// A new GL 2D texture, bound, sampled as given; what it holds is the caller's to
+// upload. Counted as a change of GL objects (a scene image drawn before may name
+// it). Needs a current GL context.
+unsigned int CreateBoundTexture(const TextureSampling& sampling);
+
 // Uploads the image as a new mipmapped GL 2D texture sampled as given, leaving no
 // texture bound; its id. Needs a current GL context.
 unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sampling);

@@ -140,13 +140,7 @@ unsigned int MipChain::Upload(const Utils::TextureSampling& sampling) const
 {
     if (base.pixels == nullptr || base.width <= 0 || base.height <= 0)
         return 0;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sampling.wrapS);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, sampling.wrapT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling.minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling.magFilter);
+    const unsigned int texture = Utils::CreateBoundTexture(sampling);
     const auto levels = static_cast<GLsizei>(LevelCount());
     // Immutable storage of exactly these levels: complete for mipmapped
     // sampling even when the chain holds the first level alone.
