@@ -6,6 +6,8 @@
 // folders (the editor's first start). Reports both times and editor/floor.
 // Run under a display (scripts/with-display.sh). CORVANTIS_BENCH_EDITOR names
 // another editor binary to measure (an older build, say) instead of this build's.
+#include "support/EditorProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,38 +24,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto StartTimeout = std::chrono::seconds(60);
-
-std::vector<std::string> environmentFor(const fs::path& home)
-{
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string entry = *variable;
-        if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
-            entry.rfind("ALSOFT_DRIVERS=", 0) != 0)
-            environment.push_back(entry);
-    }
-    environment.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
-    environment.push_back("ALSOFT_DRIVERS=null");
-    return environment;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> result;
-    for (std::string& text : texts)
-        result.push_back(text.data());
-    result.push_back(nullptr);
-    return result;
-}
 
 // Whether the text has come out of the pipe before the deadline; reads as it comes.
 bool awaitText(int pipe, const std::string& text, Clock::time_point deadline)
@@ -79,9 +55,9 @@ bool awaitText(int pipe, const std::string& text, Clock::time_point deadline)
 // when it ended or timed out first. The program is stopped afterwards.
 std::optional<double> secondsToFirstFrame(std::vector<std::string> argv, const fs::path& home)
 {
-    std::vector<std::string> environment = environmentFor(home);
-    auto args = pointers(argv);
-    auto env = pointers(environment);
+    std::vector<std::string> environment = EditorEnvironment(home / "config");
+    auto args = NullTerminatedPointers(argv);
+    auto env = NullTerminatedPointers(environment);
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
         return std::nullopt;
@@ -112,7 +88,7 @@ fs::path freshHome()
     const fs::path home = fs::temp_directory_path() / ("corvantis-startup-bench-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "config");
-    fs::create_directories(home / "data");
+    fs::create_directories(home / "config" / "desktop-data");
     return home;
 }
 

@@ -13,9 +13,7 @@
 
 extern char** environ;
 
-namespace {
-
-std::vector<std::string> editorEnvironment(const std::filesystem::path& configHome,
+std::vector<std::string> EditorEnvironment(const std::filesystem::path& configHome,
                                            const std::vector<std::string>& removed)
 {
     const auto named = [](const std::string& entry, const std::string& name) {
@@ -43,7 +41,7 @@ std::vector<std::string> editorEnvironment(const std::filesystem::path& configHo
     return environment;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& texts)
+std::vector<char*> NullTerminatedPointers(std::vector<std::string>& texts)
 {
     std::vector<char*> result;
     for (std::string& text : texts)
@@ -52,17 +50,15 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
     return result;
 }
 
-} // namespace
-
 EditorProcess::EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments,
                              const std::vector<std::string>& removed, const std::filesystem::path& editor)
     : outputFile(configHome / "editor-output.txt")
 {
     std::vector<std::string> argv = {editor.empty() ? CORVANTIS_BINARY_DIR "/corvantis-editor" : editor.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment = editorEnvironment(configHome, removed);
-    auto argPointers = pointers(argv);
-    auto envPointers = pointers(environment);
+    std::vector<std::string> environment = EditorEnvironment(configHome, removed);
+    auto argPointers = NullTerminatedPointers(argv);
+    auto envPointers = NullTerminatedPointers(environment);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -7,6 +7,16 @@
 #include <sys/types.h>
 #include <vector>
 
+// The environment an editor child gets: this process's, with its own settings
+// folder (configHome), desktop files (the folder "desktop-data" in it) and silent
+// audio; variables named in `removed` are left out.
+std::vector<std::string> EditorEnvironment(const std::filesystem::path& configHome,
+                                           const std::vector<std::string>& removed = {});
+
+// The texts' characters as an argv- or envp-style array ending in a null pointer;
+// valid while the texts are.
+std::vector<char*> NullTerminatedPointers(std::vector<std::string>& texts);
+
 // The built editor running as a child process on the current DISPLAY, with its own
 // settings folder ($XDG_CONFIG_HOME), desktop files ($XDG_DATA_HOME, the folder
 // "desktop-data" beside the settings) and silent audio; standard output and error
