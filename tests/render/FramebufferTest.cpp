@@ -1,13 +1,11 @@
 #include "render/Framebuffer.h"
 #include "app/Application.h"
-#include "render/Mesh.h"
 #include "render/MultiSampledFramebuffer.h"
-#include "render/Shader.h"
-#include "render/ShaderFiles.h"
 #include "scene/project/Project.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TexturedQuad.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -31,7 +29,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.Ok()) << gl.Error();
-        quad.SetupMesh();
         red = GlContext::MakeTexture(1, 1, {255, 0, 0, 255});
     }
     void TearDown() override
@@ -46,17 +43,7 @@ protected:
         glViewport(0, 0, width, height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        shader.Use();
-        shader.SetMat4("projection", projection);
-        shader.SetMat4("view", glm::mat4(1.0f));
-        shader.SetMat4("model", model);
-        shader.SetInt("albedoMap", 0);
-        shader.SetBool("useLighting", false);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, red);
-        glBindVertexArray(quad.vao);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
+        quad.Draw(red, width, height, model, projection);
     }
 
     // Opens a project asking for this many samples.
@@ -80,9 +67,7 @@ protected:
 
     GlContext gl;
     TempDir folder;
-    Mesh quad;
-    Shader shader{Corvantis::Graphics::ShaderFiles::DefaultLit.vertex,
-                  Corvantis::Graphics::ShaderFiles::DefaultLit.fragment};
+    TexturedQuad quad;
     GLuint red = 0;
 };
 

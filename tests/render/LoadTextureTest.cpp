@@ -1,11 +1,9 @@
 #include "render/LoadTexture.h"
 #include "render/FallbackTexture.h"
-#include "render/Mesh.h"
-#include "render/Shader.h"
-#include "render/ShaderFiles.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TexturedQuad.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -83,21 +81,8 @@ TEST_F(LoadTextureTest, DrawnTextureShowsTheImageTheRightWayUp)
     const unsigned int texture = LoadTexture((temp / "quad.png").string(), nearest);
     ASSERT_NE(texture, 0u);
 
-    Mesh quad;
-    quad.SetupMesh();
-    const Shader shader(Corvantis::Graphics::ShaderFiles::DefaultLit.vertex,
-                        Corvantis::Graphics::ShaderFiles::DefaultLit.fragment);
-    shader.Use();
-    shader.SetMat4("projection", glm::ortho(-0.5f, 0.5f, -0.5f, 0.5f, -1.0f, 1.0f));
-    shader.SetMat4("view", glm::mat4(1.0f));
-    shader.SetMat4("model", glm::mat4(1.0f));
-    shader.SetInt("albedoMap", 0);
-    shader.SetBool("useLighting", false);
-    glViewport(0, 0, 32, 32);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(quad.vao);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    TexturedQuad quad;
+    quad.Draw(texture, 32, 32);
 
     using Pixel = std::array<std::uint8_t, 4>;
     EXPECT_EQ(GlContext::ReadPixel(4, 28), (Pixel{255, 0, 0, 255})) << "top left";

@@ -1,8 +1,6 @@
 #include "render/MipChain.h"
-#include "render/Mesh.h"
-#include "render/Shader.h"
-#include "render/ShaderFiles.h"
 #include "support/GlContext.h"
+#include "support/TexturedQuad.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -146,21 +144,8 @@ TEST(MipChain, UploadsEveryLevelAsAnImmutableTexture)
     // Drawn eight times smaller, sampling at the centres of level 0's texels
     // (where plain linear filtering would show pure red or blue), the checker
     // shows the mean of its colours: the draw samples the uploaded levels.
-    Mesh quad;
-    quad.SetupMesh();
-    const Shader shader(Corvantis::Graphics::ShaderFiles::DefaultLit.vertex,
-                        Corvantis::Graphics::ShaderFiles::DefaultLit.fragment);
-    shader.Use();
-    shader.SetMat4("projection", glm::ortho(-0.5f, 0.5f, -0.5f, 0.5f, -1.0f, 1.0f));
-    shader.SetMat4("view", glm::mat4(1.0f));
-    shader.SetMat4("model", glm::translate(glm::mat4(1.0f), glm::vec3(0.5f / 64.0f, 0.5f / 64.0f, 0.0f)));
-    shader.SetInt("albedoMap", 0);
-    shader.SetBool("useLighting", false);
-    glViewport(0, 0, 8, 8);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(quad.vao);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    TexturedQuad quad;
+    quad.Draw(texture, 8, 8, glm::translate(glm::mat4(1.0f), glm::vec3(0.5f / 64.0f, 0.5f / 64.0f, 0.0f)));
     const std::array<std::uint8_t, 4> drawn = GlContext::ReadPixel(4, 4);
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(drawn[static_cast<std::size_t>(c)], Mean[static_cast<std::size_t>(c)], 2) << "channel " << c;
