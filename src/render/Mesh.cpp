@@ -137,6 +137,7 @@ Mesh::DrawCall Mesh::prepare(const glm::mat4& model)
     chooseTextures(call);
     call.uvScale = uvScale;
     call.useLighting = mode == static_cast<int>(RenderMode::Lit);
+    call.mode = mode;
     if (mode != lastMode) {
         call.applyMode = mode;
         lastMode = mode;

@@ -54,6 +54,10 @@ public:
         glm::vec2 uvScale{0.0f};
         bool useNormalMap = false;
         bool useLighting = false;
+        // The render mode drawn in. The polygon mode is global GL state that the
+        // bar's switch applies before any draw, so a draw in another mode must
+        // differ by this even when it has nothing left to apply.
+        int mode = 0;
         // The render mode to bring the GL's polygon mode in line with first, or
         // -1 when the mesh's mode was applied before.
         int applyMode = -1;

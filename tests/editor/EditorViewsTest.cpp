@@ -427,6 +427,8 @@ TEST_F(EditorViewsTest, EveryChangeToTheSceneIsDrawnAsAFreshPassDrawsIt)
          [&] { sun->GetComponent<Corvantis::ECS::Light2D>()->color = glm::vec3(1.0f, 0.0f, 0.0f); }},
         {"a material's albedo replaced", [&] { walker->mesh.material->SetTexture(0, "assets/sprites/crate.png"); }},
         {"the render mode switched to wireframe", [&] { renderMode(RenderMode::Wireframe); }},
+        // Unlit and wireframe light alike: only the polygon mode tells them apart.
+        {"the render mode switched back to unlit", [&] { renderMode(RenderMode::Unlit); }},
         {"an entity taken out of the scene", [&] { app.sceneManager.GetActiveScene()->RemoveEntity(player); }},
     };
     for (const auto& c : cases) {
