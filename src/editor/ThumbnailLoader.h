@@ -27,8 +27,9 @@ namespace Corvantis::GUI {
 // One worker thread owns a hidden 1 x 1 window "TextureLoader" whose OpenGL
 // context shares objects with the main window's, and uploads there; a few
 // decoder threads decode and shrink the images and make their mipmap levels
-// meanwhile, so the worker only uploads and uploading never holds up decoding. Finished textures are complete (the
-// worker waits for its GL commands) before the main thread sees them.
+// meanwhile, so the worker only uploads and uploading never holds up decoding.
+// Finished textures are complete (the worker waits for its GL commands) before
+// the main thread sees them.
 //
 // The browser says every frame which images it shows (Want); those are made
 // first, and thumbnails not shown for a while make room once the table holds

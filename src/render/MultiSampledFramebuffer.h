@@ -10,7 +10,8 @@
 // Main thread, with the GL context current.
 class MultiSampledFramebuffer {
 public:
-    // 1920 x 1080 with 4 samples per pixel (or the GL's maximum when lower), built at once.
+    // 1920 x 1080 with 4 samples per pixel (or the GL's maximum when lower); its GL
+    // objects are built at once, its attachments sized when first bound (see Create).
     MultiSampledFramebuffer();
 
     // Builds every GL object for the current sample count, replacing any built
