@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3 python3-glad
   libimgui-dev libglfw3-dev libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
   libstb-dev libfreetype-dev wabt libassimp-dev libzip-dev libgit2-dev libopenal-dev
-  libmd4c-dev libglib2.0-dev libsimdjson-dev libutfcpp-dev libx11-dev libgl-dev libgl1-mesa-dri libegl1 gettext
+  libmd4c-dev libglib2.0-dev libsimdjson-dev libxxhash-dev libutfcpp-dev libx11-dev libgl-dev libgl1-mesa-dri libegl1 gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev # the peer the physics benchmark measures against
   libxdamage-dev # the idle benchmark counts the frames the editor presents

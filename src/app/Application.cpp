@@ -16,7 +16,9 @@
 #include "app/gui/gizmo/Manipulator.h"
 #include "app/gui/nodes/Context.h"
 #include "app/platform/FileReader.h"
+#include "app/platform/RegionPresenter.h"
 #include "app/platform/ShutdownSignals.h"
+#include "app/platform/SoftwareRenderer.h"
 #include "app/platform/SystemIntegration.h"
 #include "editor/AutoSave.h"
 #include "editor/DefaultLayout.h"
@@ -332,6 +334,14 @@ bool Application::CreateMainWindow()
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
 
+    if (Corvantis::Platform::SoftwareRenderer::IsInUse() && Corvantis::Platform::RegionPresenter::IsAvailable()) {
+        partialUi = std::make_unique<Corvantis::Graphics::PartialUiRenderer>();
+        // Uncovered parts of the window are drawn and presented again whole.
+        glfwSetWindowRefreshCallback(window, [](GLFWwindow*) {
+            if (Application::Get().partialUi)
+                Application::Get().partialUi->Forget();
+        });
+    }
     gameView = std::make_unique<GameView>();
     editView = std::make_unique<EditView>();
     return true;
@@ -384,6 +394,7 @@ void Application::DestroyMainWindow()
     // The scenes' meshes, materials and textures, then the shared GL objects, go
     // while their context is still there; nothing draws a scene after this.
     sceneManager = SceneManager();
+    partialUi.reset();
     Corvantis::Graphics::SharedGlObjects::Release();
     glfwDestroyWindow(window);
     window = nullptr;
@@ -412,6 +423,9 @@ void Application::InitUI()
     loadLayout();
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     Fonts::Get().Load(appearance.useSystemScaleFactor, appearance.scaleFactor);
+    // A new context with its own font texture: nothing kept from the last one holds.
+    if (partialUi)
+        partialUi->Forget();
 }
 
 void Application::seedStyleFile()
@@ -504,9 +518,13 @@ void Application::DrawFrame()
     // Cleared only now, after the views have drawn into their framebuffer: a clear
     // still pending would have to be carried out when they switch targets.
     const auto clear = DecodeBackgroundColor(Corvantis::EngineConfig::GetData().appearance.backgroundColor);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (partialUi) {
+        partialUi->Render(*ImGui::GetDrawData(), clear);
+    } else {
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
     glfwPollEvents();
     ShutdownSignals::CloseWindowIfRequested(window);
 }
@@ -516,7 +534,7 @@ void Application::RunFrame()
     drawingFirstFrame = firstFrame;
     DrawFrame();
     drawingFirstFrame = false;
-    glfwSwapBuffers(window);
+    present();
     if (firstFrame) {
         // Whoever waits for the editor to come up reads this line: it goes out at
         // once rather than with the next timed flush of info lines.
@@ -525,6 +543,18 @@ void Application::RunFrame()
     }
     firstFrame = false;
     paceFrame();
+}
+
+void Application::present()
+{
+    if (!partialUi) {
+        glfwSwapBuffers(window);
+        return;
+    }
+    const int height = partialUi->Height();
+    for (const Corvantis::Graphics::PixelRect& region : partialUi->LastRedrawn())
+        Corvantis::Platform::RegionPresenter::Present(window, region.x0, height - region.y1, region.x1 - region.x0,
+                                                      region.y1 - region.y0);
 }
 
 void Application::paceFrame()

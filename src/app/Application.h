@@ -8,6 +8,7 @@
 #include "app/Timing.h"
 #include "app/config/EngineConfigStruct.h"
 #include "render/Camera.h"
+#include "render/PartialUiRenderer.h"
 #include "scene/SceneManager.h"
 #include "simulation/physics/PhysicsEngine2D.h"
 
@@ -187,6 +188,11 @@ public:
     // Holds the frames to the display's refresh rate where the buffer swap does not;
     // kept by RunFrame.
     Corvantis::FramePacer framePacer;
+    // Where OpenGL draws on the processor and the window can be presented in parts,
+    // the GUI drawn again only where it changed and presented there, the back
+    // buffer never swapped; null on a graphics card, where frames are drawn whole
+    // and swapped. Made by CreateMainWindow, released with the window.
+    std::unique_ptr<Corvantis::Graphics::PartialUiRenderer> partialUi;
     // When the last autosave notice was given; written by the autosave notice.
     AutosaveStatus lastAutosave;
     // The in-editor log sink the log window draws; set by UseLog or InitLogging.
@@ -229,8 +235,11 @@ private:
     void setWindowIcon();
     void seedStyleFile();
     void loadLayout();
-    // After the buffer swap: waits out the rest of the refresh period when the swap
-    // returned early.
+    // Puts the frame on screen: the buffer swap, or only the regions drawn again
+    // where the GUI is drawn in parts.
+    void present();
+    // After the frame was presented: waits out the rest of the refresh period when
+    // presenting returned early (it never waits for the display when drawn in parts).
     void paceFrame();
     // The program title, and the open project's name after it.
     std::string windowTitle() const;

@@ -8,7 +8,7 @@ namespace {
 std::atomic<std::uint64_t> changes{0};
 }
 
-void ResourceChanges::Note() { changes.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t ResourceChanges::Note() { return changes.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 std::uint64_t ResourceChanges::Count() { return changes.load(std::memory_order_relaxed); }
 

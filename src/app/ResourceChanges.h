@@ -13,7 +13,9 @@ namespace Corvantis::Graphics {
 // through a context of its own).
 class ResourceChanges {
 public:
-    static void Note();
+    // Returns the count this change brought it to: a drawer that notes its own
+    // change can tell whether anybody else's came in between.
+    static std::uint64_t Note();
     static std::uint64_t Count();
 };
 

@@ -55,6 +55,11 @@ SceneImage::Placement SceneImage::Draw()
     pass.resourceChanges = Corvantis::Graphics::ResourceChanges::Count();
     if (!(pass == shown())) {
         render(*framebuffer, pass.draws);
+        // Whatever shows the image (the GUI's kept frame) learns that its pixels
+        // changed. The image itself is not drawn again for its own change: it was
+        // made at the count it brings, unless another change came in between.
+        if (Corvantis::Graphics::ResourceChanges::Note() == pass.resourceChanges + 1)
+            ++pass.resourceChanges;
         shown() = std::move(pass);
     }
 

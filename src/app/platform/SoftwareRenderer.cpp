@@ -1,8 +1,9 @@
 #include "app/platform/SoftwareRenderer.h"
 
+#include "app/platform/GlxExtensions.h"
+
 #include <GLFW/glfw3.h>
 
-#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -13,17 +14,6 @@
 #include <GLFW/glfw3native.h>
 
 namespace Corvantis::Platform {
-
-namespace {
-bool hasExtension(const char* extensions, const char* name)
-{
-    const std::size_t length = std::strlen(name);
-    for (const char* found = extensions; (found = std::strstr(found, name)) != nullptr; found += length)
-        if ((found == extensions || found[-1] == ' ') && (found[length] == ' ' || found[length] == '\0'))
-            return true;
-    return false;
-}
-} // namespace
 
 bool SoftwareRenderer::IsInUse()
 {
@@ -47,8 +37,7 @@ bool SoftwareRenderer::IsInUse()
 bool SoftwareRenderer::askRenderer(_XDisplay* display)
 {
     const int screen = DefaultScreen(display);
-    const char* extensions = glXQueryExtensionsString(display, screen);
-    if (extensions == nullptr || !hasExtension(extensions, "GLX_MESA_query_renderer"))
+    if (!GlxExtensions::Has(display, "GLX_MESA_query_renderer"))
         return false;
     const auto query = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererIntegerMESA")));

@@ -1,0 +1,22 @@
+#include "app/platform/GlxExtensions.h"
+
+#include <cstring>
+
+// Last: the X11 headers define macros (None, Status, ...) that clash with ordinary names.
+#include <GL/glx.h>
+
+namespace Corvantis::Platform {
+
+bool GlxExtensions::Has(_XDisplay* display, const char* name)
+{
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (extensions == nullptr)
+        return false;
+    const std::size_t length = std::strlen(name);
+    for (const char* found = extensions; (found = std::strstr(found, name)) != nullptr; found += length)
+        if ((found == extensions || found[-1] == ' ') && (found[length] == ' ' || found[length] == '\0'))
+            return true;
+    return false;
+}
+
+} // namespace Corvantis::Platform
