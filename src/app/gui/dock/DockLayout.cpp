@@ -149,6 +149,8 @@ void DockLayout::Adopt(std::vector<std::unique_ptr<DockNode>> built,
                        const std::vector<std::pair<ImGuiID, std::string>>& windows, int frame)
 {
     Clear();
+    nodes.reserve(built.size());
+    recordIndex.reserve(records.size() + windows.size());
     for (auto& node : built) {
         if (node->IsRoot())
             roots.push_back(node.get());
@@ -190,9 +192,7 @@ DockLayout::WindowRecord& DockLayout::Record(const char* name)
         record = &records.emplace_back();
         record->id = id;
         record->name = name;
-        const auto place = std::lower_bound(recordIndex.begin(), recordIndex.end(), id,
-                                            [](const IndexEntry& entry, ImGuiID key) { return entry.id < key; });
-        recordIndex.insert(place, IndexEntry{id, record});
+        recordIndex.emplace(id, record);
     }
     remembered = {name, record};
     return *record;
@@ -200,12 +200,11 @@ DockLayout::WindowRecord& DockLayout::Record(const char* name)
 
 const DockLayout::WindowRecord* DockLayout::findIndexed(ImGuiID windowId) const
 {
-    const auto found = std::lower_bound(recordIndex.begin(), recordIndex.end(), windowId,
-                                        [](const IndexEntry& entry, ImGuiID id) { return entry.id < id; });
-    if (found == recordIndex.end() || found->id != windowId)
+    const auto found = recordIndex.find(windowId);
+    if (found == recordIndex.end())
         return nullptr;
-    recentRecords[slotOf(windowId)] = *found;
-    return found->record;
+    recentRecords[slotOf(windowId)] = IndexEntry{windowId, found->second};
+    return found->second;
 }
 
 void DockLayout::AssumeShown(WindowRecord& record, int frame)

@@ -112,14 +112,15 @@ private:
     // While trees are adopted, the roots to drop are collected and dropped in one pass.
     std::vector<DockNode*>* droppedRoots = nullptr;
     // Records are never removed, so pointers to them stay valid. The host looks
-    // them up several times per window and frame: by a binary search of the index
-    // (sorted by id), and through small caches by id and by title pointer.
+    // them up several times per window and frame: through small caches by id and
+    // by title pointer, and behind them through the index by id (a hash map, so
+    // that a layout file naming many windows loads in time linear in them).
     struct IndexEntry {
         ImGuiID id;
         WindowRecord* record;
     };
     std::deque<WindowRecord> records;
-    std::vector<IndexEntry> recordIndex;
+    std::unordered_map<ImGuiID, WindowRecord*> recordIndex;
     // The records found last, by a few bits of their id and of their title's pointer.
     mutable std::array<IndexEntry, 64> recentRecords{};
     std::array<std::pair<const char*, WindowRecord*>, 64> recordsByTitlePointer{};
