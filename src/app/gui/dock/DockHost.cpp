@@ -239,21 +239,30 @@ bool DockHost::isShown(const DockLayout::WindowRecord* record) const
 }
 
 // Which windows show, which nodes show, where everything goes. A dock space whose
-// owner stopped placing it shows none of its windows.
+// owner stopped placing it shows none of its windows. Most frames change none of
+// it: the tree is laid out again only when a leaf shows another number of tabs,
+// the trees were edited, or its area, the metrics or its placing changed.
 void DockHost::refreshTree(DockNode& root)
 {
-    root.ForEachLeaf([this](DockNode& leaf) {
-        leaf.shownTabs = 0;
+    bool shownChanged = false;
+    root.ForEachLeaf([&](DockNode& leaf) {
+        int shown = 0;
         for (ImGuiID windowId : leaf.windows)
-            leaf.shownTabs += isShown(layout.FindRecord(windowId)) ? 1 : 0;
+            shown += isShown(layout.FindRecord(windowId)) ? 1 : 0;
+        shownChanged = shownChanged || shown != leaf.shownTabs;
+        leaf.shownTabs = shown;
     });
-    root.Measure(metrics);
-    root.Layout(rootArea(root), metrics);
     const bool placed = !root.IsDockSpace() || root.lastSubmittedFrame >= GImGui->FrameCount - 1;
+    const DockNode::LayoutInputs inputs{rootArea(root), metrics, layout.Revision(), placed};
+    if (!shownChanged && root.laidOutFor == inputs)
+        return;
+    root.Measure(metrics);
+    root.Layout(inputs.area, metrics);
     root.ForEachLeaf([&](DockNode& leaf) {
         leaf.treeId = root.id;
         leaf.placeable = placed && leaf.visible && leaf.shownTabs > 0;
     });
+    root.laidOutFor = inputs;
 }
 
 ImRect DockHost::rootArea(const DockNode& root) const { return ImRect(root.pos, root.pos + root.size); }

@@ -51,6 +51,9 @@ public:
 
     DockNode* FindNode(ImGuiID id) const;
     const std::vector<DockNode*>& Roots() const { return roots; }
+    // Counts the edits of the trees (every call below that changes one): a tree
+    // laid out at the same revision, in the same area, has the same shape.
+    std::uint64_t Revision() const { return revision; }
 
     // A new root leaf; an existing node of that id is removed first. Id 0 makes one up.
     DockNode* AddRoot(ImGuiID id, DockNodeFlags flags);
@@ -137,6 +140,7 @@ private:
     }
     const WindowRecord* findIndexed(ImGuiID windowId) const;
     unsigned int nextIdSeed = 1;
+    std::uint64_t revision = 0;
 };
 
 } // namespace Corvantis::GUI
