@@ -110,3 +110,18 @@ TEST_F(DockTreePictureTest, QuietFramesCopyWhatAFreshDrawingShowsAndChangesAreDr
     EXPECT_EQ(Frame(), chosen);
     EXPECT_EQ(Fresh(), chosen);
 }
+
+// A quiet frame puts the last frame's picture back where it still lies in the
+// host's draw list; once the list has given its memory back, it is copied in.
+TEST_F(DockTreePictureTest, APictureWhoseDrawListGaveItsMemoryBackIsCopiedInWhole)
+{
+    const HostDrawing drawn = Frame();
+    ASSERT_EQ(Frame(), drawn);
+    for (int round = 0; round < 3; ++round) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "##DockHost_%08X", scene.mainId);
+        gui.FindWindow(name)->DrawList->_ClearFreeMemory();
+        EXPECT_EQ(Frame(), drawn) << round;
+        EXPECT_EQ(Frame(), drawn) << round;
+    }
+}
