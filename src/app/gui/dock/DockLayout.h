@@ -124,9 +124,12 @@ private:
     };
     std::deque<WindowRecord> records;
     std::unordered_map<ImGuiID, WindowRecord*> recordIndex;
-    // The records found last, by a few bits of their id and of their title's pointer.
-    mutable std::array<IndexEntry, 64> recentRecords{};
-    std::array<std::pair<const char*, WindowRecord*>, 64> recordsByTitlePointer{};
+    // The records found last, by a few bits of their id and of their title's
+    // pointer: enough slots that the windows of a big editor seldom share one.
+    static constexpr int CachedRecordBits = 8;
+    static constexpr std::size_t CachedRecords = std::size_t{1} << CachedRecordBits;
+    mutable std::array<IndexEntry, CachedRecords> recentRecords{};
+    std::array<std::pair<const char*, WindowRecord*>, CachedRecords> recordsByTitlePointer{};
 
     // Mixes all the bits of a key (an id, or a pointer whose low bits are the same
     // for every title) and keeps the top ones, so that keys in a regular pattern,
@@ -136,7 +139,7 @@ private:
         key ^= key >> 33;
         key *= 0xFF51AFD7ED558CCDull;
         key ^= key >> 33;
-        return static_cast<std::size_t>(key >> 58);
+        return static_cast<std::size_t>(key >> (64 - CachedRecordBits));
     }
     const WindowRecord* findIndexed(ImGuiID windowId) const;
     unsigned int nextIdSeed = 1;

@@ -125,8 +125,10 @@ public:
     // Leaf: its root's id, and whether its active window can be placed this frame.
     ImGuiID treeId = 0;
     bool placeable = false;
-    // Root: the inputs of its last layout, none before the first.
+    // Root: the inputs of its last layout, none before the first, and which
+    // layout the rects of its nodes come from (a number never given twice).
     std::optional<LayoutInputs> laidOutFor;
+    std::uint64_t layoutNumber = 0;
 };
 
 } // namespace Corvantis::GUI
