@@ -427,14 +427,13 @@ private:
 
 // Writes into pictureKey everything the tree's strips and bars are drawn from
 // this frame. False when the drawing is interactive instead: the pointer on a
-// strip or a bar, or an item of the host or a tab held. Where the bars and strips
-// are is the tree's layout, named by its number.
+// strip or a bar, or an item of the host or one of its tabs held. Where the bars
+// and strips are is the tree's layout, named by its number.
 bool DockHost::describeTree(DockNode& root, const DockTabBar::Palette& palette, ImU32 barColour,
                             const ImDrawList& drawList)
 {
     const ImGuiContext& g = *GImGui;
-    if ((g.ActiveId != 0 && g.ActiveIdWindow == g.CurrentWindow) || heldTabLeaf != 0 ||
-        pointerOnBarOrStrip(root, g.IO.MousePos))
+    if ((g.ActiveId != 0 && g.ActiveIdWindow == g.CurrentWindow) || pointerOnBarOrStrip(root, g.IO.MousePos))
         return false;
     const ImGuiStyle& style = g.Style;
     shownRecords.clear();
@@ -450,6 +449,8 @@ bool DockHost::describeTree(DockNode& root, const DockTabBar::Palette& palette, 
     key.Put(root.layoutNumber);
     const ImGuiWindow* focused = g.NavWindow != nullptr ? g.NavWindow->RootWindow : nullptr;
     for (const DockNode* leaf : leafScratch) {
+        if (heldTabLeaf == leaf->id)
+            return false;
         key.Put(leaf->selectedWindow);
         // Whether the active tab has the focus: its record is among the leaf's.
         bool selectedFocused = false;
