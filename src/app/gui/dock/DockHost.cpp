@@ -239,21 +239,36 @@ bool DockHost::isShown(const DockLayout::WindowRecord* record) const
 }
 
 // Which windows show, which nodes show, where everything goes. A dock space whose
-// owner stopped placing it shows none of its windows.
+// owner stopped placing it shows none of its windows. Most frames change none of
+// it: the tree is laid out again only when a leaf shows another number of tabs,
+// the trees were edited, or its area, the metrics or its placing changed.
 void DockHost::refreshTree(DockNode& root)
 {
-    root.ForEachLeaf([this](DockNode& leaf) {
-        leaf.shownTabs = 0;
+    bool shownChanged = false;
+    root.ForEachLeaf([&](DockNode& leaf) {
+        int shown = 0;
         for (ImGuiID windowId : leaf.windows)
-            leaf.shownTabs += isShown(layout.FindRecord(windowId)) ? 1 : 0;
+            shown += isShown(layout.FindRecord(windowId)) ? 1 : 0;
+        shownChanged = shownChanged || shown != leaf.shownTabs;
+        leaf.shownTabs = shown;
     });
-    root.Measure(metrics);
-    root.Layout(rootArea(root), metrics);
     const bool placed = !root.IsDockSpace() || root.lastSubmittedFrame >= GImGui->FrameCount - 1;
+    const DockNode::LayoutInputs inputs{rootArea(root), metrics, layout.Revision(), placed};
+    if (!shownChanged && root.laidOutFor == inputs)
+        return;
+    root.Measure(metrics);
+    layOutTree(root);
     root.ForEachLeaf([&](DockNode& leaf) {
         leaf.treeId = root.id;
         leaf.placeable = placed && leaf.visible && leaf.shownTabs > 0;
     });
+    root.laidOutFor = inputs;
+}
+
+void DockHost::layOutTree(DockNode& root)
+{
+    root.Layout(rootArea(root), metrics);
+    root.layoutNumber = ++layoutsMade;
 }
 
 ImRect DockHost::rootArea(const DockNode& root) const { return ImRect(root.pos, root.pos + root.size); }
@@ -333,7 +348,7 @@ void DockHost::drawFloating(DockNode& root)
         host->Size.y != root.size.y) {
         root.pos = host->Pos;
         root.size = host->Size;
-        root.Layout(rootArea(root), metrics);
+        layOutTree(root);
         MarkLayoutChanged();
     }
     drawTree(root);
@@ -359,7 +374,7 @@ void DockHost::drawTree(DockNode& root)
 
     ImDrawList& drawList = *ImGui::GetWindowDrawList();
     DockTreePicture& picture = pictures[root.id];
-    const bool quiet = describeTree(palette, barColour, drawList);
+    const bool quiet = describeTree(root, palette, barColour, drawList);
     if (quiet && picture.Replay(drawList, pictureKey)) {
         stampShownTabs();
         return;
@@ -412,13 +427,14 @@ private:
 
 // Writes into pictureKey everything the tree's strips and bars are drawn from
 // this frame. False when the drawing is interactive instead: the pointer on a
-// strip or a bar, or an item of the host held.
-bool DockHost::describeTree(const DockTabBar::Palette& palette, ImU32 barColour, const ImDrawList& drawList)
+// strip or a bar, or an item of the host or one of its tabs held. Where the bars
+// and strips are is the tree's layout, named by its number.
+bool DockHost::describeTree(DockNode& root, const DockTabBar::Palette& palette, ImU32 barColour,
+                            const ImDrawList& drawList)
 {
     const ImGuiContext& g = *GImGui;
-    if (g.ActiveId != 0 && g.ActiveIdWindow == g.CurrentWindow)
+    if ((g.ActiveId != 0 && g.ActiveIdWindow == g.CurrentWindow) || pointerOnBarOrStrip(root, g.IO.MousePos))
         return false;
-    const ImVec2 mouse = g.IO.MousePos;
     const ImGuiStyle& style = g.Style;
     shownRecords.clear();
     KeyWriter key(pictureKey);
@@ -430,18 +446,11 @@ bool DockHost::describeTree(const DockTabBar::Palette& palette, ImU32 barColour,
     key.Put(style.ItemInnerSpacing);
     key.Put(drawList.Flags);
     key.Put(drawList._Data->TexUvWhitePixel);
-    for (const DockNode* split : splitScratch) {
-        const ImRect bar = split->SplitterRect();
-        if (bar.Contains(mouse))
-            return false;
-        key.Put(bar);
-    }
+    key.Put(root.layoutNumber);
     const ImGuiWindow* focused = g.NavWindow != nullptr ? g.NavWindow->RootWindow : nullptr;
     for (const DockNode* leaf : leafScratch) {
-        const ImRect strip = leaf->TabStripRect(metrics);
-        if (heldTabLeaf == leaf->id || strip.Contains(mouse))
+        if (heldTabLeaf == leaf->id)
             return false;
-        key.Put(strip);
         key.Put(leaf->selectedWindow);
         // Whether the active tab has the focus: its record is among the leaf's.
         bool selectedFocused = false;
@@ -461,6 +470,17 @@ bool DockHost::describeTree(const DockTabBar::Palette& palette, ImU32 barColour,
         key.Put(selectedFocused);
     }
     return true;
+}
+
+// The shown leaves and the bars between them tile the tree's area: a point in
+// the area is on a bar when it is in no shown leaf, and otherwise on a strip
+// when it is in its leaf's strip.
+bool DockHost::pointerOnBarOrStrip(DockNode& root, ImVec2 mouse) const
+{
+    if (!root.rect.Contains(mouse))
+        return false;
+    const DockNode* leaf = root.VisibleLeafAt(mouse);
+    return leaf == nullptr || (leaf->shownTabs > 0 && leaf->TabStripRect(metrics).Contains(mouse));
 }
 
 // A tree drawn again from its picture: its tabs are where they were and shown in
@@ -494,7 +514,7 @@ void DockHost::drawSplitter(DockNode& node, DockNode& root, ImU32 idleColour)
     if (newFirst == first || newFirst + newSecond <= 0.0f)
         return;
     node.ratio = newFirst / (newFirst + newSecond);
-    root.Layout(rootArea(root), metrics);
+    layOutTree(root);
     MarkLayoutChanged();
 }
 
@@ -683,6 +703,11 @@ void DockHost::raiseTree(DockNode& root)
 void DockHost::raiseFocusedTree()
 {
     const ImGuiWindow* focused = GImGui->NavWindow != nullptr ? GImGui->NavWindow->RootWindow : nullptr;
+    // The same window focused in the same trees is in the same tree.
+    if (focused == raisedFor && layout.Revision() == raisedAtRevision)
+        return;
+    raisedFor = focused;
+    raisedAtRevision = layout.Revision();
     DockNode* tree = treeOfWindow(focused);
     const ImGuiID treeId = tree != nullptr ? tree->id : 0;
     if (treeId == raisedTree)
@@ -825,6 +850,7 @@ void DockHost::applyDrop()
         layout.Graft(tree, destination);
     CommitLayoutChange(root->id);
     raisedTree = 0;
+    raisedFor = nullptr;
     if (window != nullptr && window->window != nullptr)
         ImGui::FocusWindow(window->window);
 }

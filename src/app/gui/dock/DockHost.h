@@ -103,12 +103,14 @@ private:
     void updateMetrics();
     bool isShown(const DockLayout::WindowRecord* record) const;
     void refreshTree(DockNode& root);
+    void layOutTree(DockNode& root);
     ImRect rootArea(const DockNode& root) const;
 
     bool beginHost(DockNode& root, ImGuiWindowFlags flags);
     void drawFloating(DockNode& root);
     void drawTree(DockNode& root);
-    bool describeTree(const DockTabBar::Palette& palette, ImU32 barColour, const ImDrawList& drawList);
+    bool describeTree(DockNode& root, const DockTabBar::Palette& palette, ImU32 barColour, const ImDrawList& drawList);
+    bool pointerOnBarOrStrip(DockNode& root, ImVec2 mouse) const;
     void stampShownTabs();
     void drawSplitter(DockNode& node, DockNode& root, ImU32 idleColour);
     void drawTabs(DockNode& leaf, const DockTabBar::Palette& palette);
@@ -150,6 +152,10 @@ private:
     Drop drop;
     ImVec2 dropPayloadSize;
     ImGuiID raisedTree = 0;
+    // What raisedTree was worked out from: the focused window, and the trees then.
+    const ImGuiWindow* raisedFor = nullptr;
+    std::uint64_t raisedAtRevision = 0;
+    std::uint64_t layoutsMade = 0;
 };
 
 } // namespace Corvantis::GUI

@@ -15,6 +15,7 @@ DockNode* DockLayout::FindNode(ImGuiID id) const
 
 DockNode* DockLayout::AddRoot(ImGuiID id, DockNodeFlags flags)
 {
+    ++revision;
     if (DockNode* existing = FindNode(id))
         Remove(existing);
     DockNode* root = createNode(id);
@@ -27,6 +28,7 @@ DockNode* DockLayout::AddRoot(ImGuiID id, DockNodeFlags flags)
 
 void DockLayout::Remove(DockNode* node)
 {
+    ++revision;
     node->ForEachLeaf([this](DockNode& leaf) {
         for (ImGuiID windowId : leaf.windows)
             if (WindowRecord* record = FindRecord(windowId))
@@ -47,6 +49,7 @@ void DockLayout::Remove(DockNode* node)
 
 void DockLayout::Split(DockNode* node, ImGuiDir dir, float ratioAtDir, DockNode** atDir, DockNode** opposite)
 {
+    ++revision;
     DockNode* fresh = createNode(0);
     DockNode* rest = createNode(0);
     moveContent(node, rest);
@@ -64,6 +67,7 @@ void DockLayout::Split(DockNode* node, ImGuiDir dir, float ratioAtDir, DockNode*
 
 void DockLayout::Dock(WindowRecord& record, DockNode* leaf, bool select)
 {
+    ++revision;
     if (record.node == leaf) {
         if (select)
             leaf->selectedWindow = record.id;
@@ -82,6 +86,7 @@ void DockLayout::Dock(WindowRecord& record, DockNode* leaf, bool select)
 
 void DockLayout::Undock(WindowRecord& record)
 {
+    ++revision;
     DockNode* previous = record.node;
     detach(record);
     if (previous != nullptr)
@@ -90,12 +95,14 @@ void DockLayout::Undock(WindowRecord& record)
 
 void DockLayout::Graft(DockNode* floatingRoot, DockNode* emptyLeaf)
 {
+    ++revision;
     moveContent(floatingRoot, emptyLeaf);
     removeRoot(floatingRoot);
 }
 
 void DockLayout::MergeTabs(DockNode* floatingRoot, DockNode* leaf)
 {
+    ++revision;
     const ImGuiID selected = floatingRoot->FirstLeaf()->selectedWindow;
     floatingRoot->ForEachLeaf([&](DockNode& source) {
         for (ImGuiID windowId : source.windows) {
@@ -112,6 +119,7 @@ void DockLayout::MergeTabs(DockNode* floatingRoot, DockNode* leaf)
 
 void DockLayout::Normalise(DockNode* root)
 {
+    ++revision;
     std::vector<ImGuiID> emptyLeaves;
     bool centralSeen = false;
     root->ForEachLeaf([&](DockNode& leaf) {
@@ -139,6 +147,7 @@ void DockLayout::Normalise(DockNode* root)
 
 void DockLayout::Clear()
 {
+    ++revision;
     for (WindowRecord& record : records)
         record.node = nullptr;
     roots.clear();
@@ -148,7 +157,10 @@ void DockLayout::Clear()
 void DockLayout::Adopt(std::vector<std::unique_ptr<DockNode>> built,
                        const std::vector<std::pair<ImGuiID, std::string>>& windows, int frame)
 {
+    ++revision;
     Clear();
+    nodes.reserve(built.size());
+    recordIndex.reserve(records.size() + windows.size());
     for (auto& node : built) {
         if (node->IsRoot())
             roots.push_back(node.get());
@@ -190,9 +202,7 @@ DockLayout::WindowRecord& DockLayout::Record(const char* name)
         record = &records.emplace_back();
         record->id = id;
         record->name = name;
-        const auto place = std::lower_bound(recordIndex.begin(), recordIndex.end(), id,
-                                            [](const IndexEntry& entry, ImGuiID key) { return entry.id < key; });
-        recordIndex.insert(place, IndexEntry{id, record});
+        recordIndex.emplace(id, record);
     }
     remembered = {name, record};
     return *record;
@@ -200,12 +210,11 @@ DockLayout::WindowRecord& DockLayout::Record(const char* name)
 
 const DockLayout::WindowRecord* DockLayout::findIndexed(ImGuiID windowId) const
 {
-    const auto found = std::lower_bound(recordIndex.begin(), recordIndex.end(), windowId,
-                                        [](const IndexEntry& entry, ImGuiID id) { return entry.id < id; });
-    if (found == recordIndex.end() || found->id != windowId)
+    const auto found = recordIndex.find(windowId);
+    if (found == recordIndex.end())
         return nullptr;
-    recentRecords[slotOf(windowId)] = *found;
-    return found->record;
+    recentRecords[slotOf(windowId)] = IndexEntry{windowId, found->second};
+    return found->second;
 }
 
 void DockLayout::AssumeShown(WindowRecord& record, int frame)

@@ -51,6 +51,9 @@ public:
 
     DockNode* FindNode(ImGuiID id) const;
     const std::vector<DockNode*>& Roots() const { return roots; }
+    // Counts the edits of the trees (every call below that changes one): a tree
+    // laid out at the same revision, in the same area, has the same shape.
+    std::uint64_t Revision() const { return revision; }
 
     // A new root leaf; an existing node of that id is removed first. Id 0 makes one up.
     DockNode* AddRoot(ImGuiID id, DockNodeFlags flags);
@@ -112,17 +115,21 @@ private:
     // While trees are adopted, the roots to drop are collected and dropped in one pass.
     std::vector<DockNode*>* droppedRoots = nullptr;
     // Records are never removed, so pointers to them stay valid. The host looks
-    // them up several times per window and frame: by a binary search of the index
-    // (sorted by id), and through small caches by id and by title pointer.
+    // them up several times per window and frame: through small caches by id and
+    // by title pointer, and behind them through the index by id (a hash map, so
+    // that a layout file naming many windows loads in time linear in them).
     struct IndexEntry {
         ImGuiID id;
         WindowRecord* record;
     };
     std::deque<WindowRecord> records;
-    std::vector<IndexEntry> recordIndex;
-    // The records found last, by a few bits of their id and of their title's pointer.
-    mutable std::array<IndexEntry, 64> recentRecords{};
-    std::array<std::pair<const char*, WindowRecord*>, 64> recordsByTitlePointer{};
+    std::unordered_map<ImGuiID, WindowRecord*> recordIndex;
+    // The records found last, by a few bits of their id and of their title's
+    // pointer: enough slots that the windows of a big editor seldom share one.
+    static constexpr int CachedRecordBits = 8;
+    static constexpr std::size_t CachedRecords = std::size_t{1} << CachedRecordBits;
+    mutable std::array<IndexEntry, CachedRecords> recentRecords{};
+    std::array<std::pair<const char*, WindowRecord*>, CachedRecords> recordsByTitlePointer{};
 
     // Mixes all the bits of a key (an id, or a pointer whose low bits are the same
     // for every title) and keeps the top ones, so that keys in a regular pattern,
@@ -132,10 +139,11 @@ private:
         key ^= key >> 33;
         key *= 0xFF51AFD7ED558CCDull;
         key ^= key >> 33;
-        return static_cast<std::size_t>(key >> 58);
+        return static_cast<std::size_t>(key >> (64 - CachedRecordBits));
     }
     const WindowRecord* findIndexed(ImGuiID windowId) const;
     unsigned int nextIdSeed = 1;
+    std::uint64_t revision = 0;
 };
 
 } // namespace Corvantis::GUI

@@ -2,6 +2,13 @@
 
 namespace Corvantis::GUI {
 
+bool DockNode::LayoutInputs::operator==(const LayoutInputs& other) const
+{
+    return area.Min.x == other.area.Min.x && area.Min.y == other.area.Min.y && area.Max.x == other.area.Max.x &&
+        area.Max.y == other.area.Max.y && metrics == other.metrics && revision == other.revision &&
+        placed == other.placed;
+}
+
 bool DockNode::IsPassthroughHole() const
 {
     const DockNode* root = this;

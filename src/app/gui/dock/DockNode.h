@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Corvantis::GUI {
@@ -27,6 +29,18 @@ public:
         float splitterSize = 4.0f;
         float minPaneSize = 48.0f;
         float tabStripHeight = 19.0f;
+
+        bool operator==(const Metrics& other) const = default;
+    };
+    // What a root's tree was laid out for. The same inputs, with the same number
+    // of shown tabs in every leaf, give the same layout, so it is kept.
+    struct LayoutInputs {
+        ImRect area;
+        Metrics metrics;
+        std::uint64_t revision = 0; // DockLayout::Revision
+        bool placed = false;
+
+        bool operator==(const LayoutInputs& other) const;
     };
 
     explicit DockNode(ImGuiID id) : id(id) {}
@@ -103,7 +117,7 @@ public:
     // Dock space root: the last frame its owner placed it.
     int lastSubmittedFrame = -1;
 
-    // Worked out every frame.
+    // Worked out every frame, and laid out again when they change.
     int shownTabs = 0;
     bool visible = false;
     ImVec2 minSize{0.0f, 0.0f};
@@ -111,6 +125,10 @@ public:
     // Leaf: its root's id, and whether its active window can be placed this frame.
     ImGuiID treeId = 0;
     bool placeable = false;
+    // Root: the inputs of its last layout, none before the first, and which
+    // layout the rects of its nodes come from (a number never given twice).
+    std::optional<LayoutInputs> laidOutFor;
+    std::uint64_t layoutNumber = 0;
 };
 
 } // namespace Corvantis::GUI

@@ -37,9 +37,10 @@ void DockTreePicture::EndRecording(const ImDrawList& drawList, const std::string
     vertices.assign(drawList.VtxBuffer.Data + start.vertexCount, drawList.VtxBuffer.Data + end.vertexCount);
     indices.assign(drawList.IdxBuffer.Data + start.indexCount, drawList.IdxBuffer.Data + end.indexCount);
     kept = true;
+    notePlacement(drawList);
 }
 
-bool DockTreePicture::Replay(ImDrawList& drawList, const std::string& pictureKey) const
+bool DockTreePicture::Replay(ImDrawList& drawList, const std::string& pictureKey)
 {
     if (!kept || pictureKey != key || !(State::Of(drawList) == start))
         return false;
@@ -51,13 +52,47 @@ bool DockTreePicture::Replay(ImDrawList& drawList, const std::string& pictureKey
         return false;
     if (vertexCount == 0)
         return true;
+    const bool inPlace = stillInPlace(drawList);
+    // Reserving only grows the buffers (keeping their contents) and counts the
+    // room in: what lies in it is the last frame's picture or is written now.
     drawList.PrimReserve(indexCount, vertexCount);
-    std::memcpy(drawList._VtxWritePtr, vertices.data(), vertices.size() * sizeof(ImDrawVert));
-    std::memcpy(drawList._IdxWritePtr, indices.data(), indices.size() * sizeof(ImDrawIdx));
+    if (!inPlace) {
+        std::memcpy(drawList._VtxWritePtr, vertices.data(), vertices.size() * sizeof(ImDrawVert));
+        std::memcpy(drawList._IdxWritePtr, indices.data(), indices.size() * sizeof(ImDrawIdx));
+    }
     drawList._VtxWritePtr += vertexCount;
     drawList._IdxWritePtr += indexCount;
     drawList._VtxCurrentIdx += static_cast<unsigned int>(vertexCount);
+    notePlacement(drawList);
     return true;
+}
+
+void DockTreePicture::notePlacement(const ImDrawList& drawList)
+{
+    placement = {&drawList, drawList.VtxBuffer.Data, drawList.IdxBuffer.Data, ImGui::GetFrameCount()};
+}
+
+// The list was reset for this frame and has grown to where the picture starts
+// (the caller checked that), without its buffers moving since the picture went
+// in during the last frame: nothing has written over the picture since. A list
+// only frees its buffers after frames without its window, and a new buffer would
+// have another address while the picture's window is alive. The first and last
+// vertex and index are checked besides, as a guard against memory used anew.
+bool DockTreePicture::stillInPlace(const ImDrawList& drawList) const
+{
+    if (placement.drawList != &drawList || placement.frame != ImGui::GetFrameCount() - 1 ||
+        placement.vertices != drawList.VtxBuffer.Data || placement.indices != drawList.IdxBuffer.Data)
+        return false;
+    const size_t firstVertex = static_cast<size_t>(start.vertexCount);
+    const size_t firstIndex = static_cast<size_t>(start.indexCount);
+    if (static_cast<size_t>(drawList.VtxBuffer.Capacity) < firstVertex + vertices.size() ||
+        static_cast<size_t>(drawList.IdxBuffer.Capacity) < firstIndex + indices.size())
+        return false;
+    const ImDrawVert* placedVertices = drawList.VtxBuffer.Data + firstVertex;
+    const ImDrawIdx* placedIndices = drawList.IdxBuffer.Data + firstIndex;
+    return !indices.empty() && std::memcmp(placedVertices, vertices.data(), sizeof(ImDrawVert)) == 0 &&
+        std::memcmp(placedVertices + vertices.size() - 1, &vertices.back(), sizeof(ImDrawVert)) == 0 &&
+        placedIndices[0] == indices.front() && placedIndices[indices.size() - 1] == indices.back();
 }
 
 } // namespace Corvantis::GUI

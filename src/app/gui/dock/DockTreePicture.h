@@ -22,9 +22,14 @@ public:
     // Keeps what was drawn since BeginRecording under the key, when it all went
     // into the list's current draw command; a null key keeps nothing.
     void EndRecording(const ImDrawList& drawList, const std::string* key);
-    // Copies the kept picture into the list when it was taken under this key with
+    // Puts the kept picture into the list when it was taken under this key with
     // the list as it is now. False, with nothing drawn, otherwise.
-    bool Replay(ImDrawList& drawList, const std::string& key) const;
+    //
+    // A draw list starting a frame keeps the memory of its last one: when the
+    // picture went into this list at this place in the last frame, its vertices
+    // and indices are still there behind the list's end, and only the list's
+    // counts move over them. Otherwise they are copied in.
+    bool Replay(ImDrawList& drawList, const std::string& key);
 
 private:
     struct State {
@@ -38,8 +43,20 @@ private:
         bool operator==(const State& other) const;
     };
 
+    // Where the picture went last: the list, its buffers then, and the frame.
+    struct Placement {
+        const ImDrawList* drawList = nullptr;
+        const ImDrawVert* vertices = nullptr;
+        const ImDrawIdx* indices = nullptr;
+        int frame = -1;
+    };
+
+    void notePlacement(const ImDrawList& drawList);
+    bool stillInPlace(const ImDrawList& drawList) const;
+
     State recording;
     State start;
+    Placement placement;
     bool kept = false;
     std::string key;
     std::vector<ImDrawVert> vertices;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Corvantis::GUI;
@@ -109,4 +110,55 @@ TEST_F(DockTreePictureTest, QuietFramesCopyWhatAFreshDrawingShowsAndChangesAreDr
     EXPECT_FALSE(chosen == reopened);
     EXPECT_EQ(Frame(), chosen);
     EXPECT_EQ(Fresh(), chosen);
+}
+
+// A quiet frame puts the last frame's picture back where it still lies in the
+// host's draw list; once the list has given its memory back, it is copied in.
+TEST_F(DockTreePictureTest, APictureWhoseDrawListGaveItsMemoryBackIsCopiedInWhole)
+{
+    const HostDrawing drawn = Frame();
+    ASSERT_EQ(Frame(), drawn);
+    for (int round = 0; round < 3; ++round) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "##DockHost_%08X", scene.mainId);
+        gui.FindWindow(name)->DrawList->_ClearFreeMemory();
+        EXPECT_EQ(Frame(), drawn) << round;
+        EXPECT_EQ(Frame(), drawn) << round;
+    }
+}
+
+// Bars and strips move with the layout: a dragged split, a resized display or a
+// layout loaded is drawn where the new layout puts them, in the quiet frames
+// after it too.
+TEST_F(DockTreePictureTest, ALayoutChangeIsDrawnWhereTheNewLayoutPutsTheBarsAndStrips)
+{
+    const HostDrawing before = Frame();
+    const ImRect hierarchy = *DockHost::Get().NodeRect(DockHost::Get().WindowNode("Hierarchy"));
+    const ImVec2 bar(hierarchy.Max.x + 2.0f, hierarchy.GetCenter().y);
+    gui.Drag(bar, ImVec2(bar.x + 90.0f, bar.y), scene.Body());
+    gui.MoveMouse(640.0f, 400.0f);
+    Frame();
+    const HostDrawing dragged = Frame();
+    EXPECT_FALSE(dragged == before);
+    EXPECT_EQ(Frame(), dragged);
+    EXPECT_EQ(Fresh(), dragged);
+
+    ImGui::GetIO().DisplaySize = ImVec2(1100.0f, 700.0f);
+    Frame();
+    const HostDrawing resized = Frame();
+    EXPECT_FALSE(resized == dragged);
+    EXPECT_EQ(Frame(), resized);
+    EXPECT_EQ(Fresh(), resized);
+
+    // The same trees and tabs, with the left split elsewhere.
+    std::string ini = ImGui::SaveIniSettingsToMemory();
+    const size_t ratio = ini.find("Ratio=0.");
+    ASSERT_NE(ratio, std::string::npos) << ini;
+    ini.replace(ratio, ini.find_first_of(" \n", ratio) - ratio, "Ratio=0.4");
+    ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+    Frame();
+    const HostDrawing loaded = Frame();
+    EXPECT_FALSE(loaded == resized);
+    EXPECT_EQ(Frame(), loaded);
+    EXPECT_EQ(Fresh(), loaded);
 }
