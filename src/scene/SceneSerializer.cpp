@@ -12,8 +12,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <memory_resource>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -185,12 +187,31 @@ struct LoadRun {
         return folder && folder->IsOpen();
     }
 
+    // Names by the ten thousand, kept for one load and dropped at once: they
+    // live in one arena, freed whole when the load ends.
+    using Name = std::pmr::string;
+    // Looked up by any text, without making a name of it first.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view left, std::string_view right) const { return left == right; }
+    };
+    template <typename Value>
+    using NameMap = std::pmr::unordered_map<Name, Value, NameHash, NameEqual>;
+
     // A file's name, and whether it is on the path: its entity or one of its
     // descendants is being read.
-    using File = std::pair<const std::string, bool>;
+    using File = std::pair<const Name, bool>;
 
     // Notes the file as taken by this load, before it is read.
-    File& Mark(const std::string& name) { return *files.try_emplace(name, false).first; }
+    File& Mark(std::string_view name)
+    {
+        return *files.emplace(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(false))
+                    .first;
+    }
     // The file whose entity is being read, and its ancestors', outermost first.
     void Enter(File& file)
     {
@@ -202,16 +223,17 @@ struct LoadRun {
         chain.back()->second = false;
         chain.pop_back();
     }
-    const std::string& Current() const { return chain.back()->first; }
+    std::string_view Current() const { return chain.back()->first; }
 
     const fs::path& root;
     std::optional<FileReader> folder;
+    std::pmr::monotonic_buffer_resource arena;
     // Every file this load took; the names stay in place for the pointers below.
-    std::unordered_map<std::string, bool> files;
+    NameMap<bool> files{&arena};
     // The last one is the file being read, also when reading it failed.
     std::vector<File*> chain;
     // The entity that each UUID was given to in this load, and its file.
-    std::unordered_map<std::string, std::pair<Entity*, const std::string*>> owners;
+    NameMap<std::pair<Entity*, std::string_view>> owners{&arena};
     std::string text;
     JsonReader reader;
 };
@@ -324,23 +346,25 @@ void loadComponents(const Value& records, Entity& entity)
 // after the UUID keeps it (it is the original, the other a copy); else the first.
 void giveOwnUuid(Entity& entity, LoadRun& run)
 {
-    const std::string& file = run.Current();
-    const auto [owner, added] = run.owners.try_emplace(entity.uuid, &entity, &file);
+    const std::string_view file = run.Current();
+    const auto [owner, added] = run.owners.emplace(std::piecewise_construct, std::forward_as_tuple(entity.uuid),
+                                                   std::forward_as_tuple(&entity, file));
     if (added)
         return;
     const auto [first, firstFile] = owner->second;
     const bool original = file == fileNameOf(entity.uuid);
     Entity& renamed = original ? *first : entity;
-    const std::string* renamedFile = original ? firstFile : &file;
-    const std::string* keptFile = original ? &file : firstFile;
+    const std::string_view renamedFile = original ? firstFile : file;
+    const std::string_view keptFile = original ? file : firstFile;
     const std::string uuid = entity.uuid;
     renamed.uuid = Utils::GenerateUUID();
     spdlog::warn("The entity files '{}' and '{}' both hold the UUID {}; the entity '{}' of '{}' now has the UUID {}, "
                  "so that saving keeps both",
-                 *keptFile, *renamedFile, uuid, renamed.name, *renamedFile, renamed.uuid);
+                 keptFile, renamedFile, uuid, renamed.name, renamedFile, renamed.uuid);
     if (original)
         owner->second = {&entity, keptFile};
-    run.owners.try_emplace(renamed.uuid, &renamed, renamedFile);
+    run.owners.emplace(std::piecewise_construct, std::forward_as_tuple(renamed.uuid),
+                       std::forward_as_tuple(&renamed, renamedFile));
 }
 
 // An entity read from its document, components complete, and the list of its
@@ -380,7 +404,7 @@ ReadEntity readEntity(const Value& document, LoadRun& run)
 
 // Reads the file a list entry names and the entity in it; a null entity when the
 // entry was skipped (logged). On success the file stays entered in the run.
-ReadEntity readListedEntity(const json& entry, const std::string& listedIn, LoadRun& run)
+ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRun& run)
 {
     const std::string name = entry.is_string() ? entry.get<std::string>() : entry.dump();
     std::optional<Skip> skipped = refusal(entry, name, run);
@@ -407,7 +431,7 @@ ReadEntity readListedEntity(const json& entry, const std::string& listedIn, Load
 // child is attached to its parent once its own subtree is complete. Entries that
 // are skipped are kept, in their places, for the next save.
 template <typename Attach>
-void loadList(json list, KeptEntries& kept, const std::string& listedIn, LoadRun& run, Attach attach)
+void loadList(json list, KeptEntries& kept, std::string_view listedIn, LoadRun& run, Attach attach)
 {
     if (!list.is_array())
         throw std::runtime_error("\"entities\" is not a list");
@@ -434,7 +458,7 @@ void loadList(json list, KeptEntries& kept, const std::string& listedIn, LoadRun
             continue;
         }
         const std::size_t position = top.next++;
-        const std::string& from = frames.size() == 1 ? listedIn : run.Current();
+        const std::string_view from = frames.size() == 1 ? listedIn : run.Current();
         ReadEntity read = readListedEntity(top.list[position], from, run);
         if (read.entity == nullptr) {
             top.kept->Keep(position, top.list[position]);
@@ -448,7 +472,7 @@ void loadList(json list, KeptEntries& kept, const std::string& listedIn, LoadRun
 // "in 'x.json': " when the failure lies in an entity file.
 std::string failedFile(const LoadRun& run)
 {
-    return run.chain.empty() ? std::string() : "in '" + run.Current() + "': ";
+    return run.chain.empty() ? std::string() : "in '" + std::string(run.Current()) + "': ";
 }
 
 } // namespace
