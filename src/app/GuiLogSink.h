@@ -15,7 +15,10 @@ struct LogEntry {
 };
 
 // Keeps the formatted lines for the log window. Only the most recent lines are
-// kept, so a long session does not grow memory for ever.
+// kept, so a long session does not grow memory for ever. The lines' text is kept
+// end to end in one store rather than as a string each: tens of thousands of
+// small strings, made while a scene loads and kept for the session, were
+// scattered among the scene's own objects and slowed every allocation after.
 class GuiLogSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
     static constexpr std::size_t DefaultCapacity = 50000;
@@ -36,7 +39,21 @@ protected:
     void flush_() override {}
 
 private:
-    std::deque<LogEntry> records;
+    // A line: its level, and where its text starts in the store counted from
+    // the first byte ever stored.
+    struct Record {
+        int level;
+        std::size_t start;
+        std::size_t length;
+    };
+
+    LogEntry entryOf(const Record& record) const;
+
+    std::deque<Record> records;
+    // The text of the kept lines, oldest first; its first byte is byte
+    // `dropped` of everything stored.
+    std::deque<char> text;
+    std::size_t dropped = 0;
     mutable std::mutex recordsMutex;
     std::size_t capacity;
 };

@@ -25,8 +25,13 @@ void requireNumber(const json& value, std::string_view key)
 
 void JsonField::WrongType(const json& value, std::string_view key, const char* wanted)
 {
-    throw json::type_error::create(
-        302, std::string("type must be ") + wanted + ", but is " + value.type_name() + forKey(key), &value);
+    WrongType(value.type_name(), key, wanted);
+}
+
+void JsonField::WrongType(const char* typeName, std::string_view key, const char* wanted)
+{
+    throw json::type_error::create(302, std::string("type must be ") + wanted + ", but is " + typeName + forKey(key),
+                                   nullptr);
 }
 
 std::string JsonField::Text(const json& object, const char* key)

@@ -64,6 +64,8 @@ public:
 
     // The library's type error for a value of the wrong kind, naming the key.
     [[noreturn]] static void WrongType(const nlohmann::json& value, std::string_view key, const char* wanted);
+    // The same for a value known by the library's name of its kind.
+    [[noreturn]] static void WrongType(const char* typeName, std::string_view key, const char* wanted);
 
 private:
     static double checkedReal(const nlohmann::json& value, std::string_view key, double limit);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Corvantis {
 
@@ -23,6 +26,13 @@ namespace Corvantis {
 // Documents nested deeper than MaxDepth arrays and objects are refused: every
 // copy and comparison of a value descends it recursively, so a crafted file a
 // few hundred thousand levels deep would overflow the stack long after loading.
+//
+// A reader that needs only some members of a big document (an entity file whose
+// components take their data as the library's values) reads it with Read and
+// converts just those parts with ToJson: building and freeing the library's
+// values is most of what reading a document costs. Find, At and Text look
+// members up as the library's value would: the last of duplicate keys, and the
+// library's own errors naming the key.
 class JsonReader {
 public:
     // Far deeper than any document the editor writes.
@@ -43,8 +53,27 @@ public:
     // space after it is a parse error. A leading UTF-8 byte-order mark is skipped.
     nlohmann::json ParseWhole(const std::string& text);
 
+    // The first JSON value of the text as the fast reader holds it, accepted and
+    // refused exactly as Parse accepts and refuses it (the same errors). Valid
+    // until this reader reads again.
+    simdjson::dom::element Read(const std::string& text);
+
+    // What Parse gives for the value: a value of a document from Read, so it is
+    // known to be within MaxDepth.
+    static nlohmann::json ToJson(simdjson::dom::element value);
+    // The member's value (the last of duplicate keys); nothing when there is no
+    // such member or the value is not an object.
+    static std::optional<simdjson::dom::element> Find(simdjson::dom::element object, std::string_view key);
+    // As the library's at(): its type error for a value that is not an object,
+    // its out-of-range error when the member is missing.
+    static simdjson::dom::element At(simdjson::dom::element object, const char* key);
+    // As JsonField::Text: the member as text, with the same errors.
+    static std::string Text(simdjson::dom::element object, const char* key);
+    // The library's name of the value's kind ("object", "number", ...).
+    static const char* TypeName(simdjson::dom::element value);
+
 private:
-    nlohmann::json parse(const std::string& text, bool whole);
+    simdjson::dom::element read(const std::string& text, bool whole);
 
     struct Parser;
     std::unique_ptr<Parser> parser;

@@ -12,8 +12,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <memory_resource>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -185,26 +187,53 @@ struct LoadRun {
         return folder && folder->IsOpen();
     }
 
-    // The file whose entity is being read, and its ancestors', outermost first.
-    void Enter(const std::string& name)
+    // Names by the ten thousand, kept for one load and dropped at once: they
+    // live in one arena, freed whole when the load ends.
+    using Name = std::pmr::string;
+    // Looked up by any text, without making a name of it first.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view left, std::string_view right) const { return left == right; }
+    };
+    template <typename Value>
+    using NameMap = std::pmr::unordered_map<Name, Value, NameHash, NameEqual>;
+
+    // A file's name, and whether it is on the path: its entity or one of its
+    // descendants is being read.
+    using File = std::pair<const Name, bool>;
+
+    // Notes the file as taken by this load, before it is read.
+    File& Mark(std::string_view name)
     {
-        chain.push_back(name);
-        onPath.insert(name);
+        return *files.emplace(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(false))
+                    .first;
+    }
+    // The file whose entity is being read, and its ancestors', outermost first.
+    void Enter(File& file)
+    {
+        file.second = true;
+        chain.push_back(&file);
     }
     void Leave()
     {
-        onPath.erase(chain.back());
+        chain.back()->second = false;
         chain.pop_back();
     }
+    std::string_view Current() const { return chain.back()->first; }
 
     const fs::path& root;
     std::optional<FileReader> folder;
-    std::unordered_set<std::string> seen;
+    std::pmr::monotonic_buffer_resource arena;
+    // Every file this load took; the names stay in place for the pointers below.
+    NameMap<bool> files{&arena};
     // The last one is the file being read, also when reading it failed.
-    std::vector<std::string> chain;
-    std::unordered_set<std::string> onPath;
+    std::vector<File*> chain;
     // The entity that each UUID was given to in this load, and its file.
-    std::unordered_map<std::string, std::pair<Entity*, std::string>> owners;
+    NameMap<std::pair<Entity*, std::string_view>> owners{&arena};
     std::string text;
     JsonReader reader;
 };
@@ -230,10 +259,8 @@ std::optional<Skip> refusal(const json& entry, const std::string& name, const Lo
 {
     if (!entry.is_string() || !SafePath::IsPlainFileName(name, ".json"))
         return Skip::NotPlainName;
-    if (run.onPath.contains(name))
-        return Skip::ListsAncestor;
-    if (run.seen.contains(name))
-        return Skip::AlreadyLoaded;
+    if (const auto file = run.files.find(name); file != run.files.end())
+        return file->second ? Skip::ListsAncestor : Skip::AlreadyLoaded;
     return std::nullopt;
 }
 
@@ -254,33 +281,60 @@ std::optional<Skip> readListed(const std::string& name, LoadRun& run)
     }
 }
 
-void loadComponents(json& records, Entity& entity)
+// The loader reads entity files as the fast reader holds them, and a document
+// handed to LoadEntity as the library's value. These few reads are all it makes
+// of either, with the same results and errors, so that the reading itself is
+// written once; only what a component reads is made the library's value.
+using FastValue = simdjson::dom::element;
+
+std::string textOf(const json& object, const char* key) { return JsonField::Text(object, key); }
+std::string textOf(FastValue object, const char* key) { return JsonReader::Text(object, key); }
+
+const json& memberOf(const json& object, const char* key) { return object.at(key); }
+FastValue memberOf(FastValue object, const char* key) { return JsonReader::At(object, key); }
+
+const json* findIn(const json& object, const char* key)
+{
+    const auto member = object.find(key);
+    return member == object.end() ? nullptr : &*member;
+}
+std::optional<FastValue> findIn(FastValue object, const char* key) { return JsonReader::Find(object, key); }
+
+const json& itemsOf(const json& list) { return list; }
+simdjson::dom::array itemsOf(FastValue list) { return list.get_array().value_unsafe(); }
+
+json toJson(const json& value) { return value; }
+json toJson(FastValue value) { return JsonReader::ToJson(value); }
+
+template <typename Value>
+void loadComponents(const Value& records, Entity& entity)
 {
     if (!records.is_array())
         throw std::runtime_error("\"components\" is not a list");
     auto& registry = Corvantis::ECS::ComponentRegistry::Get();
-    for (std::size_t index = 0; index < records.size(); ++index) {
-        json& record = records[index];
+    std::size_t index = 0;
+    for (const auto& record : itemsOf(records)) {
         std::string name;
         std::shared_ptr<Corvantis::ECS::Component> component;
         try {
-            name = JsonField::Text(record, "name");
-            const std::string uuid = JsonField::Text(record, "uuid");
-            json& data = record.at("data");
+            name = textOf(record, "name");
+            const std::string uuid = textOf(record, "uuid");
+            const auto& data = memberOf(record, "data");
             component = registry.Create(name, uuid);
             if (component == nullptr) {
                 spdlog::warn("Skipped the component '{}' of entity '{}': no component of that name is registered; "
                              "its record is saved back unchanged",
                              name, entity.name);
-                entity.keptComponents.Keep(index, std::move(record));
+                entity.keptComponents.Keep(index++, toJson(record));
                 continue;
             }
-            component->Deserialize(std::move(data), &entity);
+            component->Deserialize(toJson(data), &entity);
         } catch (const std::exception& error) {
             const std::string which = name.empty() ? std::string() : " ('" + name + "')";
             throw std::runtime_error("entry " + std::to_string(index) + which + " of \"components\": " + error.what());
         }
         entity.AddComponent(std::move(component));
+        ++index;
     }
     // Only now, with every sibling in place; dependencies added on the way included.
     for (const auto& component : entity.components)
@@ -292,15 +346,16 @@ void loadComponents(json& records, Entity& entity)
 // after the UUID keeps it (it is the original, the other a copy); else the first.
 void giveOwnUuid(Entity& entity, LoadRun& run)
 {
-    const std::string file = run.chain.back();
-    const auto [owner, added] = run.owners.try_emplace(entity.uuid, &entity, file);
+    const std::string_view file = run.Current();
+    const auto [owner, added] = run.owners.emplace(std::piecewise_construct, std::forward_as_tuple(entity.uuid),
+                                                   std::forward_as_tuple(&entity, file));
     if (added)
         return;
-    auto& [first, firstFile] = owner->second;
+    const auto [first, firstFile] = owner->second;
     const bool original = file == fileNameOf(entity.uuid);
     Entity& renamed = original ? *first : entity;
-    const std::string renamedFile = original ? firstFile : file;
-    const std::string keptFile = original ? file : firstFile;
+    const std::string_view renamedFile = original ? firstFile : file;
+    const std::string_view keptFile = original ? file : firstFile;
     const std::string uuid = entity.uuid;
     renamed.uuid = Utils::GenerateUUID();
     spdlog::warn("The entity files '{}' and '{}' both hold the UUID {}; the entity '{}' of '{}' now has the UUID {}, "
@@ -308,7 +363,8 @@ void giveOwnUuid(Entity& entity, LoadRun& run)
                  keptFile, renamedFile, uuid, renamed.name, renamedFile, renamed.uuid);
     if (original)
         owner->second = {&entity, keptFile};
-    run.owners.try_emplace(renamed.uuid, &renamed, renamedFile);
+    run.owners.emplace(std::piecewise_construct, std::forward_as_tuple(renamed.uuid),
+                       std::forward_as_tuple(&renamed, renamedFile));
 }
 
 // An entity read from its document, components complete, and the list of its
@@ -319,10 +375,11 @@ struct ReadEntity {
 };
 
 // Null entity, with an error line, when the entity must be skipped.
-ReadEntity readEntity(json& document, LoadRun& run)
+template <typename Value>
+ReadEntity readEntity(const Value& document, LoadRun& run)
 {
-    std::string name = JsonField::Text(document, "name");
-    std::string uuid = JsonField::Text(document, "uuid");
+    std::string name = textOf(document, "name");
+    std::string uuid = textOf(document, "uuid");
     if (!Utils::IsUUID(uuid)) {
         spdlog::error("Skipped the entity '{}': its UUID '{}' is not a UUID", name, uuid);
         return {};
@@ -330,29 +387,30 @@ ReadEntity readEntity(json& document, LoadRun& run)
     // Shown in the editor and written back as UTF-8: the escapes keep it readable.
     if (!Utils::IsUtf8(name)) {
         name = Utils::EscapeInvalidUtf8(name);
-        spdlog::warn("The name of the entity in '{}' is not valid UTF-8; it is kept as '{}'", run.chain.back(), name);
+        spdlog::warn("The name of the entity in '{}' is not valid UTF-8; it is kept as '{}'", run.Current(), name);
     }
     auto entity = std::make_shared<Entity>(std::move(name), std::move(uuid), false);
     giveOwnUuid(*entity, run);
-    if (const auto records = document.find("components"); records != document.end())
+    if (const auto records = findIn(document, "components"))
         loadComponents(*records, *entity);
     json children = json::array();
-    if (const auto listed = document.find("entities"); listed != document.end()) {
+    if (const auto listed = findIn(document, "entities")) {
         if (!listed->is_array())
             throw std::runtime_error("\"entities\" is not a list");
-        children = std::move(*listed);
+        children = toJson(*listed);
     }
     return {std::move(entity), std::move(children)};
 }
 
 // Reads the file a list entry names and the entity in it; a null entity when the
 // entry was skipped (logged). On success the file stays entered in the run.
-ReadEntity readListedEntity(const json& entry, const std::string& listedIn, LoadRun& run)
+ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRun& run)
 {
     const std::string name = entry.is_string() ? entry.get<std::string>() : entry.dump();
     std::optional<Skip> skipped = refusal(entry, name, run);
+    LoadRun::File* file = nullptr;
     if (!skipped) {
-        run.seen.insert(name);
+        file = &run.Mark(name);
         skipped = readListed(name, run);
     }
     if (skipped) {
@@ -361,9 +419,8 @@ ReadEntity readListedEntity(const json& entry, const std::string& listedIn, Load
         spdlog::log(level, "Skipped the entity file '{}' listed in '{}': {}", name, listedIn, describe(*skipped));
         return {};
     }
-    run.Enter(name);
-    json document = run.reader.Parse(run.text);
-    ReadEntity read = readEntity(document, run);
+    run.Enter(*file);
+    ReadEntity read = readEntity(run.reader.Read(run.text), run);
     if (read.entity == nullptr)
         run.Leave();
     return read;
@@ -374,7 +431,7 @@ ReadEntity readListedEntity(const json& entry, const std::string& listedIn, Load
 // child is attached to its parent once its own subtree is complete. Entries that
 // are skipped are kept, in their places, for the next save.
 template <typename Attach>
-void loadList(json list, KeptEntries& kept, const std::string& listedIn, LoadRun& run, Attach attach)
+void loadList(json list, KeptEntries& kept, std::string_view listedIn, LoadRun& run, Attach attach)
 {
     if (!list.is_array())
         throw std::runtime_error("\"entities\" is not a list");
@@ -401,7 +458,7 @@ void loadList(json list, KeptEntries& kept, const std::string& listedIn, LoadRun
             continue;
         }
         const std::size_t position = top.next++;
-        const std::string from = frames.size() == 1 ? listedIn : run.chain.back();
+        const std::string_view from = frames.size() == 1 ? listedIn : run.Current();
         ReadEntity read = readListedEntity(top.list[position], from, run);
         if (read.entity == nullptr) {
             top.kept->Keep(position, top.list[position]);
@@ -415,7 +472,7 @@ void loadList(json list, KeptEntries& kept, const std::string& listedIn, LoadRun
 // "in 'x.json': " when the failure lies in an entity file.
 std::string failedFile(const LoadRun& run)
 {
-    return run.chain.empty() ? std::string() : "in '" + run.chain.back() + "': ";
+    return run.chain.empty() ? std::string() : "in '" + std::string(run.Current()) + "': ";
 }
 
 } // namespace
@@ -551,10 +608,8 @@ std::shared_ptr<Entity> SceneSerializer::LoadEntity(const json& document) const
             return nullptr;
         // The document stands for its own file, which its subtree must not list.
         const std::string file = fileNameOf(JsonField::Text(document, "uuid"));
-        run.seen.insert(file);
-        run.Enter(file);
-        json copy = document;
-        ReadEntity read = readEntity(copy, run);
+        run.Enter(run.Mark(file));
+        ReadEntity read = readEntity(document, run);
         if (read.entity == nullptr)
             return nullptr;
         std::shared_ptr<Entity> entity = read.entity;

@@ -7,6 +7,7 @@
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/details/os.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
@@ -209,6 +210,35 @@ TEST(GuiLogSink, KeepsOnlyTheMostRecentRecords)
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_NE(entries.front().text.find("line 2"), std::string::npos);
     EXPECT_NE(entries.back().text.find("line 4"), std::string::npos);
+}
+
+TEST(GuiLogSink, EvictedAndClearedLinesLeaveTheOthersIntact)
+{
+    auto sink = std::make_shared<GuiLogSink>(3);
+    spdlog::logger logger("bounded", sink);
+    logger.set_pattern("%l %v");
+    const auto texts = [](const std::vector<LogEntry>& entries) {
+        std::vector<std::string> out;
+        for (const auto& entry : entries)
+            out.push_back(std::to_string(entry.level) + ":" + entry.text);
+        return out;
+    };
+    const std::string nl = spdlog::details::os::default_eol;
+    logger.info("a");
+    logger.warn("{}", std::string(700, 'b'));
+    logger.error("c");
+    logger.info("dd");
+    EXPECT_EQ(
+        texts(sink->GetEntries()),
+        (std::vector<std::string>{"3:warning " + std::string(700, 'b') + nl, "4:error c" + nl, "2:info dd" + nl}));
+    EXPECT_EQ(texts(sink->GetEntries(1, 5)), (std::vector<std::string>{"4:error c" + nl, "2:info dd" + nl}));
+    EXPECT_TRUE(sink->GetEntries(3, 1).empty());
+
+    sink->Clear();
+    EXPECT_EQ(sink->GetCount(), 0u);
+    for (const char* line : {"e", "f", "g", "h"})
+        logger.info(line);
+    EXPECT_EQ(texts(sink->GetEntries()), (std::vector<std::string>{"2:info f" + nl, "2:info g" + nl, "2:info h" + nl}));
 }
 
 TEST(GuiLogSink, LinesFromOtherThreadsArriveWhole)

@@ -1,5 +1,6 @@
 #include "scene/SceneSerializer.h"
 #include "app/Application.h"
+#include "app/JsonReader.h"
 #include "app/Utils.h"
 #include "app/config/Recents.h"
 #include "render/components/Light2D.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -826,4 +828,117 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     ASSERT_TRUE(project->projectFile->Save());
     EXPECT_EQ(filesUnder(copy.Path()), original);
     app.SetProject(nullptr);
+}
+
+namespace {
+
+// The JSON library's own reading of the first value of the text, as a document
+// handed to LoadEntity holds it.
+json libraryReading(const std::string& text)
+{
+    json document;
+    nlohmann::detail::json_sax_dom_parser<json> builder(document, true);
+    json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, false);
+    return document;
+}
+
+// What the error line of a failed load says after naming what failed.
+std::string failureOf(const LogCapture& log)
+{
+    for (const auto& line : log.Lines()) {
+        if (line.level != LogCapture::Error)
+            continue;
+        const std::string& text = line.message;
+        const auto file = text.rfind(".json': ");
+        if (file != std::string::npos)
+            return text.substr(file + 8);
+        const auto entity = text.find("entity: ");
+        return entity == std::string::npos ? text : text.substr(entity + 8);
+    }
+    return "";
+}
+
+std::string nestedArrays(std::size_t depth, const std::string& inner)
+{
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+} // namespace
+
+// Entity files are read through the fast reader, documents handed to LoadEntity
+// as the library's values: the same text loads the same entity, with the same
+// data given to its components, or fails with the same reason.
+TEST_F(SceneSerializerTest, EntityFilesLoadAsTheLibraryReadsThem)
+{
+    const std::string head = R"({"name": "Probed", "uuid": ")" + IdA + R"(", "entities": [], "components": [)";
+    const std::string probe = R"({"name": "Probe", "uuid": ")" + IdB + R"(", "data": )";
+    const auto withData = [&](const std::string& data) { return head + probe + data + "}]}"; };
+    // The document, "components", its record and "data" are four levels.
+    const std::size_t dataDepth = Corvantis::JsonReader::MaxDepth - 3;
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"duplicate keys keep the last",
+         R"({"name": "First", "name": "Last", "uuid": ")" + IdA + R"(", "components": [)" + probe +
+             R"({"k": 1, "k": [2]}}], "entities": []})"},
+        {"minus zero and big numbers",
+         withData(R"({"z": -0, "nz": -0.0, "u": 18446744073709551615, "i": -9223372036854775808, "d": 1e300})")},
+        {"an integer beyond 64 bits", withData(R"({"huge": 99999999999999999999})")},
+        {"text after the document", withData(R"({"k": 1})") + " and then some"},
+        {"data that is a list", withData(R"([1, "two", null, {"three": 3}])")},
+        {"data that is a number", withData("5")},
+        {"a record without data", head + R"({"name": "Probe", "uuid": ")" + IdB + R"("}]})"},
+        {"a name that is a number", R"({"name": 5, "uuid": ")" + IdA + R"("})"},
+        {"components that are not a list", head.substr(0, head.size() - 1) + "{}}"},
+        {"a document that is a list", R"([{"name": "x"}])"},
+        {"data as deep as allowed", withData(nestedArrays(dataDepth, "1"))},
+        {"data as deep as allowed, empty", withData(nestedArrays(dataDepth, ""))},
+        {"data one level too deep", withData(nestedArrays(dataDepth + 1, ""))},
+        {"malformed text", withData(R"({"k": })")},
+        {"a number out of range", withData(R"({"k": 1e400})")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TempDir::WriteFile(entityFile(IdA + ".json"), test.text);
+        writeScene({IdA + ".json"});
+        LogCapture fromFile;
+        auto loaded = serializer.LoadScene("data/level.json");
+        const std::string fileFailure = failureOf(fromFile);
+
+        std::optional<json> document;
+        std::string expectedFailure;
+        try {
+            document = libraryReading(test.text);
+        } catch (const json::exception& error) {
+            expectedFailure = error.what();
+        }
+        if (document && test.text.find(std::string(dataDepth + 1, '[')) != std::string::npos)
+            expectedFailure = "the document is nested deeper than 512 levels";
+        if (!expectedFailure.empty()) {
+            EXPECT_FALSE(loaded.has_value());
+            EXPECT_NE(fileFailure.find(expectedFailure), std::string::npos) << fileFailure;
+            continue;
+        }
+        LogCapture fromDocument;
+        const auto entity = serializer.LoadEntity(*document);
+        ASSERT_EQ(loaded.has_value(), entity != nullptr) << fileFailure << failureOf(fromDocument);
+        if (entity == nullptr) {
+            EXPECT_EQ(fileFailure, failureOf(fromDocument));
+            EXPECT_FALSE(fileFailure.empty());
+            continue;
+        }
+        ASSERT_EQ(loaded->GetEntities().size(), 1u);
+        Entity& fromText = *loaded->GetEntities().front();
+        EXPECT_EQ(fromText.name, entity->name);
+        EXPECT_EQ(fromText.uuid, entity->uuid);
+        json expected;
+        json actual;
+        collectData(*entity, "", expected);
+        collectData(fromText, "", actual);
+        // The dump tells the kinds of numbers apart too.
+        EXPECT_EQ(actual.dump(), expected.dump());
+        EXPECT_EQ(fromText.keptComponents.Size(), entity->keptComponents.Size());
+    }
 }
