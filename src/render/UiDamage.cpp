@@ -186,8 +186,9 @@ std::vector<PixelRect> UiDamage::Update(const ImDrawData& data, bool texturesCha
     framebufferSize = size;
     displayPos = data.DisplayPos;
     scale = data.FramebufferScale;
+    // A minimised window has no pixels to draw.
     if (whole)
-        return {framebuffer};
+        return framebuffer.Empty() ? std::vector<PixelRect>{} : std::vector<PixelRect>{framebuffer};
     return Merged(std::move(damage));
 }
 

@@ -173,6 +173,12 @@ TEST_F(UiDamageTest, ANewSizeOriginOrAForgottenImageIsDrawnWhole)
     EXPECT_EQ(frame(screen), (Rects{{0, 0, 600, 300}}));
     EXPECT_TRUE(frame(screen).empty());
 
+    // A minimised window: nothing to draw, and everything once it is back.
+    ImGui::GetIO().DisplaySize = ImVec2(0.0f, 0.0f);
+    EXPECT_TRUE(frame(screen).empty());
+    ImGui::GetIO().DisplaySize = ImVec2(600.0f, 300.0f);
+    EXPECT_EQ(frame(screen), (Rects{{0, 0, 600, 300}}));
+
     // Scaled frames map clip rectangles to pixels with rounding: always whole.
     ImGui::GetIO().DisplayFramebufferScale = ImVec2(1.5f, 1.5f);
     EXPECT_EQ(frame(screen), (Rects{{0, 0, 900, 450}}));
