@@ -27,10 +27,9 @@ namespace Corvantis {
 // copy and comparison of a value descends it recursively, so a crafted file a
 // few hundred thousand levels deep would overflow the stack long after loading.
 //
-// A reader that needs only some members of a big document (an entity file whose
-// components take their data as the library's values) reads it with Read and
-// converts just those parts with ToJson: building and freeing the library's
-// values is most of what reading a document costs. Find, At and Text look
+// A reader that needs only some members of a big document (an entity file)
+// reads it with Read and converts at most those parts with ToJson: building and
+// freeing the library's values is most of what reading a document costs. Find, At and Text look
 // members up as the library's value would: the last of duplicate keys, and the
 // library's own errors naming the key.
 class JsonReader {

@@ -6,6 +6,7 @@
 #include "app/Utils.h"
 #include "app/platform/FileReader.h"
 #include "scene/SafePath.h"
+#include "scene/ecs/ComponentData.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/ProjectFile.h"
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 using Corvantis::DocumentWriter;
 using Corvantis::JsonField;
 using Corvantis::JsonReader;
+using Corvantis::ECS::ComponentData;
 using Corvantis::Platform::FileReader;
 using Corvantis::Project::KeptEntries;
 using Corvantis::Project::SafePath;
@@ -284,7 +286,7 @@ std::optional<Skip> readListed(const std::string& name, LoadRun& run)
 // The loader reads entity files as the fast reader holds them, and a document
 // handed to LoadEntity as the library's value. These few reads are all it makes
 // of either, with the same results and errors, so that the reading itself is
-// written once; only what a component reads is made the library's value.
+// written once; components read their data through a view of either form.
 using FastValue = simdjson::dom::element;
 
 std::string textOf(const json& object, const char* key) { return JsonField::Text(object, key); }
@@ -305,6 +307,9 @@ simdjson::dom::array itemsOf(FastValue list) { return list.get_array().value_uns
 
 json toJson(const json& value) { return value; }
 json toJson(FastValue value) { return JsonReader::ToJson(value); }
+
+ComponentData viewOf(const json& value) { return ComponentData::Of(value); }
+ComponentData viewOf(FastValue value) { return ComponentData::OfReader(value); }
 
 template <typename Value>
 void loadComponents(const Value& records, Entity& entity)
@@ -328,7 +333,7 @@ void loadComponents(const Value& records, Entity& entity)
                 entity.keptComponents.Keep(index++, toJson(record));
                 continue;
             }
-            component->Deserialize(toJson(data), &entity);
+            component->Deserialize(viewOf(data), &entity);
         } catch (const std::exception& error) {
             const std::string which = name.empty() ? std::string() : " ('" + name + "')";
             throw std::runtime_error("entry " + std::to_string(index) + which + " of \"components\": " + error.what());

@@ -35,7 +35,7 @@ public:
     void Update(Entity*) override { ++updates; }
     void OnLoad(Entity*) override {}
     nlohmann::json Serialize(Entity*) override { return nullptr; }
-    void Deserialize(nlohmann::json, Entity*) override {}
+    void Deserialize(const Corvantis::ECS::ComponentData&, Entity*) override {}
     int updates = 0;
 };
 

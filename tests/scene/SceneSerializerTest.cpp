@@ -46,7 +46,7 @@ public:
     void Update(Entity*) override {}
     void OnLoad(Entity* entity) override { componentsSeenAtOnLoad.push_back(entity->components.size()); }
     json Serialize(Entity*) override { return data; }
-    void Deserialize(json value, Entity*) override { data = std::move(value); }
+    void Deserialize(const Corvantis::ECS::ComponentData& value, Entity*) override { data = value.ToJson(); }
 
     json data;
     std::vector<std::size_t> componentsSeenAtOnLoad;
@@ -873,11 +873,22 @@ TEST_F(SceneSerializerTest, EntityFilesLoadAsTheLibraryReadsThem)
     const std::string head = R"({"name": "Probed", "uuid": ")" + IdA + R"(", "entities": [], "components": [)";
     const std::string probe = R"({"name": "Probe", "uuid": ")" + IdB + R"(", "data": )";
     const auto withData = [&](const std::string& data) { return head + probe + data + "}]}"; };
+    const auto component = [&](const std::string& name, const std::string& data) {
+        return head + R"({"name": ")" + name + R"(", "uuid": ")" + IdB + R"(", "data": )" + data + "}]}";
+    };
+    const std::string transform = R"("rot": {"w": 1, "x": 0, "y": 0, "z": 0}, "scale": {"x": 1, "y": 1, "z": 1})";
+    const std::string light = R"("attenuation": 2, "color": {"b": 0, "g": 0.5, "r": 1}, "intensity": 3)";
+    const std::string body = R"("elasticity": 0.5, "gravity": -3, "inverseMass": 0.25, "mass": 4)";
+    const std::string cells = R"("cellSize": {"x": 8, "y": 8}, "gridSize": {"x": 2, "y": 1})";
+    const std::string slot = R"({"filePath": "", "settings": {"magFilter": 9729, "minFilter": 9729,
+                                 "uvScale": {"x": 1, "y": 1}, "wrapS": 10497, "wrapT": 10497}})";
     // The document, "components", its record and "data" are four levels.
     const std::size_t dataDepth = Corvantis::JsonReader::MaxDepth - 3;
     struct Case {
         const char* what;
         std::string text;
+        // What a load that must fail says, in part.
+        const char* failure = nullptr;
     };
     const std::vector<Case> cases = {
         {"duplicate keys keep the last",
@@ -898,6 +909,75 @@ TEST_F(SceneSerializerTest, EntityFilesLoadAsTheLibraryReadsThem)
         {"data one level too deep", withData(nestedArrays(dataDepth + 1, ""))},
         {"malformed text", withData(R"({"k": })")},
         {"a number out of range", withData(R"({"k": 1e400})")},
+        {"a transform", component("Transform", R"({"pos": {"x": 1, "y": 2.5, "z": true}, )" + transform + "}")},
+        {"a transform's member of the wrong type",
+         component("Transform", R"({"pos": {"x": 1, "y": 2, "z": "3"}, )" + transform + "}"),
+         "type must be number, but is string for key 'pos/z'"},
+        {"a transform's missing member", component("Transform", R"({"pos": {"x": 1, "y": 2, "z": 3}})"),
+         "type must be number, but is null for key 'rot/x'"},
+        {"a transform whose data is a number", component("Transform", "5"),
+         "cannot use operator[] with a string argument with number"},
+        {"a light", component("Light2D", "{" + light + R"(, "pos": {"x": -1, "y": 4}, "radius": 7})")},
+        {"a light's member of the wrong type",
+         component("Light2D", "{" + light + R"(, "pos": {"x": -1, "y": 4}, "radius": "7"})"),
+         "type must be number, but is string for key 'radius'"},
+        {"a light's missing member", component("Light2D", "{" + light + R"(, "radius": 7})"),
+         "type must be number, but is null for key 'pos/x'"},
+        {"a light's colour that is a list", component("Light2D", R"({"attenuation": 2, "color": [1, 1, 1]})"),
+         "cannot use operator[] with a string argument with array"},
+        {"a light whose data is null", component("Light2D", "null"),
+         "type must be number, but is null for key 'attenuation'"},
+        {"a rigid body",
+         component("Rigidbody 2D", "{" + body + R"(, "isStatic": true, "velocity": {"x": 1, "y": 2}})")},
+        {"a rigid body's member of the wrong type",
+         component("Rigidbody 2D", "{" + body + R"(, "isStatic": 1, "velocity": {"x": 1, "y": 2}})"),
+         "type must be boolean, but is number"},
+        {"a rigid body's missing member", component("Rigidbody 2D", "{" + body + R"(, "isStatic": false})"),
+         "type must be number, but is null for key 'velocity/x'"},
+        {"a box collider's member of the wrong type",
+         component("Box Collider 2D", R"({"offset": {"x": 0, "y": 0}, "size": [1, 2]})"),
+         "cannot use operator[] with a string argument with array"},
+        {"a box collider's missing member", component("Box Collider 2D", R"({"size": {"x": 1, "y": 2}})"),
+         "type must be number, but is null for key 'offset/x'"},
+        {"a circle collider", component("Circle Collider 2D", R"({"offset": {"x": -1, "y": 2}, "radius": 3.5})")},
+        {"a circle collider's number beyond a float",
+         component("Circle Collider 2D", R"({"offset": {"x": 0, "y": 0}, "radius": 1e300})"),
+         "number 1e+300 is out of range for key 'radius'"},
+        {"a circle collider's missing member", component("Circle Collider 2D", R"({"radius": 1})"),
+         "type must be number, but is null for key 'offset/x'"},
+        {"a tilemap", component("Tilemap", "{" + cells + R"(, "tileIndices": [3, -1, 7]})")},
+        {"a tilemap's size below zero",
+         component("Tilemap", R"({"cellSize": {"x": 8, "y": 8}, "gridSize": {"x": -2, "y": 1}})"),
+         "number -2 is out of range for key 'gridSize/x'"},
+        {"a tilemap's index of the wrong type", component("Tilemap", "{" + cells + R"(, "tileIndices": [3, "a"]})"),
+         "type must be number, but is string for key 'tileIndices/1'"},
+        {"a tilemap's index beyond 32 bits", component("Tilemap", "{" + cells + R"(, "tileIndices": [3, 4294967296]})"),
+         "number 4294967296 is out of range for key 'tileIndices/1'"},
+        {"a tilemap's missing member", component("Tilemap", R"({"gridSize": {"x": 2, "y": 1}})"),
+         "type must be number, but is null for key 'cellSize/x'"},
+        {"a tilemap's tile set of the wrong type", component("Tilemap", "{" + cells + R"(, "tileSet": 4})"),
+         "cannot use at() with number"},
+        {"a model renderer's member of the wrong type", component("Model Renderer", R"({"file": 5})"),
+         "type must be string, but is number"},
+        {"a model renderer's missing member", component("Model Renderer", "{}"), "type must be string, but is null"},
+        {"an audio player's member of the wrong type", component("Audio Player", R"({"audioFilePath": []})"),
+         "type must be string, but is array"},
+        {"an audio player's missing member", component("Audio Player", "{}"), "type must be string, but is null"},
+        {"an animation player's member of the wrong type", component("Animation Player", R"({"driverPath": {}})"),
+         "type must be string, but is object"},
+        {"an animation player's missing member", component("Animation Player", "{}"),
+         "type must be string, but is null"},
+        {"a material renderer",
+         component("Material Renderer",
+                   R"({"materialPath": "assets/none.crvmat",
+                                          "textures": {"normal": )" +
+                       slot + "}}")},
+        {"a material renderer's member of the wrong type", component("Material Renderer", R"({"materialPath": 3})"),
+         "materialPath"},
+        {"a material renderer's slot of the wrong type",
+         component("Material Renderer", R"({"materialPath": "a.crvmat", "textures": {"normal": {"filePath": 1}}})"),
+         "settings"},
+        {"a material renderer without a material", component("Material Renderer", R"({"textures": 1})")},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -906,6 +986,9 @@ TEST_F(SceneSerializerTest, EntityFilesLoadAsTheLibraryReadsThem)
         LogCapture fromFile;
         auto loaded = serializer.LoadScene("data/level.json");
         const std::string fileFailure = failureOf(fromFile);
+        if (test.failure != nullptr) {
+            EXPECT_NE(fileFailure.find(test.failure), std::string::npos) << fileFailure;
+        }
 
         std::optional<json> document;
         std::string expectedFailure;

@@ -32,5 +32,5 @@ public:
     void Update(Entity*) override {}
     void OnLoad(Entity*) override {}
     nlohmann::json Serialize(Entity*) override { return {}; }
-    void Deserialize(nlohmann::json, Entity*) override {}
+    void Deserialize(const Corvantis::ECS::ComponentData&, Entity*) override {}
 };

@@ -1,7 +1,6 @@
 #include "render/components/Light2D.h"
 
 #include "app/Application.h"
-#include "app/JsonField.h"
 #include "app/gui/components/FormTable.h"
 #include "render/components/LightIcon.h"
 #include "scene/Entity.h"
@@ -95,16 +94,15 @@ nlohmann::json Light2D::Serialize(Entity*)
             {"radius", radius}};
 }
 
-void Light2D::Deserialize(nlohmann::json data, Entity*)
+void Light2D::Deserialize(const ComponentData& data, Entity*)
 {
-    const float readAttenuation = JsonField::Number<float>(data["attenuation"], "attenuation");
-    auto& colour = data["color"];
-    const glm::vec3 readColour(JsonField::Number<float>(colour["r"], "color/r"),
-                               JsonField::Number<float>(colour["g"], "color/g"),
-                               JsonField::Number<float>(colour["b"], "color/b"));
-    const float readIntensity = JsonField::Number<float>(data["intensity"], "intensity");
+    const float readAttenuation = data["attenuation"].Number<float>("attenuation");
+    const ComponentData colour = data["color"];
+    const glm::vec3 readColour(colour["r"].Number<float>("color/r"), colour["g"].Number<float>("color/g"),
+                               colour["b"].Number<float>("color/b"));
+    const float readIntensity = data["intensity"].Number<float>("intensity");
     const glm::vec2 readPosition = Vec2FromJson(data, "pos");
-    const float readRadius = JsonField::Number<float>(data["radius"], "radius");
+    const float readRadius = data["radius"].Number<float>("radius");
     attenuation = readAttenuation;
     color = readColour;
     intensity = readIntensity;

@@ -29,7 +29,8 @@ public:
     nlohmann::json Serialize(Entity* entity) override;
     // Every key is required and every value a number (booleans read as 0 or 1);
     // anything else raises the JSON library's type error and changes nothing.
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     // The edit view's overlay of this light, on the current GUI window's draw list:
     // a yellow circle for the radius and a half-transparent magenta one for radius

@@ -268,11 +268,13 @@ nlohmann::json MaterialRenderer::Serialize(Entity* entity)
     return {{"materialPath", ProjectFilePath::Stored(material.GetFilePath().string())}, {"textures", textures}};
 }
 
-void MaterialRenderer::Deserialize(nlohmann::json data, Entity* entity)
+void MaterialRenderer::Deserialize(const ComponentData& view, Entity* entity)
 {
     assert(entity != nullptr);
-    if (entity == nullptr || !data.is_object() || !data.contains("materialPath"))
+    if (entity == nullptr || !view.Find("materialPath"))
         return;
+    // Read rarely, next to a material file each: the library's readers stay.
+    const nlohmann::json data = view.ToJson();
     const std::string path = MaterialJson::Text(data, "materialPath");
     // Everything is read before anything changes.
     std::array<std::optional<TextureData>, Material::Material::SlotCount> stored;

@@ -45,7 +45,8 @@ public:
     // each slot present under "textures" (which wins), textures queued for loading.
     // A slot that lacks a key, or a value of the wrong kind, raises the JSON
     // library's error before anything changed.
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     // The editor of one runtime slot of the entity's material: its image (a drop
     // target for image files of the project browser), "Choose Texture" with its

@@ -41,9 +41,9 @@ void ModelRenderer::OnLoad(Entity* entity)
 
 nlohmann::json ModelRenderer::Serialize(Entity*) { return {{"file", file}}; }
 
-void ModelRenderer::Deserialize(nlohmann::json data, Entity* entity)
+void ModelRenderer::Deserialize(const ComponentData& data, Entity* entity)
 {
-    file = data["file"].get<std::string>();
+    file = data["file"].String();
     if (entity != nullptr)
         LoadModel(entity, file);
 }

@@ -27,7 +27,8 @@ public:
     nlohmann::json Serialize(Entity* entity) override;
     // Takes "file" (a string; otherwise the JSON library's type error, nothing
     // changed) and loads that model at once.
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     // Imports the file (stored path, resolved through the open project) into the
     // entity's mesh. An empty path or a failed import leaves the mesh as it was and

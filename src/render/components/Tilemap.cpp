@@ -1,7 +1,6 @@
 #include "render/components/Tilemap.h"
 
 #include "app/Application.h"
-#include "app/JsonField.h"
 #include "app/gui/components/InspectorRows.h"
 #include "render/SceneDrawList.h"
 #include "render/Shader.h"
@@ -20,6 +19,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Corvantis::ECS {
 
@@ -30,11 +30,11 @@ constexpr ImU32 GridColour = 0xFFC8C8C8;
 constexpr float PickerTileSize = 32.0f;
 constexpr int PickerColumns = 8;
 
-std::uint32_t readSize(nlohmann::json& pair, const char* key, const std::string& what)
+std::uint32_t readSize(const ComponentData& pair, const char* key, const std::string& what)
 {
-    // operator[] on the copy: a missing member reads as null, the type error.
-    // Negative sizes are refused rather than wrapped round to four billion.
-    return JsonField::Number<std::uint32_t>(pair[key], what + "/" + key);
+    // A missing member reads as null, the type error. Negative sizes are
+    // refused rather than wrapped round to four billion.
+    return pair[key].Number<std::uint32_t>(what + "/" + key);
 }
 
 ImVec2 toImVec(const glm::vec2& point) { return ImVec2(point.x, point.y); }
@@ -66,11 +66,11 @@ nlohmann::json Tilemap::Serialize(Entity*)
     return data;
 }
 
-void Tilemap::Deserialize(nlohmann::json data, Entity*)
+void Tilemap::Deserialize(const ComponentData& data, Entity*)
 {
     std::optional<Graphics::TileSetData> record;
-    if (data.is_object() && data.contains("tileSet"))
-        record = data["tileSet"].get<Graphics::TileSetData>();
+    if (const auto stored = data.Find("tileSet"))
+        record = stored->ToJson().get<Graphics::TileSetData>();
 
     TileGrid read = grid;
     read.cellWidth = readSize(data["cellSize"], "x", "cellSize");
@@ -84,10 +84,11 @@ void Tilemap::Deserialize(nlohmann::json data, Entity*)
                                 std::to_string(rows) + " is larger than " + std::to_string(MaxGridSide) + " x " +
                                 std::to_string(MaxGridSide));
     read.Resize(columns, rows);
-    if (const auto indices = data.find("tileIndices"); indices != data.end() && indices->is_array()) {
-        const std::size_t count = std::min(indices->size(), read.tileIndices.size());
+    if (const auto indices = data.Find("tileIndices")) {
+        const std::vector<ComponentData> items = indices->Items();
+        const std::size_t count = std::min(items.size(), read.tileIndices.size());
         for (std::size_t i = 0; i < count; ++i)
-            read.tileIndices[i] = JsonField::Number<std::int32_t>((*indices)[i], "tileIndices/" + std::to_string(i));
+            read.tileIndices[i] = items[i].Number<std::int32_t>("tileIndices/" + std::to_string(i));
     }
 
     grid = std::move(read);

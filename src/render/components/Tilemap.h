@@ -53,7 +53,8 @@ public:
     // than 32 bits count std::length_error, and the tilemap stays as it was. Data
     // without "tileSet" leaves the tilemap without one; "tileIndices" longer than
     // the grid is cut, shorter leaves the rest empty.
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     // One instanced draw with the camera's matrices; nothing without a tileset,
     // an entity transform or a drawable cell. Writes no depth (and leaves depth

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/ecs/ComponentData.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -22,7 +24,11 @@ public:
     // Completes a component read from an entity file, once all its siblings exist.
     virtual void OnLoad(Entity* entity) = 0;
     virtual nlohmann::json Serialize(Entity* entity) = 0;
-    virtual void Deserialize(nlohmann::json data, Entity* entity) = 0;
+    // Reads the data Serialize gave, from a file or from a document in memory
+    // alike. Derived types bring the overload below in with a using-declaration.
+    virtual void Deserialize(const ComponentData& data, Entity* entity) = 0;
+    // The same for data held as the JSON library's value.
+    void Deserialize(const nlohmann::json& data, Entity* entity) { Deserialize(ComponentData::Of(data), entity); }
 
     std::string name;
     std::string id;

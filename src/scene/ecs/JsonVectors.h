@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/ecs/ComponentData.h"
+
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
@@ -12,9 +14,8 @@ nlohmann::json Vec3ToJson(const glm::vec3& value);
 // The vector stored under `key` in the component data. Each member is required:
 // a missing one or a non-number raises the JSON library's type error (booleans
 // read as 0 or 1), a number beyond a float's range its out-of-range error, each
-// naming the member as "key/x". The data is taken by reference because a missing
-// member is looked up the library's non-const way, as null.
-glm::vec2 Vec2FromJson(nlohmann::json& data, const char* key);
-glm::vec3 Vec3FromJson(nlohmann::json& data, const char* key);
+// naming the member as "key/x". A missing vector reads as null, as its members.
+glm::vec2 Vec2FromJson(const ComponentData& data, const char* key);
+glm::vec3 Vec3FromJson(const ComponentData& data, const char* key);
 
 } // namespace Corvantis::ECS

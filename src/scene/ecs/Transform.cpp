@@ -1,6 +1,5 @@
 #include "scene/ecs/Transform.h"
 
-#include "app/JsonField.h"
 #include "app/gui/components/InspectorRows.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
@@ -55,14 +54,14 @@ nlohmann::json Transform::Serialize(Entity*)
 
 // Leaves the transform dirty from construction; OnLoad computes the matrix once
 // every component of the entity exists.
-void Transform::Deserialize(nlohmann::json data, Entity*)
+void Transform::Deserialize(const ComponentData& data, Entity*)
 {
     position = Vec3FromJson(data, "pos");
-    auto& rot = data["rot"];
-    rotation.x = JsonField::Number<float>(rot["x"], "rot/x");
-    rotation.y = JsonField::Number<float>(rot["y"], "rot/y");
-    rotation.z = JsonField::Number<float>(rot["z"], "rot/z");
-    rotation.w = JsonField::Number<float>(rot["w"], "rot/w");
+    const ComponentData rot = data["rot"];
+    rotation.x = rot["x"].Number<float>("rot/x");
+    rotation.y = rot["y"].Number<float>("rot/y");
+    rotation.z = rot["z"].Number<float>("rot/z");
+    rotation.w = rot["w"].Number<float>("rot/w");
     scale = Vec3FromJson(data, "scale");
 }
 

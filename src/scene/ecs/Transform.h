@@ -18,7 +18,8 @@ public:
     void Update(Entity* entity) override;
     void OnLoad(Entity* entity) override;
     nlohmann::json Serialize(Entity* entity) override;
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     glm::vec3 position{0.0f};
     // All four zero, not the identity: its matrix is still the identity and its

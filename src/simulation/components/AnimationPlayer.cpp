@@ -61,9 +61,9 @@ nlohmann::json AnimationPlayer::Serialize(Entity*)
     return {{"driverPath", driverPath.empty() ? std::string() : AnimationDriver::Store(driverPath)}};
 }
 
-void AnimationPlayer::Deserialize(nlohmann::json data, Entity*)
+void AnimationPlayer::Deserialize(const ComponentData& data, Entity*)
 {
-    const auto stored = data["driverPath"].get<std::string>();
+    const auto stored = data["driverPath"].String();
     driverPath = AnimationDriver::Locate(stored);
     driver.reset();
     // A new component has no driver to read yet.

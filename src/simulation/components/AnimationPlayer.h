@@ -34,7 +34,8 @@ public:
     // A "driverPath" that is missing or not text raises the JSON library's error.
     // A driver file that cannot be read leaves the component without a driver
     // (logged) and keeps the path, so that saving does not lose it.
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     // Makes the driver in the file the component's driver. False, with the
     // reason logged and shown in the inspector, when the file cannot be read: the

@@ -42,9 +42,9 @@ void AudioPlayer::OnLoad(Entity*) {}
 
 nlohmann::json AudioPlayer::Serialize(Entity*) { return {{"audioFilePath", audioFilePath.string()}}; }
 
-void AudioPlayer::Deserialize(nlohmann::json data, Entity*)
+void AudioPlayer::Deserialize(const ComponentData& data, Entity*)
 {
-    audioFilePath = data["audioFilePath"].get<std::string>();
+    audioFilePath = data["audioFilePath"].String();
     LoadWAV(audioFilePath.string());
 }
 

@@ -35,7 +35,8 @@ public:
     nlohmann::json Serialize(Entity* entity) override;
     // Takes "audioFilePath", which must be a text (else the JSON library's type
     // error is raised and nothing changes), and loads it.
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     // Reads the WAV file at path into the buffer, making buffer and source on the
     // first success and reusing them after. "Loaded audio file: ..." is logged

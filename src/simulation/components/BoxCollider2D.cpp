@@ -45,7 +45,7 @@ nlohmann::json BoxCollider2D::Serialize(Entity*)
     return {{"size", Vec2ToJson(size)}, {"offset", Vec2ToJson(offset)}};
 }
 
-void BoxCollider2D::Deserialize(nlohmann::json data, Entity*)
+void BoxCollider2D::Deserialize(const ComponentData& data, Entity*)
 {
     size = Vec2FromJson(data, "size");
     offset = Vec2FromJson(data, "offset");

@@ -25,7 +25,8 @@ public:
     void OnLoad(Entity* entity) override;
     // "size" and "offset" as {"x", "y"}; both required when read.
     nlohmann::json Serialize(Entity* entity) override;
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     glm::vec2 size{1.0f};
     glm::vec2 offset{0.0f};

@@ -1,6 +1,5 @@
 #include "simulation/components/CircleCollider2D.h"
 
-#include "app/JsonField.h"
 #include "app/gui/components/InspectorRows.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
@@ -42,9 +41,9 @@ void CircleCollider2D::OnLoad(Entity* entity)
 
 nlohmann::json CircleCollider2D::Serialize(Entity*) { return {{"radius", radius}, {"offset", Vec2ToJson(offset)}}; }
 
-void CircleCollider2D::Deserialize(nlohmann::json data, Entity*)
+void CircleCollider2D::Deserialize(const ComponentData& data, Entity*)
 {
-    radius = JsonField::Number<float>(data["radius"], "radius");
+    radius = data["radius"].Number<float>("radius");
     offset = Vec2FromJson(data, "offset");
 }
 

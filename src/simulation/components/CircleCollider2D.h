@@ -26,7 +26,8 @@ public:
     void OnLoad(Entity* entity) override;
     // "radius" and "offset" as {"x", "y"}; both required when read.
     nlohmann::json Serialize(Entity* entity) override;
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     float radius = 1.0f;
     glm::vec2 offset{0.0f};

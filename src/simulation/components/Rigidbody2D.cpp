@@ -1,6 +1,5 @@
 #include "simulation/components/Rigidbody2D.h"
 
-#include "app/JsonField.h"
 #include "app/gui/components/InspectorRows.h"
 #include "scene/Entity.h"
 #include "scene/ecs/JsonVectors.h"
@@ -79,14 +78,14 @@ nlohmann::json Rigidbody2D::Serialize(Entity*)
             {"mass", mass},         {"inverseMass", inverseMass},       {"elasticity", elasticity}};
 }
 
-void Rigidbody2D::Deserialize(nlohmann::json data, Entity*)
+void Rigidbody2D::Deserialize(const ComponentData& data, Entity*)
 {
-    isStatic = data["isStatic"].get<bool>();
+    isStatic = data["isStatic"].Bool();
     velocity = Vec2FromJson(data, "velocity");
-    gravity = JsonField::Number<float>(data["gravity"], "gravity");
-    mass = JsonField::Number<float>(data["mass"], "mass");
-    inverseMass = JsonField::Number<float>(data["inverseMass"], "inverseMass");
-    elasticity = JsonField::Number<float>(data["elasticity"], "elasticity");
+    gravity = data["gravity"].Number<float>("gravity");
+    mass = data["mass"].Number<float>("mass");
+    inverseMass = data["inverseMass"].Number<float>("inverseMass");
+    elasticity = data["elasticity"].Number<float>("elasticity");
 }
 
 } // namespace Corvantis::ECS

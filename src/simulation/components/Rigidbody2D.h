@@ -26,7 +26,8 @@ public:
     // required when read: a missing one or a value of another JSON type raises the
     // JSON library's type error.
     nlohmann::json Serialize(Entity* entity) override;
-    void Deserialize(nlohmann::json data, Entity* entity) override;
+    using Component::Deserialize;
+    void Deserialize(const ComponentData& data, Entity* entity) override;
 
     // Inertia from the mass and the shape (a box: mass / 12 * (w^2 + h^2); a circle:
     // mass / 2 * r^2; no shape, or a static body: 0) and the inverse mass and inverse
