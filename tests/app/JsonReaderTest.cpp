@@ -1,4 +1,5 @@
 #include "app/JsonReader.h"
+#include "support/LibraryReading.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,15 +11,6 @@ using Corvantis::JsonReader;
 using nlohmann::json;
 
 namespace {
-
-// The JSON library's own reading of the first value in the text.
-json libraryReading(const std::string& text)
-{
-    json document;
-    nlohmann::detail::json_sax_dom_parser<json> builder(document, true);
-    json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, false);
-    return document;
-}
 
 // Equal values are not enough: the kind of every number must match too.
 void expectSameKinds(const json& actual, const json& expected, const std::string& at)
@@ -48,7 +40,7 @@ TEST(JsonReader, ReadsWhatTheLibraryReads)
     JsonReader reader;
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        const json expected = libraryReading(text);
+        const json expected = LibraryReading(text);
         const json actual = reader.Parse(text);
         EXPECT_EQ(actual, expected);
         EXPECT_EQ(actual.dump(), expected.dump());

@@ -11,6 +11,7 @@
 #include "scene/project/Project.h"
 #include "simulation/components/AnimationPlayer.h"
 #include "simulation/components/AudioPlayer.h"
+#include "support/LibraryReading.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
@@ -832,16 +833,6 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
 
 namespace {
 
-// The JSON library's own reading of the first value of the text, as a document
-// handed to LoadEntity holds it.
-json libraryReading(const std::string& text)
-{
-    json document;
-    nlohmann::detail::json_sax_dom_parser<json> builder(document, true);
-    json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, false);
-    return document;
-}
-
 // What the error line of a failed load says after naming what failed.
 std::string failureOf(const LogCapture& log)
 {
@@ -993,7 +984,7 @@ TEST_F(SceneSerializerTest, EntityFilesLoadAsTheLibraryReadsThem)
         std::optional<json> document;
         std::string expectedFailure;
         try {
-            document = libraryReading(test.text);
+            document = LibraryReading(test.text);
         } catch (const json::exception& error) {
             expectedFailure = error.what();
         }

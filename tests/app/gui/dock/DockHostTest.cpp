@@ -69,14 +69,10 @@ public:
     DockHostLayoutTest()
     {
         scene.build = [this] {
-            ImGuiID rest = 0;
-            DockBuilder::AddNode(scene.mainId, DockNodeFlags_DockSpace);
-            DockBuilder::SplitNode(scene.mainId, ImGuiDir_Left, 0.25f, &left, &rest);
-            DockBuilder::SplitNode(rest, ImGuiDir_Right, 0.3f, &right, &centre);
-            DockBuilder::DockWindow("Hierarchy", left);
-            DockBuilder::DockWindow("Assets", left);
-            DockBuilder::DockWindow("Inspector", right);
-            DockBuilder::Finish(scene.mainId);
+            const ThreePanes panes = BuildThreePanes(scene.mainId);
+            left = panes.left;
+            right = panes.right;
+            centre = panes.centre;
             const ImGuiID logs = DockBuilder::AddNode(0);
             DockBuilder::SetNodePos(logs, ImVec2(700.0f, 450.0f));
             DockBuilder::SetNodeSize(logs, ImVec2(400.0f, 200.0f));

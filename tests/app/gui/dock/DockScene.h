@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,31 @@ public:
     std::function<void()> build;
     ImGuiID mainId = 0;
 };
+
+// The leaves of the dock space BuildThreePanes lays out.
+struct ThreePanes {
+    ImGuiID left = 0;
+    ImGuiID right = 0;
+    ImGuiID centre = 0;
+};
+
+// Inside a build: Hierarchy and Assets as tabs on the left quarter, Inspector on
+// the right 30% of the rest, the empty central node between them; the dock space
+// finished.
+inline ThreePanes BuildThreePanes(ImGuiID mainId)
+{
+    using Builder = Corvantis::GUI::DockBuilder;
+    ThreePanes panes;
+    ImGuiID rest = 0;
+    Builder::AddNode(mainId, Corvantis::GUI::DockNodeFlags_DockSpace);
+    Builder::SplitNode(mainId, ImGuiDir_Left, 0.25f, &panes.left, &rest);
+    Builder::SplitNode(rest, ImGuiDir_Right, 0.3f, &panes.right, &panes.centre);
+    Builder::DockWindow("Hierarchy", panes.left);
+    Builder::DockWindow("Assets", panes.left);
+    Builder::DockWindow("Inspector", panes.right);
+    Builder::Finish(mainId);
+    return panes;
+}
 
 inline void ExpectRect(const ImRect& actual, float x0, float y0, float x1, float y1)
 {

@@ -30,16 +30,7 @@ class DockTreePictureTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        scene.build = [this] {
-            ImGuiID left = 0, rest = 0, right = 0, centre = 0;
-            DockBuilder::AddNode(scene.mainId, DockNodeFlags_DockSpace);
-            DockBuilder::SplitNode(scene.mainId, ImGuiDir_Left, 0.25f, &left, &rest);
-            DockBuilder::SplitNode(rest, ImGuiDir_Right, 0.3f, &right, &centre);
-            DockBuilder::DockWindow("Hierarchy", left);
-            DockBuilder::DockWindow("Assets", left);
-            DockBuilder::DockWindow("Inspector", right);
-            DockBuilder::Finish(scene.mainId);
-        };
+        scene.build = [this] { BuildThreePanes(scene.mainId); };
         gui.MoveMouse(640.0f, 400.0f); // over the empty centre: near no strip or bar
         gui.Frames(3, scene.Body());
     }
