@@ -18,14 +18,26 @@ PixelRect framebufferOf(const ImDrawData& data)
             static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y)};
 }
 
-bool drawn(const ImVec4& clipRect, const ImDrawData& data)
+// A clip rectangle in framebuffer pixels, before the renderer truncates it.
+struct ClipCorners {
+    float minX;
+    float minY;
+    float maxX;
+    float maxY;
+
+    // The renderer skips a command whose rectangle is empty.
+    bool Drawn() const { return maxX > minX && maxY > minY; }
+};
+
+ClipCorners cornersOf(const ImDrawData& data, const ImVec4& clipRect)
 {
-    const float minX = (clipRect.x - data.DisplayPos.x) * data.FramebufferScale.x;
-    const float minY = (clipRect.y - data.DisplayPos.y) * data.FramebufferScale.y;
-    const float maxX = (clipRect.z - data.DisplayPos.x) * data.FramebufferScale.x;
-    const float maxY = (clipRect.w - data.DisplayPos.y) * data.FramebufferScale.y;
-    return maxX > minX && maxY > minY;
+    return {(clipRect.x - data.DisplayPos.x) * data.FramebufferScale.x,
+            (clipRect.y - data.DisplayPos.y) * data.FramebufferScale.y,
+            (clipRect.z - data.DisplayPos.x) * data.FramebufferScale.x,
+            (clipRect.w - data.DisplayPos.y) * data.FramebufferScale.y};
 }
+
+bool drawn(const ImVec4& clipRect, const ImDrawData& data) { return cornersOf(data, clipRect).Drawn(); }
 
 PixelRect vertexBounds(const ImDrawData& data, const ImDrawList& list)
 {
@@ -90,14 +102,11 @@ PixelRect UiDamage::ScissorOf(const ImDrawData& data, const ImVec4& clipRect)
 {
     // The renderer's own arithmetic, truncations included.
     const int height = framebufferOf(data).y1;
-    const float minX = (clipRect.x - data.DisplayPos.x) * data.FramebufferScale.x;
-    const float minY = (clipRect.y - data.DisplayPos.y) * data.FramebufferScale.y;
-    const float maxX = (clipRect.z - data.DisplayPos.x) * data.FramebufferScale.x;
-    const float maxY = (clipRect.w - data.DisplayPos.y) * data.FramebufferScale.y;
-    const int x = static_cast<int>(minX);
-    const int y = static_cast<int>(static_cast<float>(height) - maxY);
-    const int width = static_cast<int>(maxX - minX);
-    const int rows = static_cast<int>(maxY - minY);
+    const ClipCorners clip = cornersOf(data, clipRect);
+    const int x = static_cast<int>(clip.minX);
+    const int y = static_cast<int>(static_cast<float>(height) - clip.maxY);
+    const int width = static_cast<int>(clip.maxX - clip.minX);
+    const int rows = static_cast<int>(clip.maxY - clip.minY);
     // From the GL's bottom-up rows to top-down ones.
     return {x, height - (y + rows), x + width, height - y};
 }
@@ -156,10 +165,9 @@ UiDamage::List UiDamage::describe(const ImDrawData& data, const ImDrawList& list
 std::vector<PixelRect> UiDamage::Update(const ImDrawData& data, bool texturesChanged, ImTextureID fontTexture)
 {
     const PixelRect framebuffer = framebufferOf(data);
-    const ImVec2 size(static_cast<float>(framebuffer.x1), static_cast<float>(framebuffer.y1));
-    bool whole = !known || size.x != framebufferSize.x || size.y != framebufferSize.y ||
-        data.DisplayPos.x != displayPos.x || data.DisplayPos.y != displayPos.y || data.FramebufferScale.x != scale.x ||
-        data.FramebufferScale.y != scale.y || !CanRedrawInPart(data);
+    bool whole = !known || framebuffer != lastFramebuffer || data.DisplayPos.x != displayPos.x ||
+        data.DisplayPos.y != displayPos.y || data.FramebufferScale.x != scale.x || data.FramebufferScale.y != scale.y ||
+        !CanRedrawInPart(data);
 
     std::vector<PixelRect> damage;
     std::vector<List> now;
@@ -183,7 +191,7 @@ std::vector<PixelRect> UiDamage::Update(const ImDrawData& data, bool texturesCha
 
     lists = std::move(now);
     known = true;
-    framebufferSize = size;
+    lastFramebuffer = framebuffer;
     displayPos = data.DisplayPos;
     scale = data.FramebufferScale;
     // A minimised window has no pixels to draw.
@@ -209,13 +217,13 @@ std::vector<PixelRect> UiDamage::Merged(std::vector<PixelRect> rects)
         bool meeting = false;
         for (std::size_t i = 0; i < rects.size() && !meeting; ++i) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                const long long added = area(rects[i].United(rects[j])) - area(rects[i]) - area(rects[j]);
                 if (meet(rects[i], rects[j])) {
                     first = i;
                     second = j;
                     meeting = true;
                     break;
                 }
+                const long long added = area(rects[i].United(rects[j])) - area(rects[i]) - area(rects[j]);
                 if (cheapest < 0 || added < cheapest) {
                     cheapest = added;
                     first = i;

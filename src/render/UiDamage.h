@@ -88,7 +88,7 @@ private:
 
     std::vector<List> lists;
     bool known = false;
-    ImVec2 framebufferSize{0.0f, 0.0f};
+    PixelRect lastFramebuffer;
     ImVec2 displayPos{0.0f, 0.0f};
     ImVec2 scale{1.0f, 1.0f};
 };

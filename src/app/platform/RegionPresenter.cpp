@@ -22,19 +22,22 @@ PFNGLXCOPYSUBBUFFERMESAPROC copySubBuffer = nullptr;
 
 bool RegionPresenter::IsAvailable()
 {
-    static std::once_flag asked;
-    std::call_once(asked, [] {
+    // Asked once per run, as the renderer is; not kept when asked without a display.
+    static std::mutex mutex;
+    static std::optional<bool> answer;
+    std::lock_guard lock(mutex);
+    if (!answer) {
         Display* display = glfwGetX11Display();
         if (display == nullptr) {
             glfwGetError(nullptr);
-            return;
+            return false;
         }
-        if (!GlxExtensions::Has(display, "GLX_MESA_copy_sub_buffer"))
-            return;
-        copySubBuffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
-            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
-    });
-    return copySubBuffer != nullptr;
+        if (GlxExtensions::Has(display, "GLX_MESA_copy_sub_buffer"))
+            copySubBuffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
+                glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+        answer = copySubBuffer != nullptr;
+    }
+    return *answer;
 }
 
 void RegionPresenter::Present(GLFWwindow* window, int x, int y, int width, int height)
