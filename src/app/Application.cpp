@@ -298,10 +298,6 @@ bool Application::CreateMainWindow()
         return false;
     }
     std::printf("GLFW Initialised\n");
-    // The fonts bake on a worker while the window and its context are made.
-    const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
-    Fonts::Get().Prepare(appearance.useSystemScaleFactor, appearance.scaleFactor);
-
     parseGraphicsVersion();
     Corvantis::MainWindowHints::Apply(glMajor, glMinor);
 

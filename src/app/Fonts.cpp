@@ -157,8 +157,14 @@ void Fonts::Prepare(bool useSystemScaleFactor, float scaleFactor)
     // Only the rasterising goes to the worker: the files are read and checked here,
     // so their errors reach the log in start-up order.
     baking = std::async(std::launch::async, [atlas = &shared->atlas] {
-        if (!atlas->Build())
+        if (!atlas->Build()) {
             spdlog::error("The interface fonts could not be baked");
+            return;
+        }
+        // The texture's pixels too, which the atlas keeps for the renderer to upload.
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
     });
 }
 

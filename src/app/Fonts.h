@@ -33,8 +33,9 @@ public:
     void Load(bool useSystemScaleFactor, float scaleFactor);
 
     // Starts baking the interface and heading fonts for these settings into an atlas
-    // of their own on a worker thread, so that the baking overlaps with other
-    // start-up work (the main window's creation). Needs the windowing library when
+    // of their own on a worker thread, with the RGBA pixels the renderer uploads, so
+    // that the baking overlaps with other start-up work (reading the project, making
+    // the main window). Needs the windowing library when
     // useSystemScaleFactor is set. Call it while no GUI context uses that atlas and
     // none is in use on another thread.
     void Prepare(bool useSystemScaleFactor, float scaleFactor);

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Application.h"
+#include "app/Fonts.h"
 #include "app/Gettext.h"
 #include "app/Logging.h"
 #include "app/Paths.h"
@@ -151,6 +152,9 @@ bool Startup::StartApplication(const StartupOptions& options, NativeWindow& spla
     Corvantis::bindtextdomain("corvantis", "locale");
     Corvantis::textdomain("corvantis");
     loadEditorLists();
+    // The fonts bake on a worker from here on, while start-up reads its files and
+    // makes the main window.
+    Fonts::Get().Prepare(settings.appearance.useSystemScaleFactor, settings.appearance.scaleFactor);
 
     setStatus(options, Corvantis::gettext("Initialising application..."));
     Application& application = Application::Get(1920, 1080, Corvantis::gettext("Corvantis Engine"));
