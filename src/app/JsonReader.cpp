@@ -186,10 +186,12 @@ std::optional<simdjson::dom::element> JsonReader::Find(simdjson::dom::element ob
     simdjson::dom::object members;
     if (object.get_object().get(members) != simdjson::SUCCESS)
         return std::nullopt;
+    // Every member is looked at, for the last of duplicate keys; keys of another
+    // length are passed over without comparing their text.
     std::optional<simdjson::dom::element> found;
-    for (const auto [name, value] : members) {
-        if (name == key)
-            found = value;
+    for (auto member = members.begin(), end = members.end(); member != end; ++member) {
+        if (member.key_equals(key))
+            found = member.value();
     }
     return found;
 }
