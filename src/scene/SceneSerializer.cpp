@@ -323,9 +323,9 @@ void loadComponents(const Value& records, Entity& entity)
         std::shared_ptr<Corvantis::ECS::Component> component;
         try {
             name = textOf(record, "name");
-            const std::string uuid = textOf(record, "uuid");
+            std::string uuid = textOf(record, "uuid");
             const auto& data = memberOf(record, "data");
-            component = registry.Create(name, uuid);
+            component = registry.Create(name, std::move(uuid));
             if (component == nullptr) {
                 spdlog::warn("Skipped the component '{}' of entity '{}': no component of that name is registered; "
                              "its record is saved back unchanged",
