@@ -10,42 +10,51 @@ void GuiLogSink::sink_it_(const spdlog::details::log_msg& message)
     formatter_->format(message, formatted);
 
     std::lock_guard lock(recordsMutex);
-    if (records.size() >= capacity) {
-        const Record oldest = records.front();
-        records.pop_front();
-        const std::size_t end = oldest.start + oldest.length;
-        text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end - dropped));
-        dropped = end;
+    if (records.size() - oldest >= capacity) {
+        ++oldest;
+        if (oldest >= std::max<std::size_t>(1, capacity / 4))
+            dropEvicted();
     }
     records.push_back({static_cast<int>(message.level), dropped + text.size(), formatted.size()});
     text.insert(text.end(), formatted.begin(), formatted.end());
 }
 
+void GuiLogSink::dropEvicted()
+{
+    const std::size_t keptFrom = oldest < records.size() ? records[oldest].start : dropped + text.size();
+    text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(keptFrom - dropped));
+    dropped = keptFrom;
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(oldest));
+    oldest = 0;
+}
+
 LogEntry GuiLogSink::entryOf(const Record& record) const
 {
-    const auto begin = text.begin() + static_cast<std::ptrdiff_t>(record.start - dropped);
-    return {record.level, std::string(begin, begin + static_cast<std::ptrdiff_t>(record.length))};
+    const char* begin = text.data() + (record.start - dropped);
+    return {record.level, std::string(begin, record.length)};
 }
 
 std::vector<LogEntry> GuiLogSink::GetEntries() const
 {
     std::lock_guard lock(recordsMutex);
     std::vector<LogEntry> entries;
-    entries.reserve(records.size());
-    for (const Record& record : records)
-        entries.push_back(entryOf(record));
+    entries.reserve(records.size() - oldest);
+    for (std::size_t index = oldest; index < records.size(); ++index)
+        entries.push_back(entryOf(records[index]));
     return entries;
 }
 
 std::vector<LogEntry> GuiLogSink::GetEntries(std::size_t first, std::size_t count) const
 {
     std::lock_guard lock(recordsMutex);
-    if (first >= records.size())
+    const std::size_t kept = records.size() - oldest;
+    if (first >= kept)
         return {};
-    const std::size_t last = first + std::min(count, records.size() - first);
+    const std::size_t begin = oldest + first;
+    const std::size_t end = begin + std::min(count, kept - first);
     std::vector<LogEntry> entries;
-    entries.reserve(last - first);
-    for (std::size_t index = first; index < last; ++index)
+    entries.reserve(end - begin);
+    for (std::size_t index = begin; index < end; ++index)
         entries.push_back(entryOf(records[index]));
     return entries;
 }
@@ -53,13 +62,14 @@ std::vector<LogEntry> GuiLogSink::GetEntries(std::size_t first, std::size_t coun
 std::size_t GuiLogSink::GetCount() const
 {
     std::lock_guard lock(recordsMutex);
-    return records.size();
+    return records.size() - oldest;
 }
 
 void GuiLogSink::Clear()
 {
     std::lock_guard lock(recordsMutex);
     records.clear();
+    oldest = 0;
     dropped += text.size();
     text.clear();
 }

@@ -3,7 +3,6 @@
 #include <spdlog/sinks/base_sink.h>
 
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +18,8 @@ struct LogEntry {
 // end to end in one store rather than as a string each: tens of thousands of
 // small strings, made while a scene loads and kept for the session, were
 // scattered among the scene's own objects and slowed every allocation after.
+// Lines pushed out by new ones are dropped a quarter of the capacity at a time,
+// in one move, so that a full log takes a line without allocating or freeing.
 class GuiLogSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
     static constexpr std::size_t DefaultCapacity = 50000;
@@ -48,11 +49,16 @@ private:
     };
 
     LogEntry entryOf(const Record& record) const;
+    // Drops the records before `oldest` and their text.
+    void dropEvicted();
 
-    std::deque<Record> records;
-    // The text of the kept lines, oldest first; its first byte is byte
-    // `dropped` of everything stored.
-    std::deque<char> text;
+    // The kept records from index `oldest` on, oldest first; those before it are
+    // pushed out and wait to be dropped.
+    std::vector<Record> records;
+    std::size_t oldest = 0;
+    // The text of the records, end to end; its first byte is byte `dropped` of
+    // everything stored.
+    std::vector<char> text;
     std::size_t dropped = 0;
     mutable std::mutex recordsMutex;
     std::size_t capacity;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -186,10 +187,16 @@ std::optional<simdjson::dom::element> JsonReader::Find(simdjson::dom::element ob
     simdjson::dom::object members;
     if (object.get_object().get(members) != simdjson::SUCCESS)
         return std::nullopt;
+    // Every member is looked at, for the last of duplicate keys. Most keys differ
+    // in length or in their first letter ("x", "y", "z"; "name", "uuid"), and are
+    // passed over without a call to compare their text.
     std::optional<simdjson::dom::element> found;
-    for (const auto [name, value] : members) {
-        if (name == key)
-            found = value;
+    for (auto member = members.begin(), end = members.end(); member != end; ++member) {
+        if (member.key_length() != key.size())
+            continue;
+        const char* text = member.key_c_str();
+        if (key.empty() || (text[0] == key[0] && std::memcmp(text + 1, key.data() + 1, key.size() - 1) == 0))
+            found = member.value();
     }
     return found;
 }

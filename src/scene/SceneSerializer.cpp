@@ -323,9 +323,9 @@ void loadComponents(const Value& records, Entity& entity)
         std::shared_ptr<Corvantis::ECS::Component> component;
         try {
             name = textOf(record, "name");
-            const std::string uuid = textOf(record, "uuid");
+            std::string uuid = textOf(record, "uuid");
             const auto& data = memberOf(record, "data");
-            component = registry.Create(name, uuid);
+            component = registry.Create(name, std::move(uuid));
             if (component == nullptr) {
                 spdlog::warn("Skipped the component '{}' of entity '{}': no component of that name is registered; "
                              "its record is saved back unchanged",
@@ -398,20 +398,18 @@ ReadEntity readEntity(const Value& document, LoadRun& run)
     giveOwnUuid(*entity, run);
     if (const auto records = findIn(document, "components"))
         loadComponents(*records, *entity);
-    json children = json::array();
-    if (const auto listed = findIn(document, "entities")) {
-        if (!listed->is_array())
-            throw std::runtime_error("\"entities\" is not a list");
-        children = toJson(*listed);
-    }
-    return {std::move(entity), std::move(children)};
+    const auto listed = findIn(document, "entities");
+    if (listed && !listed->is_array())
+        throw std::runtime_error("\"entities\" is not a list");
+    return {std::move(entity), listed ? toJson(*listed) : json::array()};
 }
 
 // Reads the file a list entry names and the entity in it; a null entity when the
 // entry was skipped (logged). On success the file stays entered in the run.
 ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRun& run)
 {
-    const std::string name = entry.is_string() ? entry.get<std::string>() : entry.dump();
+    std::string dumped;
+    const std::string& name = entry.is_string() ? entry.get_ref<const std::string&>() : (dumped = entry.dump());
     std::optional<Skip> skipped = refusal(entry, name, run);
     LoadRun::File* file = nullptr;
     if (!skipped) {

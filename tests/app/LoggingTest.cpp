@@ -10,9 +10,12 @@
 #include <spdlog/details/os.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -239,6 +242,31 @@ TEST(GuiLogSink, EvictedAndClearedLinesLeaveTheOthersIntact)
     for (const char* line : {"e", "f", "g", "h"})
         logger.info(line);
     EXPECT_EQ(texts(sink->GetEntries()), (std::vector<std::string>{"2:info f" + nl, "2:info g" + nl, "2:info h" + nl}));
+}
+
+// Pushed-out lines are dropped several at a time: whenever that happens, what is
+// kept, and any part of it asked for, are still the latest lines whole.
+TEST(GuiLogSink, KeepsTheLatestLinesWholeWhilePushedOutOnesAreDropped)
+{
+    constexpr std::size_t Capacity = 8;
+    auto sink = std::make_shared<GuiLogSink>(Capacity);
+    spdlog::logger logger("bounded", sink);
+    logger.set_pattern("%v");
+    const std::string nl = spdlog::details::os::default_eol;
+    std::vector<std::string> logged;
+    for (int i = 0; i < 40; ++i) {
+        logged.push_back(std::to_string(i) + std::string(static_cast<std::size_t>(i * 7 % 23), 'x'));
+        logger.info(logged.back());
+        const std::size_t kept = std::min(logged.size(), Capacity);
+        ASSERT_EQ(sink->GetCount(), kept);
+        const auto entries = sink->GetEntries();
+        ASSERT_EQ(entries.size(), kept);
+        for (std::size_t k = 0; k < kept; ++k)
+            ASSERT_EQ(entries[k].text, logged[logged.size() - kept + k] + nl) << "after line " << i;
+        const auto middle = sink->GetEntries(kept / 2, 2);
+        ASSERT_EQ(middle.size(), std::min<std::size_t>(2, kept - kept / 2));
+        EXPECT_EQ(middle.front().text, entries[kept / 2].text);
+    }
 }
 
 TEST(GuiLogSink, LinesFromOtherThreadsArriveWhole)

@@ -10,21 +10,22 @@ class NeedsBody : public Corvantis::ECS::Component {
 public:
     static constexpr const char* Name = "Needs Body";
     static constexpr const char* Description = "Holds on to a body";
-    static constexpr const char* Category = "Testing";
+    static constexpr std::string_view Categories[] = {"Testing"};
 
     NeedsBody()
     {
         name = Name;
         description = Description;
         dependencies = {"Rigidbody 2D"};
-        categories = {Category};
+        categories = Categories;
     }
 
     static void Register()
     {
         const NeedsBody type;
-        Corvantis::ECS::ComponentRegistry::Get().Register<NeedsBody>(type.name, type.description, type.dependencies,
-                                                                     type.categories);
+        Corvantis::ECS::ComponentRegistry::Get().Register<NeedsBody>(type.name, std::string(type.description),
+                                                                     type.dependencies,
+                                                                     {type.categories.begin(), type.categories.end()});
         Corvantis::ECS::ComponentRegistry::Get().BuildCategoryIndex();
     }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace Corvantis::ECS {
 
@@ -50,6 +51,9 @@ float screenLength(const Graphics::WorldToScreen& toScreen, float length)
     const ImVec2 end = toScreen(glm::vec3(length, 0.0f, 0.0f));
     return std::hypot(end.x - origin.x, end.y - origin.y);
 }
+
+// The tags the type is listed under.
+constexpr std::string_view Categories[] = {"Lighting"};
 } // namespace
 
 Light2D::Light2D()
@@ -57,7 +61,7 @@ Light2D::Light2D()
     name = "Light2D";
     description = "Adds a 2D light to the entity\nUses the Transform's position and scale, and will affect the "
                   "appearance of nearby entities. CURRENTLY ONLY A POINT LIGHT";
-    categories = {"Lighting"};
+    categories = Categories;
 }
 
 void Light2D::DrawInspector(Entity*)

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace Corvantis::ECS {
 
@@ -80,6 +81,9 @@ std::optional<std::string> projectFolder(const char* below = nullptr)
         return std::nullopt;
     return (below != nullptr ? project->root / below : project->root).string();
 }
+
+// The tags the type is listed under.
+constexpr std::string_view Categories[] = {"General"};
 } // namespace
 
 MaterialRenderer::MaterialRenderer()
@@ -87,7 +91,7 @@ MaterialRenderer::MaterialRenderer()
     name = "Material Renderer";
     description = "Adds a material renderer component\nAllows the assignment of albedo, normal, and other types of "
                   "texture maps to an entity.";
-    categories = {"General"};
+    categories = Categories;
 }
 
 void MaterialRenderer::Update(Entity*) {}

@@ -6,14 +6,20 @@
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
+#include <string_view>
 
 namespace Corvantis::ECS {
+
+namespace {
+// The tags the type is listed under.
+constexpr std::string_view Categories[] = {"Rendering", "3D"};
+} // namespace
 
 ModelRenderer::ModelRenderer()
 {
     name = "Model Renderer";
     description = "Loads and renders a 3D model using Assimp";
-    categories = {"Rendering", "3D"};
+    categories = Categories;
 }
 
 void ModelRenderer::DrawInspector(Entity* entity)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Corvantis::ECS {
@@ -38,13 +39,16 @@ std::uint32_t readSize(const ComponentData& pair, const char* key, const std::st
 }
 
 ImVec2 toImVec(const glm::vec2& point) { return ImVec2(point.x, point.y); }
+
+// The tags the type is listed under.
+constexpr std::string_view Categories[] = {"Rendering", "Graphics"};
 } // namespace
 
 Tilemap::Tilemap()
 {
     name = "Tilemap";
     description = "Adds a 2D tilemap component\nAllows the creation of 2D tilemap environments";
-    categories = {"Rendering", "Graphics"};
+    categories = Categories;
     allowMultiple = true;
     grid.Resize(5, 5);
 }

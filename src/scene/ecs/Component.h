@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Entity;
@@ -34,9 +36,13 @@ public:
     std::string id;
     bool removable = true;
     bool allowMultiple = false;
-    std::string description;
+    // What the type is for and the category tags it is listed under, shared by
+    // every instance: they refer to text that lives as long as the program (string
+    // literals, a static array of tags), since entities are made by the ten
+    // thousand when a scene loads and a copy each would cost more than reading them.
+    std::string_view description;
     std::vector<std::string> dependencies;
-    std::vector<std::string> categories;
+    std::span<const std::string_view> categories;
 };
 
 } // namespace Corvantis::ECS

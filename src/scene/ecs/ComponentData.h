@@ -5,10 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace simdjson::dom {
@@ -52,6 +55,13 @@ public:
     {
         if (library != nullptr)
             return JsonField::Number<T>(*library, key);
+        if constexpr (std::is_floating_point_v<T>) {
+            // The common case without making the library's value; anything else
+            // (out of range, not a number, a boolean) is decided as below.
+            double number = 0.0;
+            if (fastNumber(number) && std::abs(number) <= static_cast<double>(std::numeric_limits<T>::max()))
+                return static_cast<T>(number);
+        }
         return JsonField::Number<T>(scalar(), key);
     }
     // The value as the library's get<bool>() and get<std::string>() read it.
@@ -70,6 +80,9 @@ private:
     nlohmann::json scalar() const;
 
     simdjson::dom::element fastValue() const;
+    // The fast reader's number as the library's get<double>() reads it; false for
+    // anything but a number.
+    bool fastNumber(double& number) const;
 
     // Null when the data comes from the fast reader.
     const nlohmann::json* library = nullptr;

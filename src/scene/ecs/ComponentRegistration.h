@@ -13,8 +13,8 @@ bool registerComponent()
 {
     auto& registry = ComponentRegistry::Get();
     T instance;
-    registry.Register<T>(instance.name, instance.description, std::move(instance.dependencies),
-                         std::move(instance.categories));
+    registry.Register<T>(instance.name, std::string(instance.description), std::move(instance.dependencies),
+                         {instance.categories.begin(), instance.categories.end()});
     return true;
 }
 

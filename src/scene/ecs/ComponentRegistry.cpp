@@ -1,6 +1,7 @@
 #include "scene/ecs/ComponentRegistry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Corvantis::ECS {
 
@@ -16,12 +17,12 @@ ComponentInfo* ComponentRegistry::Find(const std::string& name)
     return found == components.end() ? nullptr : &found->second;
 }
 
-std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name, const std::string& id)
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name, std::string id)
 {
     ComponentInfo* record = Find(name);
     if (record == nullptr || record->factory == nullptr)
         return nullptr;
-    return record->factory->Create(id);
+    return record->factory->Create(std::move(id));
 }
 
 std::vector<ComponentInfo*> ComponentRegistry::GetAll()

@@ -37,7 +37,7 @@ public:
 
     // Lookups never insert.
     ComponentInfo* Find(const std::string& name);
-    std::unique_ptr<Component> Create(const std::string& name, const std::string& id);
+    std::unique_ptr<Component> Create(const std::string& name, std::string id);
     std::vector<ComponentInfo*> GetAll();
 
     void SetFavourite(const std::string& name, bool favourite);

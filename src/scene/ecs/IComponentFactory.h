@@ -10,7 +10,9 @@ class Component;
 // Makes components of one type; held by the type's registry record.
 class IComponentFactory {
 public:
-    virtual std::unique_ptr<Component> Create(const std::string& id) = 0;
+    // Takes the id over, so that a caller with a string to spare (a load) hands it
+    // on without a copy.
+    virtual std::unique_ptr<Component> Create(std::string id) = 0;
     virtual ~IComponentFactory() = default;
 };
 

@@ -10,9 +10,13 @@ glm::vec<Size, float> vectorFromJson(const ComponentData& data, const char* key)
 {
     static constexpr const char* Axes[] = {"x", "y", "z"};
     const ComponentData object = data[key];
+    // "key/x", its last letter changed for each axis.
+    std::string path = std::string(key) + "/x";
     glm::vec<Size, float> value;
-    for (int axis = 0; axis < Size; ++axis)
-        value[axis] = object[Axes[axis]].Number<float>(std::string(key) + "/" + Axes[axis]);
+    for (int axis = 0; axis < Size; ++axis) {
+        path.back() = *Axes[axis];
+        value[axis] = object[Axes[axis]].Number<float>(path);
+    }
     return value;
 }
 } // namespace

@@ -7,8 +7,14 @@
 #include <imgui.h>
 
 #include <string>
+#include <string_view>
 
 namespace Corvantis::ECS {
+
+namespace {
+// The tags the type is listed under.
+constexpr std::string_view Categories[] = {"General"};
+} // namespace
 
 Transform::Transform()
 {
@@ -16,7 +22,7 @@ Transform::Transform()
     removable = false;
     description =
         "Transform Component\nPrimary component for entities. Adds the ability to change the transform of an entity";
-    categories = {"General"};
+    categories = Categories;
 }
 
 void Transform::DrawInspector(Entity* entity)

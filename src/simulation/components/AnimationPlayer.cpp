@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace Corvantis::ECS {
@@ -41,13 +42,14 @@ void openFileDialog(const char* key, const char* title, FileDialog::Mode mode)
     FileDialog::Get().Open(key, title, ".animdvr", config);
 }
 
+constexpr std::string_view Categories[] = {"Animation"};
 } // namespace
 
 AnimationPlayer::AnimationPlayer()
 {
     name = "Animation Player";
     description = "Animation Player Component\nAllows 2D animation sequencing and playing";
-    categories = {"Animation"};
+    categories = Categories;
 }
 
 AnimationPlayer::~AnimationPlayer() = default;

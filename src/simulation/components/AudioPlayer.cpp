@@ -17,14 +17,20 @@
 #include <spdlog/spdlog.h>
 
 #include <limits>
+#include <string_view>
 
 namespace Corvantis::ECS {
+
+namespace {
+// The tags the type is listed under.
+constexpr std::string_view Categories[] = {"General", "Audio"};
+} // namespace
 
 AudioPlayer::AudioPlayer()
 {
     name = "Audio Player";
     description = "Creates an audio player that can load audio files and play them";
-    categories = {"General", "Audio"};
+    categories = Categories;
 }
 
 AudioPlayer::~AudioPlayer()

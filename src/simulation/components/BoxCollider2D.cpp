@@ -7,15 +7,21 @@
 #include "simulation/physics/BoxCollider2D.h"
 
 #include <imgui.h>
+#include <string_view>
 
 namespace Corvantis::ECS {
+
+namespace {
+// The tags the type is listed under.
+constexpr std::string_view Categories[] = {"Physics", "2D", "Collider"};
+} // namespace
 
 BoxCollider2D::BoxCollider2D()
 {
     name = "Box Collider 2D";
     description = "Adds an axis-aligned box collider shape\nUsed for collision detection as a rectangle centered at "
                   "position + offset";
-    categories = {"Physics", "2D", "Collider"};
+    categories = Categories;
 }
 
 void BoxCollider2D::DrawInspector(Entity* entity)

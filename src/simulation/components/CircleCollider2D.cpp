@@ -7,15 +7,21 @@
 #include "simulation/physics/CircleCollider2D.h"
 
 #include <imgui.h>
+#include <string_view>
 
 namespace Corvantis::ECS {
+
+namespace {
+// The tags the type is listed under.
+constexpr std::string_view Categories[] = {"Physics", "2D", "Collider"};
+} // namespace
 
 CircleCollider2D::CircleCollider2D()
 {
     name = "Circle Collider 2D";
     description = "Adds an circular collider shape\nUsed for collision detection as a rectangle centered at "
                   "position + offset";
-    categories = {"Physics", "2D", "Collider"};
+    categories = Categories;
 }
 
 void CircleCollider2D::DrawInspector(Entity* entity)

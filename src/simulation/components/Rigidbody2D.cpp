@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace Corvantis::ECS {
 
@@ -21,6 +22,9 @@ float positiveInverse(float value)
 }
 
 bool derived(float inverse) { return std::isfinite(inverse) && inverse >= 0.0f; }
+
+// The tags the type is listed under.
+constexpr std::string_view Categories[] = {"Physics", "2D"};
 } // namespace
 
 Rigidbody2D::Rigidbody2D()
@@ -28,7 +32,7 @@ Rigidbody2D::Rigidbody2D()
     name = "Rigidbody 2D";
     description = "Adds a 2D Rigid Body component\nAllows an entity to be a physical object within the game world and "
                   "to be affected by gravity, elasticity, and other parameters";
-    categories = {"Physics", "2D"};
+    categories = Categories;
 }
 
 void Rigidbody2D::DrawInspector(Entity* entity)

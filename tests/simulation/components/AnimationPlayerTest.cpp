@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 using Corvantis::Animation::AnimationDriver;
@@ -67,7 +68,8 @@ TEST_F(AnimationPlayerTest, IsRegisteredWithItsNameCategoryAndDescription)
 {
     auto component = Corvantis::ECS::ComponentRegistry::Get().Create("Animation Player", Utils::GenerateUUID());
     ASSERT_NE(dynamic_cast<AnimationPlayer*>(component.get()), nullptr);
-    EXPECT_EQ(component->categories, std::vector<std::string>{"Animation"});
+    const std::vector<std::string_view> categories(component->categories.begin(), component->categories.end());
+    EXPECT_EQ(categories, std::vector<std::string_view>{"Animation"});
     EXPECT_EQ(component->description, "Animation Player Component\nAllows 2D animation sequencing and playing");
     EXPECT_TRUE(component->removable);
     EXPECT_FALSE(component->allowMultiple);
