@@ -29,8 +29,6 @@ public:
     // critical log line naming it with the loader's reason, and the process aborts.
     void Resolve();
 
-    const char* Soname() const { return soname; }
-
 private:
     void load();
     [[noreturn]] void fail(std::string_view what, const char* reason) const;
