@@ -1,10 +1,12 @@
 #include "support/EditorProcess.h"
 
 #include "app/config/EngineConfigStruct.h"
+#include "support/MappedLibraries.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -376,6 +378,8 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
         bestText = std::max(bestText, textColumns(textRows(display, *window, y, width / 2)));
     EXPECT_GT(bestText, 60) << "the tab strip of the bottom dock";
     EXPECT_GT(textColumns(menuBarRows(display, *window, 300)), 20) << "the menu bar";
+    // Nothing the first frames do calls a library that is loaded at its first use.
+    EXPECT_THAT(MappedLazyLibraries(editor.Pid()), testing::IsEmpty());
 
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
 }
