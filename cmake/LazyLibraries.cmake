@@ -3,9 +3,11 @@
 # cmake/lazy/<name>.functions), and the first call loads the library (see
 # src/app/platform/LazyLibrary.h). A function called but not listed is an undefined
 # reference when the editor links.
-if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-  message(FATAL_ERROR "The trampolines of the lazily loaded libraries are x86-64 code; "
-    "this build targets ${CMAKE_SYSTEM_PROCESSOR}")
+# The trampolines are x86-64 code: elsewhere the libraries are linked as usual.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  set(CORVANTIS_LAZY_TRAMPOLINES ON)
+else()
+  set(CORVANTIS_LAZY_TRAMPOLINES OFF)
 endif()
 set(CORVANTIS_LAZY_GENERATOR ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-lazy-library.py)
 
@@ -13,6 +15,10 @@ set(CORVANTIS_LAZY_GENERATOR ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-lazy-libra
 # (-l<LIBRARY>); MODULE: the pkg-config prefix whose library folders hold it.
 function(corvantis_lazy_library target name library module)
   find_library(CORVANTIS_LAZY_${name}_PATH NAMES ${library} HINTS ${${module}_LIBRARY_DIRS} REQUIRED)
+  if(NOT CORVANTIS_LAZY_TRAMPOLINES)
+    target_link_libraries(${target} PUBLIC ${CORVANTIS_LAZY_${name}_PATH})
+    return()
+  endif()
   set(list ${CMAKE_CURRENT_SOURCE_DIR}/cmake/lazy/${name}.functions)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/generated/lazy/Lazy_${name}.cpp)
   add_custom_command(OUTPUT ${output}

@@ -379,7 +379,9 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
     EXPECT_GT(bestText, 60) << "the tab strip of the bottom dock";
     EXPECT_GT(textColumns(menuBarRows(display, *window, 300)), 20) << "the menu bar";
     // Nothing the first frames do calls a library that is loaded at its first use.
-    EXPECT_THAT(MappedLazyLibraries(editor.Pid()), testing::IsEmpty());
+    if (LazyLibrariesBuilt) {
+        EXPECT_THAT(MappedLazyLibraries(editor.Pid()), testing::IsEmpty());
+    }
 
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
 }

@@ -108,6 +108,8 @@ class LibraryLoadedAtFirstUse : public testing::TestWithParam<FirstUse> {};
 
 TEST_P(LibraryLoadedAtFirstUse, OnlyOnceCalledAndAnswersThroughItsTrampolines)
 {
+    if (!LazyLibrariesBuilt)
+        GTEST_SKIP() << "this build links the libraries as usual";
     RunInFreshProcess([] {
         EXPECT_THAT(MappedLazyLibraries(::getpid()), testing::IsEmpty()) << "loaded before any function was called";
         GetParam().calls();
@@ -137,7 +139,9 @@ std::string NeededLibraries(const fs::path& program)
 
 TEST(LazyLibrary, TheEditorAndTheTestsDoNotNeedTheLazyLibrariesAtStart)
 {
-    for (const fs::path program :
+    if (!LazyLibrariesBuilt)
+        GTEST_SKIP() << "this build links the libraries as usual";
+    for (const fs::path& program :
          {fs::path(CORVANTIS_BINARY_DIR) / "corvantis-editor", fs::read_symlink("/proc/self/exe")}) {
         const std::string needed = NeededLibraries(program);
         ASSERT_NE(needed.find("libc.so"), std::string::npos) << program << " was not read:\n" << needed;
