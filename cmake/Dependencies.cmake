@@ -25,12 +25,14 @@ add_library(corvantis_deps INTERFACE)
 target_include_directories(corvantis_deps INTERFACE /usr/include/imgui /usr/include/stb)
 target_link_libraries(corvantis_deps INTERFACE
   imgui stb Freetype::Freetype glfw OpenGL::GL OpenGL::GLX glm::glm nlohmann_json::nlohmann_json
-  spdlog::spdlog fmt::fmt X11::X11 Threads::Threads wabt::wabt OpenAL::OpenAL assimp::assimp
+  spdlog::spdlog fmt::fmt X11::X11 Threads::Threads wabt::wabt
   simdjson::simdjson PkgConfig::GLIB ${CMAKE_DL_LIBS})
-# The git, zip, trash and markdown libraries are loaded at their first use
-# (cmake/LazyLibraries.cmake): only their headers come from here.
+# The git, zip, trash, markdown, audio and model libraries are loaded at their first
+# use (cmake/LazyLibraries.cmake): only their headers come from here.
+get_target_property(CORVANTIS_OPENAL_INCLUDE_DIRS OpenAL::OpenAL INTERFACE_INCLUDE_DIRECTORIES)
+get_target_property(CORVANTIS_ASSIMP_INCLUDE_DIRS assimp::assimp INTERFACE_INCLUDE_DIRECTORIES)
 target_include_directories(corvantis_deps SYSTEM INTERFACE
-  ${LIBGIT2_INCLUDE_DIRS} ${LIBZIP_INCLUDE_DIRS} ${MD4C_INCLUDE_DIRS} ${GIO_INCLUDE_DIRS})
+  ${CORVANTIS_OPENAL_INCLUDE_DIRS} ${CORVANTIS_ASSIMP_INCLUDE_DIRS} ${LIBGIT2_INCLUDE_DIRS} ${LIBZIP_INCLUDE_DIRS} ${MD4C_INCLUDE_DIRS} ${GIO_INCLUDE_DIRS})
 target_compile_options(corvantis_deps INTERFACE
   ${LIBGIT2_CFLAGS_OTHER} ${LIBZIP_CFLAGS_OTHER} ${MD4C_CFLAGS_OTHER} ${GIO_CFLAGS_OTHER})
 target_compile_definitions(corvantis_deps INTERFACE

@@ -1,4 +1,4 @@
-# Libraries the first frame does not need are not linked: the build writes, for each,
+# Libraries not needed before start-up reads its files are not linked: the build writes, for each,
 # trampolines with the names of the functions the code calls (listed in
 # cmake/lazy/<name>.functions), and the first call loads the library (see
 # src/app/platform/LazyLibrary.h). A function called but not listed is an undefined

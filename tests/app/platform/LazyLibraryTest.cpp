@@ -147,6 +147,10 @@ TEST(LazyLibrary, TheEditorAndTheTestsDoNotNeedTheLazyLibrariesAtStart)
         ASSERT_NE(needed.find("libc.so"), std::string::npos) << program << " was not read:\n" << needed;
         for (const char* soname : LazyLibrarySonames)
             EXPECT_EQ(needed.find(soname), std::string::npos) << program << " needs " << soname;
+        // Loaded at first use too, though a project with sounds or models loads them
+        // while it opens.
+        for (const char* soname : {"libopenal.so.1", "libassimp.so.5"})
+            EXPECT_EQ(needed.find(soname), std::string::npos) << program << " needs " << soname;
         // glib is read at start (the recent-documents list), so it stays needed.
         EXPECT_NE(needed.find("libglib-2.0.so"), std::string::npos) << program;
     }
