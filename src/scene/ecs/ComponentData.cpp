@@ -57,13 +57,12 @@ ComponentData ComponentData::operator[](const char* key) const
     if (library != nullptr) {
         if (!library->is_object() && !library->is_null())
             notAnObject(library->type_name());
-        return Find(key).value_or(Of(nullValue()));
-    }
-    const FastValue value = fastValue();
-    if (!value.is_object() && !value.is_null())
+    } else if (const FastValue value = fastValue(); !value.is_object() && !value.is_null()) {
         notAnObject(JsonReader::TypeName(value));
-    if (const auto member = JsonReader::Find(value, key))
-        return OfReader(*member);
+    }
+    // Not value_or: the null view is made only for a missing member.
+    if (auto member = Find(key))
+        return *member;
     return Of(nullValue());
 }
 
@@ -118,19 +117,15 @@ std::string ComponentData::String() const
 
 json ComponentData::ToJson() const { return library != nullptr ? *library : JsonReader::ToJson(fastValue()); }
 
-bool ComponentData::fastNumber(double& number) const
+std::optional<double> ComponentData::fastNumber() const
 {
     // As the library converts its integers: a plain cast to double.
     const FastValue value = fastValue();
     switch (value.type()) {
-    case simdjson::dom::element_type::DOUBLE: number = value.get_double().value_unsafe(); return true;
-    case simdjson::dom::element_type::INT64:
-        number = static_cast<double>(value.get_int64().value_unsafe());
-        return true;
-    case simdjson::dom::element_type::UINT64:
-        number = static_cast<double>(value.get_uint64().value_unsafe());
-        return true;
-    default: return false;
+    case simdjson::dom::element_type::DOUBLE: return value.get_double().value_unsafe();
+    case simdjson::dom::element_type::INT64: return static_cast<double>(value.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64: return static_cast<double>(value.get_uint64().value_unsafe());
+    default: return std::nullopt;
     }
 }
 

@@ -58,9 +58,9 @@ public:
         if constexpr (std::is_floating_point_v<T>) {
             // The common case without making the library's value; anything else
             // (out of range, not a number, a boolean) is decided as below.
-            double number = 0.0;
-            if (fastNumber(number) && std::abs(number) <= static_cast<double>(std::numeric_limits<T>::max()))
-                return static_cast<T>(number);
+            const std::optional<double> number = fastNumber();
+            if (number && std::abs(*number) <= static_cast<double>(std::numeric_limits<T>::max()))
+                return static_cast<T>(*number);
         }
         return JsonField::Number<T>(scalar(), key);
     }
@@ -80,9 +80,9 @@ private:
     nlohmann::json scalar() const;
 
     simdjson::dom::element fastValue() const;
-    // The fast reader's number as the library's get<double>() reads it; false for
+    // The fast reader's number as the library's get<double>() reads it; none for
     // anything but a number.
-    bool fastNumber(double& number) const;
+    std::optional<double> fastNumber() const;
 
     // Null when the data comes from the fast reader.
     const nlohmann::json* library = nullptr;
