@@ -1,11 +1,9 @@
 #include "app/platform/RegionPresenter.h"
 
+#include "app/platform/DisplayAnswer.h"
 #include "app/platform/GlxExtensions.h"
 
 #include <GLFW/glfw3.h>
-
-#include <mutex>
-#include <optional>
 
 // Last: the X11 headers define macros (None, Status, ...) that clash with ordinary names.
 #define GLFW_EXPOSE_NATIVE_X11
@@ -22,22 +20,14 @@ PFNGLXCOPYSUBBUFFERMESAPROC copySubBuffer = nullptr;
 
 bool RegionPresenter::IsAvailable()
 {
-    // Asked once per run, as the renderer is; not kept when asked without a display.
-    static std::mutex mutex;
-    static std::optional<bool> answer;
-    std::lock_guard lock(mutex);
-    if (!answer) {
-        Display* display = glfwGetX11Display();
-        if (display == nullptr) {
-            glfwGetError(nullptr);
-            return false;
-        }
+    // Asked once per run, as the renderer is.
+    static DisplayAnswer answer([](Display* display) {
         if (GlxExtensions::Has(display, "GLX_MESA_copy_sub_buffer"))
             copySubBuffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
                 glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
-        answer = copySubBuffer != nullptr;
-    }
-    return *answer;
+        return copySubBuffer != nullptr;
+    });
+    return answer.Get();
 }
 
 void RegionPresenter::Present(GLFWwindow* window, int x, int y, int width, int height)
