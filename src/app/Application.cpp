@@ -15,6 +15,7 @@
 #include "app/gui/dock/DockHost.h"
 #include "app/gui/gizmo/Manipulator.h"
 #include "app/gui/nodes/Context.h"
+#include "app/platform/DriverWarmUp.h"
 #include "app/platform/FileReader.h"
 #include "app/platform/RegionPresenter.h"
 #include "app/platform/ShutdownSignals.h"
@@ -159,10 +160,12 @@ void Application::ResetForTesting()
 }
 
 Application::Application(int width, int height, std::string title)
-    : audioDevice(&Corvantis::Audio::AudioDevice::Get()), input(&Input::Get()), inputBindings(input),
+    : input(&Input::Get()), inputBindings(input),
       camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f)), commitId(BuildInfo::CommitId), width(width),
       height(height), title(std::move(title))
 {
+    // Made before this object is done, so that it is destroyed after it.
+    Corvantis::Audio::AudioDevice::Open();
     lastAutosave.text = Corvantis::gettext("Not yet");
     timing.onAutosave = [] { Corvantis::GUI::AutoSave::Notify(); };
     editorUI = std::make_unique<EditorUI>();
@@ -306,7 +309,7 @@ bool Application::CreateMainWindow()
     if (window == nullptr) {
         std::printf("Failed to create GLFW window\n");
         std::fflush(stdout);
-        glfwTerminate();
+        terminateWindowing();
         return false;
     }
     std::printf("Window Created\n");
@@ -322,7 +325,7 @@ bool Application::CreateMainWindow()
         std::fflush(stdout);
         glfwDestroyWindow(window);
         window = nullptr;
-        glfwTerminate();
+        terminateWindowing();
         return false;
     }
     std::printf("GLAD Initialised\n");
@@ -341,6 +344,17 @@ bool Application::CreateMainWindow()
     gameView = std::make_unique<GameView>();
     editView = std::make_unique<EditView>();
     return true;
+}
+
+void Application::HoldDriverWarmUp(std::unique_ptr<Corvantis::Platform::DriverWarmUp> warmUp)
+{
+    driverWarmUp = std::move(warmUp);
+}
+
+void Application::terminateWindowing()
+{
+    driverWarmUp.reset();
+    glfwTerminate();
 }
 
 void Application::setWindowIcon()
@@ -394,7 +408,7 @@ void Application::DestroyMainWindow()
     Corvantis::Graphics::SharedGlObjects::Release();
     glfwDestroyWindow(window);
     window = nullptr;
-    glfwTerminate();
+    terminateWindowing();
 }
 
 void Application::InitUI()
@@ -536,6 +550,8 @@ void Application::RunFrame()
         // once rather than with the next timed flush of info lines.
         spdlog::info("First frame presented");
         spdlog::default_logger()->flush();
+        // The interface's programs are compiled: the main context holds the compiler now.
+        driverWarmUp.reset();
     }
     firstFrame = false;
     paceFrame();

@@ -29,8 +29,8 @@ class GuiLogSink;
 class MultiSampledFramebuffer;
 struct GLFWwindow;
 
-namespace Corvantis::Audio {
-class AudioDevice;
+namespace Corvantis::Platform {
+class DriverWarmUp;
 }
 namespace Corvantis::GUI {
 class ConfigErrorDialog;
@@ -109,6 +109,10 @@ public:
     // The main window with its OpenGL context and the views. False, with the reason
     // on standard error, when no window or context could be made.
     bool CreateMainWindow();
+    // Start-up's warm-up of the OpenGL driver, held until the main context has
+    // compiled its first programs (after the first frame) and always released
+    // before the windowing library stops.
+    void HoldDriverWarmUp(std::unique_ptr<Corvantis::Platform::DriverWarmUp> warmUp);
     // Releases the views and the scenes (with every GL object they hold) while
     // their context exists, then the window and the windowing library.
     void DestroyMainWindow();
@@ -171,8 +175,7 @@ public:
     // The scene and game views; made by CreateMainWindow, released by DestroyMainWindow.
     std::unique_ptr<EditView> editView;
     std::unique_ptr<GameView> gameView;
-    // The process-wide audio output and input state; set by the constructor.
-    Corvantis::Audio::AudioDevice* audioDevice = nullptr;
+    // The process-wide input state; set by the constructor.
     Input* input = nullptr;
     // Key, mouse and scroll callbacks, dispatched once per frame by RunFrame.
     InputBindings inputBindings;
@@ -244,8 +247,12 @@ private:
     // The program title, and the open project's name after it.
     std::string windowTitle() const;
 
+    // Lets the windowing library stop: the driver warm-up's context is on its display.
+    void terminateWindowing();
+
     // Set by RunFrame around the drawing of the first frame.
     bool drawingFirstFrame = false;
+    std::unique_ptr<Corvantis::Platform::DriverWarmUp> driverWarmUp;
     // When paceFrame last asked the monitor's refresh rate (the window may move to
     // another monitor).
     double refreshRateAskedAt = -1.0;

@@ -1,5 +1,7 @@
 #include "app/Fonts.h"
 
+#include "app/platform/ReservedThread.h"
+
 #include <GLFW/glfw3.h>
 #include <glad/gl.h>
 #include <imgui.h>
@@ -142,7 +144,7 @@ void Fonts::Load(bool useSystemScaleFactor, float scaleFactor)
     io.FontDefault = font;
 }
 
-void Fonts::Prepare(bool useSystemScaleFactor, float scaleFactor)
+void Fonts::Prepare(bool useSystemScaleFactor, float scaleFactor, Corvantis::Platform::ReservedThread* thread)
 {
     const float wanted = ResolveScale(useSystemScaleFactor, scaleFactor);
     if (shared && shared->scale == wanted)
@@ -156,7 +158,7 @@ void Fonts::Prepare(bool useSystemScaleFactor, float scaleFactor)
     shared = std::move(next);
     // Only the rasterising goes to the worker: the files are read and checked here,
     // so their errors reach the log in start-up order.
-    baking = std::async(std::launch::async, [atlas = &shared->atlas] {
+    auto bake = [atlas = &shared->atlas] {
         if (!atlas->Build()) {
             spdlog::error("The interface fonts could not be baked");
             return;
@@ -165,7 +167,8 @@ void Fonts::Prepare(bool useSystemScaleFactor, float scaleFactor)
         unsigned char* pixels = nullptr;
         int width = 0, height = 0;
         atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
-    });
+    };
+    baking = thread != nullptr ? thread->Run(bake) : std::async(std::launch::async, bake);
 }
 
 ImFontAtlas* Fonts::SharedAtlas(bool useSystemScaleFactor, float scaleFactor)

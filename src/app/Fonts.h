@@ -8,6 +8,10 @@ struct ImFont;
 struct ImFontAtlas;
 struct ImGuiIO;
 
+namespace Corvantis::Platform {
+class ReservedThread;
+}
+
 // The interface font (Cabin with the codicon icons merged in) and the heading fonts
 // of the current GUI context. Fonts are baked at their final pixel size, so text
 // needs no scaling on top; Load runs for every new GUI context.
@@ -35,10 +39,10 @@ public:
     // Starts baking the interface and heading fonts for these settings into an atlas
     // of their own on a worker thread, with the RGBA pixels the renderer uploads, so
     // that the baking overlaps with other start-up work (reading the project, making
-    // the main window). Needs the windowing library when
-    // useSystemScaleFactor is set. Call it while no GUI context uses that atlas and
-    // none is in use on another thread.
-    void Prepare(bool useSystemScaleFactor, float scaleFactor);
+    // the main window): on the given thread, else on a new one. Needs the windowing
+    // library when useSystemScaleFactor is set. Call it while no GUI context uses
+    // that atlas and none is in use on another thread.
+    void Prepare(bool useSystemScaleFactor, float scaleFactor, Corvantis::Platform::ReservedThread* thread = nullptr);
     // The atlas baked for these settings, to make a GUI context over
     // (ImGui::CreateContext takes it) so that Load finds the fonts there: the
     // prepared one once its baking is done, or one baked now. It is kept for the

@@ -10,22 +10,23 @@
 #include "app/config/Recents.h"
 #include "app/gui/GuiManager.h"
 #include "app/platform/ChildReaper.h"
+#include "app/platform/DriverWarmUp.h"
 #include "app/platform/ExecutablePath.h"
 #include "app/platform/NativeWindow.h"
 #include "app/platform/SafeModeKeys.h"
 #include "app/platform/ShutdownSignals.h"
-#include "app/platform/SoftwareRenderer.h"
 #include "app/platform/Splash.h"
 #include "app/plugins/PluginManager.h"
 #include "scene/project/Project.h"
+#include "simulation/audio/AudioDevice.h"
 
 #include <GLFW/glfw3.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <system_error>
-#include <thread>
 
 namespace fs = std::filesystem;
 using Corvantis::Platform::ExecutablePath;
@@ -33,7 +34,6 @@ using Corvantis::Platform::MessageBoxButtons;
 using Corvantis::Platform::MessageBoxIcon;
 using Corvantis::Platform::MessageBoxResult;
 using Corvantis::Platform::ShutdownSignals;
-using Corvantis::Platform::SoftwareRenderer;
 
 namespace Corvantis {
 
@@ -85,17 +85,18 @@ int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
     glfwInit();
     if (!options.noSplash)
         Splash::Show(splash);
-    // Asking what draws loads the OpenGL driver (a good part of making the main
-    // window), which a worker does while start-up reads its files. The splash,
-    // when shown, has loaded it already.
-    std::jthread driver([] { SoftwareRenderer::IsInUse(); });
-    if (!StartApplication(options, splash))
+    Workers workers;
+    // The OpenGL driver (a good part of making the main window) loads on a worker
+    // while start-up reads its files; the splash, when shown, has loaded it already.
+    auto warmUp = std::make_unique<Corvantis::Platform::DriverWarmUp>();
+    if (!StartApplication(options, splash, &workers))
         return 1;
-    driver.join();
+    warmUp->WaitForDriver();
     if (!options.noSplash)
         splash.Destroy();
 
     Application& application = Application::Get();
+    application.HoldDriverWarmUp(std::move(warmUp));
     if (!application.CreateMainWindow()) {
         spdlog::critical("The main window could not be created");
         PluginManager::Get().UnloadAll();
@@ -132,7 +133,7 @@ void Startup::stop(Application& application)
     Corvantis::Platform::ChildReaper::Get().Stop();
 }
 
-bool Startup::StartApplication(const StartupOptions& options, NativeWindow& splash)
+bool Startup::StartApplication(const StartupOptions& options, NativeWindow& splash, Workers* workers)
 {
     setStatus(options, "Loading settings...");
     // Without the folder there is no log either: the box says why itself.
@@ -146,6 +147,7 @@ bool Startup::StartApplication(const StartupOptions& options, NativeWindow& spla
     const Logging::EditorLog log = Logging::CreateEditorLog();
     if (!loadSettings(ownerOf(splash)))
         return false;
+    Corvantis::Audio::AudioDevice::Open(workers != nullptr ? &workers->audio : nullptr);
 
     const Corvantis::EngineConfigStruct& settings = Corvantis::EngineConfig::GetData();
     Corvantis::setLanguage(settings.appearance.language.c_str());
@@ -154,7 +156,8 @@ bool Startup::StartApplication(const StartupOptions& options, NativeWindow& spla
     loadEditorLists();
     // The fonts bake on a worker from here on, while start-up reads its files and
     // makes the main window.
-    Fonts::Get().Prepare(settings.appearance.useSystemScaleFactor, settings.appearance.scaleFactor);
+    Fonts::Get().Prepare(settings.appearance.useSystemScaleFactor, settings.appearance.scaleFactor,
+                         workers != nullptr ? &workers->fonts : nullptr);
 
     setStatus(options, Corvantis::gettext("Initialising application..."));
     Application& application = Application::Get(1920, 1080, Corvantis::gettext("Corvantis Engine"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StartupOptions.h"
+#include "app/platform/ReservedThread.h"
 
 #include <filesystem>
 #include <string>
@@ -19,11 +20,20 @@ public:
     // its OpenGL context could not be had, or start-up failed with an exception.
     static int Run(int argc, char** argv);
 
-    // Settings, language, the editor's lists, the Application, the safe-mode
-    // question, plugins, and the project and scene named by the options. False only
-    // when the settings cannot be loaded (the user has been told then). The splash
-    // owns the message boxes while it exists and shows the status texts.
-    static bool StartApplication(const StartupOptions& options, NativeWindow& splash);
+    // The threads start-up hands work to while it reads its files, made before the
+    // OpenGL driver starts loading (see ReservedThread).
+    struct Workers {
+        Platform::ReservedThread fonts;
+        Platform::ReservedThread audio;
+    };
+
+    // Settings, language, the editor's lists, the audio output, the Application, the
+    // safe-mode question, plugins, and the project and scene named by the options.
+    // False only when the settings cannot be loaded (the user has been told then).
+    // The splash owns the message boxes while it exists and shows the status texts.
+    // The fonts bake and the audio output opens on the workers when given, else the
+    // fonts on a thread of their own and the audio output here.
+    static bool StartApplication(const StartupOptions& options, NativeWindow& splash, Workers* workers = nullptr);
 
     // A relative project path is meant from the folder the editor was started in,
     // not from the executable's folder start-up moves to.

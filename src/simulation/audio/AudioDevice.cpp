@@ -1,6 +1,7 @@
 #include "simulation/audio/AudioDevice.h"
 
 #include "app/config/EngineConfig.h"
+#include "app/platform/ReservedThread.h"
 #include "simulation/audio/AudioDeviceListener.h"
 
 #include <spdlog/spdlog.h>
@@ -11,13 +12,33 @@
 
 namespace Corvantis::Audio {
 
-AudioDevice& AudioDevice::Get()
+AudioDevice& AudioDevice::instance()
 {
-    static AudioDevice instance;
-    return instance;
+    static AudioDevice device;
+    return device;
 }
 
-AudioDevice::AudioDevice() { openConfigured(); }
+void AudioDevice::Open(Corvantis::Platform::ReservedThread* thread)
+{
+    AudioDevice& device = instance();
+    std::call_once(device.openOnce, [&device, thread] {
+        // Read here: the settings belong to the main thread.
+        std::string wanted = EngineConfig::GetData().audioOutputDevice;
+        if (thread == nullptr)
+            device.open(wanted);
+        else
+            device.opened = thread->Run([&device, wanted = std::move(wanted)] { device.open(wanted); }).share();
+    });
+}
+
+AudioDevice& AudioDevice::Get()
+{
+    Open();
+    AudioDevice& device = instance();
+    if (device.opened.valid())
+        device.opened.wait();
+    return device;
+}
 
 AudioDevice::~AudioDevice()
 {
@@ -26,11 +47,10 @@ AudioDevice::~AudioDevice()
     closeCurrent();
 }
 
-void AudioDevice::openConfigured()
+void AudioDevice::open(const std::string& wanted)
 {
     // An empty setting is handed over as it is: the audio library takes it for
     // the default device.
-    const std::string wanted = EngineConfig::GetData().audioOutputDevice;
     device = alcOpenDevice(wanted.c_str());
     if (device != nullptr) {
         if (const std::string name = nameOf(device); !name.empty())

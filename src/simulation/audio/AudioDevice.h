@@ -2,8 +2,14 @@
 
 #include <AL/alc.h>
 
+#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
+
+namespace Corvantis::Platform {
+class ReservedThread;
+}
 
 namespace Corvantis::Audio {
 
@@ -13,10 +19,18 @@ class AudioDeviceListener;
 // else the system's default, with one context made current for the whole process.
 // Without any device the editor runs silent. Progress and device problems are
 // printed on standard output and standard error; the log gets what the user must
-// know. Main thread only.
+// know. Main thread only; the opening may run on a worker (see Open).
 class AudioDevice {
 public:
-    // The instance, opened on first use (the Application builds it first of all).
+    // Starts opening the device named in the settings, on the given thread when
+    // there is one, else here; only the first call opens, later ones do nothing.
+    // The audio library starts a mixing thread of its own, which waits while
+    // another library loads (see ReservedThread): start-up opens it on a worker
+    // while the OpenGL driver loads. The Application's constructor calls it too, so
+    // that the device outlives the Application.
+    static void Open(Corvantis::Platform::ReservedThread* thread = nullptr);
+    // The instance, opened first if nothing opened it, and waited for when a
+    // worker is still opening it.
     static AudioDevice& Get();
 
     ~AudioDevice();
@@ -51,9 +65,11 @@ public:
     void RemoveListener(AudioDeviceListener* listener);
 
 private:
-    AudioDevice();
+    AudioDevice() = default;
+    static AudioDevice& instance();
 
-    void openConfigured();
+    // The named device, else the default one; the context made current.
+    void open(const std::string& wanted);
     // The name of an open device as GetDevices lists it; empty for none.
     static std::string nameOf(ALCdevice* device);
     void closeCurrent();
@@ -63,6 +79,9 @@ private:
     ALCcontext* context = nullptr;
     std::string deviceName;
     std::vector<AudioDeviceListener*> listeners;
+    std::once_flag openOnce;
+    // Ready once a worker's opening has ended; not valid when opened in place.
+    std::shared_future<void> opened;
 };
 
 } // namespace Corvantis::Audio

@@ -1,5 +1,6 @@
 #include "simulation/audio/AudioDevice.h"
 #include "app/config/EngineConfig.h"
+#include "app/platform/ReservedThread.h"
 #include "simulation/audio/AudioDeviceListener.h"
 #include "support/FreshProcess.h"
 #include "support/LogCapture.h"
@@ -34,6 +35,26 @@ TEST(AudioDevice, UnknownDeviceNameFallsBackToTheDefault)
         AudioDevice& device = AudioDevice::Get();
         EXPECT_TRUE(device.IsOpen());
         EXPECT_NE(device.GetDeviceName(), "No Such Output 42");
+        EXPECT_TRUE(log.Contains("No Such Output 42", spdlog::level::warn));
+    });
+}
+
+// Start-up opens the device on a worker while it goes on reading its files: the
+// name is the one set when the opening started, and the first use waits for it.
+TEST(AudioDevice, OpenedOnAWorkerWithTheNameSetThenAndWaitedForAtFirstUse)
+{
+    RunInFreshProcess([] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        SettingsFolder settings;
+        LogCapture log;
+        Corvantis::Platform::ReservedThread worker;
+        Corvantis::EngineConfig::GetData().audioOutputDevice = "No Such Output 42";
+        AudioDevice::Open(&worker);
+        Corvantis::EngineConfig::GetData().audioOutputDevice = "";
+        AudioDevice::Open();
+        AudioDevice& device = AudioDevice::Get();
+        EXPECT_TRUE(device.IsOpen());
+        EXPECT_EQ(device.GetDeviceName(), "No Output");
         EXPECT_TRUE(log.Contains("No Such Output 42", spdlog::level::warn));
     });
 }
