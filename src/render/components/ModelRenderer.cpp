@@ -37,12 +37,25 @@ void ModelRenderer::DrawInspector(Entity* entity)
     });
 }
 
-void ModelRenderer::Update(Entity*) {}
-
-void ModelRenderer::OnLoad(Entity* entity)
+void ModelRenderer::Update(Entity* entity)
 {
-    if (!file.empty() && attempted != file)
+    if (!importPending)
+        return;
+    importPending = false;
+    if (attempted != file)
         LoadModel(entity, file);
+}
+
+void ModelRenderer::OnLoad(Entity*)
+{
+    if (!file.empty())
+        importBeforeDraw();
+}
+
+void ModelRenderer::importBeforeDraw()
+{
+    if (attempted != file)
+        importPending = true;
 }
 
 nlohmann::json ModelRenderer::Serialize(Entity*) { return {{"file", file}}; }
@@ -51,7 +64,7 @@ void ModelRenderer::Deserialize(const ComponentData& data, Entity* entity)
 {
     file = data["file"].String();
     if (entity != nullptr)
-        LoadModel(entity, file);
+        importBeforeDraw();
 }
 
 bool ModelRenderer::LoadModel(Entity* entity, const std::string& path)

@@ -20,13 +20,18 @@ public:
 
     // The file in use, "Load Model" and its file dialog.
     void DrawInspector(Entity* entity) override;
+    // Called before each draw of the entity: imports the file read by Deserialize
+    // or OnLoad, the first time.
     void Update(Entity* entity) override;
-    // Loads the model when Deserialize has not already loaded this file.
+    // The model is imported before the entity's next draw, unless this file's
+    // import was already tried.
     void OnLoad(Entity* entity) override;
     // {"file": file}.
     nlohmann::json Serialize(Entity* entity) override;
     // Takes "file" (a string; otherwise the JSON library's type error, nothing
-    // changed) and loads that model at once.
+    // changed); the model is imported before the entity's next draw. Reading a
+    // scene thus imports nothing: the model library is loaded and the files
+    // imported when the scene is first drawn, which is after start-up's first frame.
     using Component::Deserialize;
     void Deserialize(const ComponentData& data, Entity* entity) override;
 
@@ -43,8 +48,13 @@ public:
     std::string file;
 
 private:
+    // Notes the file for an import before the next draw, unless it was tried already.
+    void importBeforeDraw();
+
     // The file whose import was last attempted, so each change loads once.
     std::optional<std::string> attempted;
+    // The file is to be imported at the next Update.
+    bool importPending = false;
     GUI::OwnedFileDialog dialog;
 };
 

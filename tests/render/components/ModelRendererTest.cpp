@@ -156,8 +156,9 @@ TEST_F(ModelDrawing, AnObjWithoutNormalsDrawsLit)
     EXPECT_LT(farAway[0], 40);
 }
 
-// Each model file is imported once per change, not by both Deserialize and
-// OnLoad; a failed import or an empty name leaves the mesh as it was and says why.
+// A read model file is imported before the entity's next draw, once per change,
+// not by both Deserialize and OnLoad; a failed import or an empty name leaves the
+// mesh as it was and says why.
 TEST_F(ModelDrawing, FailuresKeepTheGeometryAndEachFileLoadsOnce)
 {
     LogCapture log;
@@ -167,6 +168,9 @@ TEST_F(ModelDrawing, FailuresKeepTheGeometryAndEachFileLoadsOnce)
 
     renderer.Deserialize({{"file", (temp / "missing.obj").string()}}, entity.get());
     renderer.OnLoad(entity.get());
+    EXPECT_EQ(log.Count("Failed to load model", LogCapture::Error), 0u) << "nothing imported before a draw";
+    renderer.Update(entity.get());
+    renderer.Update(entity.get());
     EXPECT_EQ(log.Count("Failed to load model", LogCapture::Error), 1u);
     EXPECT_EQ(entity->mesh.vertices, quad);
 
@@ -178,14 +182,22 @@ TEST_F(ModelDrawing, FailuresKeepTheGeometryAndEachFileLoadsOnce)
     EXPECT_EQ(entity->mesh.vertices, quad);
 
     renderer.Deserialize({{"file", ""}}, entity.get());
+    renderer.Update(entity.get());
     EXPECT_TRUE(log.Contains("names no model file", LogCapture::Info));
     EXPECT_EQ(entity->mesh.vertices, quad);
 
     const auto two = Write("two.obj", TwoMeshes);
     renderer.Deserialize({{"file", two.string()}}, entity.get());
-    EXPECT_EQ(entity->mesh.vertices.size(), 64u);
-    entity->mesh.vertices.clear(); // an import by OnLoad would bring them back
+    EXPECT_EQ(entity->mesh.vertices, quad);
+    manager().SetActiveScene(scene->GetUUID());
+    SceneFrame frame(64, 64, 0.1f);
+    frame.Draw();
+    EXPECT_EQ(entity->mesh.vertices.size(), 64u) << "imported by the entity's first draw";
+    EXPECT_EQ(frame.At({-1.5f, 0.0f}), (Pixel{100, 100, 100, 255})) << "and drawn in it";
+    EXPECT_EQ(frame.At({0.0f, 0.0f}), Black);
+    entity->mesh.vertices.clear(); // an import by OnLoad or a later draw would bring them back
     renderer.OnLoad(entity.get());
+    renderer.Update(entity.get());
     EXPECT_TRUE(entity->mesh.vertices.empty());
     EXPECT_EQ(renderer.Serialize(entity.get()), json({{"file", two.string()}}));
 }
