@@ -313,7 +313,6 @@ bool Application::CreateMainWindow()
         return false;
     }
     std::printf("Window Created\n");
-    setWindowIcon();
     placeWindow();
 
     glfwMakeContextCurrent(window);
@@ -552,6 +551,9 @@ void Application::RunFrame()
         spdlog::default_logger()->flush();
         // The interface's programs are compiled: the main context holds the compiler now.
         driverWarmUp.reset();
+        // Not needed for the first frame: decoding it and handing it to the display
+        // server would only have delayed that.
+        setWindowIcon();
     }
     firstFrame = false;
     paceFrame();
