@@ -21,10 +21,11 @@ public:
     static int Run(int argc, char** argv);
 
     // The threads start-up hands work to while it reads its files, made before the
-    // OpenGL driver starts loading (see ReservedThread).
+    // OpenGL driver starts loading (see ReservedThread), and running below the
+    // driver's load and the main thread, which the first frame waits for.
     struct Workers {
-        Platform::ReservedThread fonts;
-        Platform::ReservedThread audio;
+        Platform::ReservedThread fonts{Platform::ReservedThread::Priority::Background};
+        Platform::ReservedThread audio{Platform::ReservedThread::Priority::Background};
     };
 
     // Settings, language, the editor's lists, the audio output, the Application, the

@@ -3,9 +3,16 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace Corvantis::Platform {
 
-ReservedThread::ReservedThread() : thread([this] { serve(); }) {}
+namespace {
+constexpr int BackgroundNiceIncrease = 10;
+} // namespace
+
+ReservedThread::ReservedThread(Priority priority) : thread([this, priority] { serve(priority); }) {}
 
 ReservedThread::~ReservedThread()
 {
@@ -31,8 +38,12 @@ std::future<void> ReservedThread::Run(std::function<void()> work)
     return done;
 }
 
-void ReservedThread::serve()
+void ReservedThread::serve(Priority priority)
 {
+    // Linux gives each thread its own nice value; this one only lowers it, which
+    // needs no privilege. Failing, the task runs at the normal priority.
+    if (priority == Priority::Background)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), getpriority(PRIO_PROCESS, 0) + BackgroundNiceIncrease);
     std::unique_lock lock(mutex);
     handed.wait(lock, [this] { return task.has_value() || closing; });
     if (!task)

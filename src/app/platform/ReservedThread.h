@@ -16,7 +16,15 @@ namespace Corvantis::Platform {
 // done. A thread made before then takes its task at once.
 class ReservedThread {
 public:
-    ReservedThread();
+    enum class Priority {
+        Normal,
+        // Below the process's other threads (a nice value 10 higher): where there
+        // are fewer free cores than runnable threads, the work on the way to what
+        // the user waits for goes first.
+        Background,
+    };
+
+    explicit ReservedThread(Priority priority = Priority::Normal);
     // Waits for the task, if one was given; without one the thread ends unused.
     ~ReservedThread();
     ReservedThread(const ReservedThread&) = delete;
@@ -28,7 +36,7 @@ public:
     std::future<void> Run(std::function<void()> task);
 
 private:
-    void serve();
+    void serve(Priority priority);
 
     std::mutex mutex;
     std::condition_variable handed;

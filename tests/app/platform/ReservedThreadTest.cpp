@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -38,4 +42,17 @@ TEST(ReservedThread, ItsEndWaitsForARunningTaskAndEndsAnUnusedThreadAtOnce)
     const auto start = std::chrono::steady_clock::now();
     { ReservedThread unused; }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(ReservedThread, ABackgroundThreadRunsItsTaskBelowTheThreadThatMadeIt)
+{
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    const auto niceOfTask = [](ReservedThread::Priority priority) {
+        ReservedThread reserved(priority);
+        int nice = 0;
+        reserved.Run([&nice] { nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }).get();
+        return nice;
+    };
+    EXPECT_EQ(niceOfTask(ReservedThread::Priority::Normal), own);
+    EXPECT_EQ(niceOfTask(ReservedThread::Priority::Background), std::min(own + 10, 19));
 }
