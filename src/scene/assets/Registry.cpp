@@ -207,6 +207,9 @@ std::optional<Registry::Table> Registry::scan(const fs::path& projectRoot)
     AssetReading reading{projectRoot / "assets", {}, {}};
     Table table;
     std::string error;
+    // Valid pieces joined by "/" are valid, and an invalid piece spoils the whole:
+    // the folder is checked once, each file's part below it on its own.
+    const bool folderIsUtf8 = Utils::IsUtf8(reading.folder.string());
     const bool walked = Platform::FolderWalk::Walk(
         reading.folder,
         [&](const Platform::FolderWalk::File& file) {
@@ -215,8 +218,8 @@ std::optional<Registry::Table> Registry::scan(const fs::path& projectRoot)
                 return;
             // The registry's file is UTF-8 JSON: such a name could only be stored
             // with replacement characters, as a path that names no file.
-            const std::string path = (reading.folder / file.RelativePath()).string();
-            if (!Utils::IsUtf8(path)) {
+            if (!folderIsUtf8 || !Utils::IsUtf8(file.RelativePath())) {
+                const std::string path = (reading.folder / file.RelativePath()).string();
                 spdlog::warn("Skipping asset file '{}': its name is not valid UTF-8", Utils::EscapeInvalidUtf8(path));
                 return;
             }

@@ -199,6 +199,18 @@ TEST_F(AssetRegistry, AssetFilesWithUnusableNamesOrVersionsAreSkippedWithAWarnin
     EXPECT_EQ(Registry::FindByUUID(IdD), nullptr);
 }
 
+// A project whose own folder's name is not UTF-8 has no asset whose path could be stored.
+TEST_F(AssetRegistry, NoAssetIsTakenFromAProjectFolderWhoseNameIsNotUtf8)
+{
+    const fs::path project = dir / "d\xE9j\xE0";
+    TempDir::WriteFile(project / "assets/good.crvmat", R"({"uuid": ")" + IdC + R"("})");
+    Application::Get().SetProject(std::make_shared<Corvantis::Project::Project>(project / "project.corvantis"));
+    LogCapture log;
+    Registry::Get().Refresh();
+    EXPECT_TRUE(Registry::assets.empty());
+    EXPECT_EQ(log.Count("d\\xe9j\\xe0/assets/good.crvmat': its name is not valid UTF-8", spdlog::level::warn), 1u);
+}
+
 TEST_F(AssetRegistry, AssetsRegisterThemselvesAndUnregisteringSaves)
 {
     Asset walk(IdA, "Walk", dir / "assets/walk.animseq", "Corvantis::Animation::Sequence", 1);
