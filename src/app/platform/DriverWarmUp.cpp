@@ -34,14 +34,10 @@ template <typename Function> Function procedure(const char* name)
 // X server raising an error, which would go to the process's error handler.
 bool canMakeCoreContext(Display* display)
 {
-    if (!GlxExtensions::Has(display, "GLX_MESA_query_renderer") ||
-        !GlxExtensions::Has(display, "GLX_ARB_create_context") ||
-        !GlxExtensions::Has(display, "GLX_ARB_create_context_profile"))
-        return false;
-    const auto query = procedure<PFNGLXQUERYRENDERERINTEGERMESAPROC>("glXQueryRendererIntegerMESA");
     std::array<unsigned int, 2> version{};
-    if (query == nullptr ||
-        !query(display, DefaultScreen(display), 0, GLX_RENDERER_OPENGL_CORE_PROFILE_VERSION_MESA, version.data()))
+    if (!GlxExtensions::Has(display, "GLX_ARB_create_context") ||
+        !GlxExtensions::Has(display, "GLX_ARB_create_context_profile") ||
+        !GlxExtensions::QueryRenderer(display, GLX_RENDERER_OPENGL_CORE_PROFILE_VERSION_MESA, version.data()))
         return false;
     return version[0] > WarmUpMajor || (version[0] == WarmUpMajor && version[1] >= WarmUpMinor);
 }

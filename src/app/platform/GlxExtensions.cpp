@@ -4,6 +4,7 @@
 
 // Last: the X11 headers define macros (None, Status, ...) that clash with ordinary names.
 #include <GL/glx.h>
+#include <GL/glxext.h>
 
 namespace Corvantis::Platform {
 
@@ -17,6 +18,15 @@ bool GlxExtensions::Has(_XDisplay* display, const char* name)
         if ((found == extensions || found[-1] == ' ') && (found[length] == ' ' || found[length] == '\0'))
             return true;
     return false;
+}
+
+bool GlxExtensions::QueryRenderer(_XDisplay* display, int attribute, unsigned int* values)
+{
+    if (!Has(display, "GLX_MESA_query_renderer"))
+        return false;
+    const auto query = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererIntegerMESA")));
+    return query != nullptr && query(display, DefaultScreen(display), 0, attribute, values);
 }
 
 } // namespace Corvantis::Platform

@@ -19,15 +19,8 @@ bool SoftwareRenderer::IsInUse()
 
 bool SoftwareRenderer::askRenderer(_XDisplay* display)
 {
-    const int screen = DefaultScreen(display);
-    if (!GlxExtensions::Has(display, "GLX_MESA_query_renderer"))
-        return false;
-    const auto query = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererIntegerMESA")));
     unsigned int accelerated = 1;
-    if (query == nullptr || !query(display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated))
-        return false;
-    return accelerated == 0;
+    return GlxExtensions::QueryRenderer(display, GLX_RENDERER_ACCELERATED_MESA, &accelerated) && accelerated == 0;
 }
 
 } // namespace Corvantis::Platform
