@@ -21,6 +21,7 @@
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SoftwareRenderer.h"
 #include "app/platform/SystemIntegration.h"
+#include "app/platform/WindowContext.h"
 #include "editor/AutoSave.h"
 #include "editor/DefaultLayout.h"
 #include "editor/EditView.h"
@@ -329,6 +330,13 @@ bool Application::CreateMainWindow()
     }
     std::printf("GLAD Initialised\n");
     std::fflush(stdout);
+    // Taken as late as this: until then the worker may still be readying it. The
+    // swap interval and the loaded functions hold for any context on the window.
+    adoptReadiedContext();
+    // A context readied elsewhere starts with the viewport of the buffer it drew into.
+    int framebufferWidth = 0, framebufferHeight = 0;
+    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
 
@@ -348,6 +356,27 @@ bool Application::CreateMainWindow()
 void Application::HoldDriverWarmUp(std::unique_ptr<Corvantis::Platform::DriverWarmUp> warmUp)
 {
     driverWarmUp = std::move(warmUp);
+}
+
+void Application::adoptReadiedContext()
+{
+    if (!driverWarmUp)
+        return;
+    using Corvantis::Platform::WindowContext;
+    const auto context = driverWarmUp->TakeContext();
+    driverWarmUp.reset();
+    if (context == nullptr)
+        return;
+    if (WindowContext::Adopt(window, context)) {
+        interfaceRendererReady = true;
+        return;
+    }
+    spdlog::debug("The main window was made on another configuration than its readied context; it draws with its own");
+    // The GUI's renderer was set up on that context: its objects go with it.
+    WindowContext::MakeCurrentWithoutDrawable(context);
+    ImGui_ImplOpenGL3_Shutdown();
+    glfwMakeContextCurrent(window);
+    WindowContext::Destroy(context);
 }
 
 void Application::terminateWindowing()
@@ -405,26 +434,21 @@ void Application::DestroyMainWindow()
     sceneManager = SceneManager();
     partialUi.reset();
     Corvantis::Graphics::SharedGlObjects::Release();
+    Corvantis::Platform::WindowContext::Forget(window);
     glfwDestroyWindow(window);
     window = nullptr;
     terminateWindowing();
 }
 
-void Application::InitUI()
+void Application::PrepareUI()
 {
     restartRequested = false;
     IMGUI_CHECKVERSION();
     const auto& appearance = Corvantis::EngineConfig::GetData().appearance;
-    ImGui::CreateContext(Fonts::Get().SharedAtlas(appearance.useSystemScaleFactor, appearance.scaleFactor));
+    ImGui::SetCurrentContext(
+        ImGui::CreateContext(Fonts::Get().SharedAtlas(appearance.useSystemScaleFactor, appearance.scaleFactor)));
     // Before the layout is loaded, so that the dock part of the layout file is read.
     DockHost::Get();
-
-    ImGui_ImplGlfw_InitForOpenGL(window, true);
-    // The backend puts its own monitor callback in place; workspaces follow the
-    // monitors in every user interface of the run.
-    glfwSetMonitorCallback(Workspaces::onMonitorChanged);
-    const std::string glslVersion = "#version " + std::to_string(glMajor) + std::to_string(glMinor) + "0";
-    ImGui_ImplOpenGL3_Init(glslVersion.c_str());
     Corvantis::GUI::Nodes::Context::Create();
 
     seedStyleFile();
@@ -432,6 +456,54 @@ void Application::InitUI()
     loadLayout();
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     Fonts::Get().Load(appearance.useSystemScaleFactor, appearance.scaleFactor);
+    uiPrepared = true;
+}
+
+std::string Application::glslVersionLine(int major, int minor)
+{
+    return "#version " + std::to_string(major) + std::to_string(minor) + "0";
+}
+
+bool Application::ReadyInterfaceRenderer(int major, int minor)
+{
+    if (!ImGui_ImplOpenGL3_Init(glslVersionLine(major, minor).c_str()))
+        return false;
+    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+        ImGui_ImplOpenGL3_Shutdown();
+        return false;
+    }
+    constexpr float Side = 16.0f;
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect(ImVec2(0.0f, 0.0f), ImVec2(Side, Side));
+    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    list.AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(Side, Side), IM_COL32_WHITE);
+    ImDrawList* lists[] = {&list};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.TotalVtxCount = list.VtxBuffer.Size;
+    data.TotalIdxCount = list.IdxBuffer.Size;
+    data.DisplayPos = ImVec2(0.0f, 0.0f);
+    data.DisplaySize = ImVec2(Side, Side);
+    data.FramebufferScale = ImVec2(1.0f, 1.0f);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    return true;
+}
+
+void Application::InitUI()
+{
+    if (!uiPrepared)
+        PrepareUI();
+    uiPrepared = false;
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    // The backend puts its own monitor callback in place; workspaces follow the
+    // monitors in every user interface of the run.
+    glfwSetMonitorCallback(Workspaces::onMonitorChanged);
+    if (!interfaceRendererReady)
+        ImGui_ImplOpenGL3_Init(glslVersionLine(glMajor, glMinor).c_str());
+    interfaceRendererReady = false;
     // A new context with its own font texture: nothing kept from the last one holds.
     if (partialUi)
         partialUi->Forget();
@@ -549,8 +621,6 @@ void Application::RunFrame()
         // once rather than with the next timed flush of info lines.
         spdlog::info("First frame presented");
         spdlog::default_logger()->flush();
-        // The interface's programs are compiled: the main context holds the compiler now.
-        driverWarmUp.reset();
         // Not needed for the first frame: decoding it and handing it to the display
         // server would only have delayed that.
         setWindowIcon();

@@ -109,9 +109,9 @@ public:
     // The main window with its OpenGL context and the views. False, with the reason
     // on standard error, when no window or context could be made.
     bool CreateMainWindow();
-    // Start-up's warm-up of the OpenGL driver, held until the main context has
-    // compiled its first programs (after the first frame) and always released
-    // before the windowing library stops.
+    // Start-up's warm-up of the OpenGL driver, held until the main window is made,
+    // which then draws with the context the warm-up made and readied for it, if it
+    // can; always released before the windowing library stops.
     void HoldDriverWarmUp(std::unique_ptr<Corvantis::Platform::DriverWarmUp> warmUp);
     // Releases the views and the scenes (with every GL object they hold) while
     // their context exists, then the window and the windowing library.
@@ -120,8 +120,20 @@ public:
     void parseGraphicsVersion();
 
     // The user interface of one pass of the outer loop: GUI context and backends,
-    // style file, layout of the current workspace, fonts.
+    // style file, layout of the current workspace, fonts. Parts prepared ahead
+    // (PrepareUI, ReadyInterfaceRenderer) are not done again.
     void InitUI();
+    // The part of InitUI that needs no window: the GUI context, style, layout and
+    // fonts. Start-up does it while the OpenGL driver loads; main thread.
+    void PrepareUI();
+    // Sets the GUI's OpenGL renderer up on the current context and draws a
+    // rectangle as the interface does, so that the driver has made its code for
+    // the interface's drawing before the first frame; false (nothing left set up)
+    // when it could not. Start-up's readying of the main window's context, on the
+    // driver warm-up's worker, after PrepareUI and while nothing else touches the
+    // GUI: the window made takes that context (see CreateMainWindow). The version
+    // is the setting's (ParseGraphicsVersion).
+    bool ReadyInterfaceRenderer(int major, int minor);
     void ShutdownUI();
 
     // One frame of the editor: DrawFrame, then the buffer swap.
@@ -230,6 +242,11 @@ public:
     // The user interface is rebuilt after this frame; set by RequestUIRestart,
     // cleared by InitUI.
     bool restartRequested = false;
+    // PrepareUI has run for the next InitUI.
+    bool uiPrepared = false;
+    // The GUI's OpenGL renderer is set up on the main window's context (readied
+    // with it) for the next InitUI.
+    bool interfaceRendererReady = false;
 
 private:
     Application(int width, int height, std::string title);
@@ -247,6 +264,11 @@ private:
     // The program title, and the open project's name after it.
     std::string windowTitle() const;
 
+    // Takes the context the driver warm-up readied for the window, if the window
+    // can be drawn with it, and releases the warm-up.
+    void adoptReadiedContext();
+    // "#version" and an OpenGL version, for the GUI's shaders.
+    static std::string glslVersionLine(int major, int minor);
     // Lets the windowing library stop: the driver warm-up's context is on its display.
     void terminateWindowing();
 

@@ -4,6 +4,7 @@
 #include "app/Fonts.h"
 #include "app/Gettext.h"
 #include "app/Logging.h"
+#include "app/MainWindowHints.h"
 #include "app/Paths.h"
 #include "app/config/EngineConfig.h"
 #include "app/config/Plugins.h"
@@ -91,11 +92,19 @@ int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
     auto warmUp = std::make_unique<Corvantis::Platform::DriverWarmUp>();
     if (!StartApplication(options, splash, &workers))
         return 1;
+    Application& application = Application::Get();
+    // The interface's parts that need no window, while the driver loads.
+    application.PrepareUI();
     warmUp->WaitForDriver();
     if (!options.noSplash)
         splash.Destroy();
-
-    Application& application = Application::Get();
+    // The main window's context is made on the worker, and readied there with the
+    // interface's renderer, while this thread makes the window; nothing on this
+    // thread touches the interface until the window takes the context.
+    const auto version =
+        Application::ParseGraphicsVersion(Corvantis::EngineConfig::GetData().interface.graphicsVersion);
+    warmUp->MakeMainContext(version[0], version[1], Corvantis::MainWindowHints::Samples(),
+                            [&application, version] { return application.ReadyInterfaceRenderer(version[0], version[1]); });
     application.HoldDriverWarmUp(std::move(warmUp));
     if (!application.CreateMainWindow()) {
         spdlog::critical("The main window could not be created");

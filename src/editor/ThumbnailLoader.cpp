@@ -1,5 +1,7 @@
 #include "editor/ThumbnailLoader.h"
 
+#include "app/platform/WindowContext.h"
+
 #include <GLFW/glfw3.h>
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
@@ -72,18 +74,11 @@ unsigned ThumbnailLoader::DecoderCount() { return std::clamp(std::thread::hardwa
 
 bool ThumbnailLoader::Start(GLFWwindow* shareWith)
 {
-    if (window != nullptr || shareWith == nullptr)
-        return window != nullptr;
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, glfwGetWindowAttrib(shareWith, GLFW_CONTEXT_VERSION_MAJOR));
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, glfwGetWindowAttrib(shareWith, GLFW_CONTEXT_VERSION_MINOR));
-    glfwWindowHint(GLFW_OPENGL_PROFILE, glfwGetWindowAttrib(shareWith, GLFW_OPENGL_PROFILE));
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, glfwGetWindowAttrib(shareWith, GLFW_OPENGL_FORWARD_COMPAT));
-    window = glfwCreateWindow(1, 1, "TextureLoader", nullptr, shareWith);
-    glfwDefaultWindowHints();
-    if (window == nullptr) {
-        spdlog::error("The thumbnail loader's window could not be made: the project browser shows no pictures");
+    if (context != nullptr || shareWith == nullptr)
+        return context != nullptr;
+    context = Platform::WindowContext::MakeSharing(shareWith);
+    if (context == nullptr) {
+        spdlog::error("The thumbnail loader's context could not be made: the project browser shows no pictures");
         return false;
     }
     {
@@ -137,7 +132,7 @@ void ThumbnailLoader::Revalidate(const std::vector<std::string>& images)
 
 void ThumbnailLoader::Want(const std::vector<std::string>& images)
 {
-    if (window == nullptr || (images.empty() && wishEmpty))
+    if (context == nullptr || (images.empty() && wishEmpty))
         return;
     wishEmpty = images.empty();
     std::lock_guard lock(mutex);
@@ -261,7 +256,7 @@ void ThumbnailLoader::deleteTextures(std::vector<unsigned int>& textures)
 
 void ThumbnailLoader::Shutdown()
 {
-    if (window == nullptr) {
+    if (context == nullptr) {
         table.clear();
         tableBytes = 0;
         return;
@@ -302,8 +297,8 @@ void ThumbnailLoader::Shutdown()
     delivered.clear();
     wishEmpty = true;
     directoryIcon = documentIcon = {};
-    glfwDestroyWindow(window);
-    window = nullptr;
+    Platform::WindowContext::Destroy(context);
+    context = nullptr;
 }
 
 void ThumbnailLoader::ShutdownAll()
@@ -314,7 +309,10 @@ void ThumbnailLoader::ShutdownAll()
 
 void ThumbnailLoader::work()
 {
-    glfwMakeContextCurrent(window);
+    if (!Platform::WindowContext::MakeCurrentWithoutDrawable(context)) {
+        spdlog::error("The thumbnail loader's context cannot be made current: the project browser shows no pictures");
+        return;
+    }
     loadIcons();
     std::unique_lock lock(mutex);
     for (;;) {
@@ -325,7 +323,7 @@ void ThumbnailLoader::work()
     }
     lock.unlock();
     glFinish();
-    glfwMakeContextCurrent(nullptr);
+    Platform::WindowContext::MakeCurrentWithoutDrawable(nullptr);
 }
 
 void ThumbnailLoader::loadIcons()

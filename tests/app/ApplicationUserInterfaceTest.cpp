@@ -2,13 +2,20 @@
 #include "app/config/EngineConfig.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/nodes/Context.h"
+#include "app/MainWindowHints.h"
+#include "app/platform/DriverWarmUp.h"
 #include "render/ShaderCache.h"
 #include "scene/Scene.h"
 #include "support/LogCapture.h"
 #include "support/SampleProject.h"
 #include "support/SettingsFolder.h"
 
+#include <GLFW/glfw3.h>
+#include <glad/gl.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
 
 using Corvantis::Graphics::ShaderCache;
 using Corvantis::GUI::Nodes::Context;
@@ -82,6 +89,41 @@ TEST(ApplicationUserInterface, TheFirstFrameIsPresentedBeforeTheSceneAndThePictu
     application.RunFrame();
     EXPECT_GT(ShaderCache::ProgramsBuilt(), builtBefore) << "the scene is drawn from the second frame on";
     EXPECT_TRUE(loader.IsStarted());
+    application.ShutdownUI();
+    application.DestroyMainWindow();
+}
+
+// Start-up's order: the interface prepared, the main window's context made and
+// readied with the interface's renderer on the driver's worker while the window is
+// made. The window then draws with that context, whose font texture the first
+// frame uses; a restarted interface sets its renderer up again on it.
+TEST(ApplicationUserInterface, TheMainWindowDrawsWithTheContextReadiedBesideIt)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    Application& application = Application::Get();
+    ASSERT_EQ(glfwInit(), GLFW_TRUE);
+    application.PrepareUI();
+    auto warmUp = std::make_unique<Corvantis::Platform::DriverWarmUp>();
+    warmUp->WaitForDriver();
+    warmUp->MakeMainContext(4, 3, Corvantis::MainWindowHints::Samples(),
+                            [&application] { return application.ReadyInterfaceRenderer(4, 3); });
+    application.HoldDriverWarmUp(std::move(warmUp));
+    ASSERT_TRUE(application.CreateMainWindow());
+    const auto fontTexture = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(ImGui::GetIO().Fonts->TexID));
+    EXPECT_TRUE(glIsTexture(fontTexture)) << "the window draws with the readied context";
+
+    application.InitUI();
+    LogCapture log;
+    application.RunFrame();
+    application.RunFrame();
+    EXPECT_TRUE(log.Contains("First frame presented"));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    application.ShutdownUI();
+
+    application.InitUI();
+    application.RunFrame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     application.ShutdownUI();
     application.DestroyMainWindow();
 }

@@ -10,99 +10,98 @@
 #include <GLFW/glfw3native.h>
 #include <GL/glx.h>
 #include <GL/glxext.h>
-#include <GL/glext.h>
 
 #include <array>
+#include <utility>
 
 namespace Corvantis::Platform {
 
 namespace {
 
-// The lowest version whose shaders the warm-up compiles.
-constexpr int WarmUpMajor = 3;
-constexpr int WarmUpMinor = 3;
-constexpr const char* WarmUpShader = "#version 330 core\n"
-                                     "layout(location = 0) in vec2 position;\n"
-                                     "void main() { gl_Position = vec4(position, 0.0, 1.0); }\n";
+// The off-screen buffer the context first draws into, in pixels a side.
+constexpr int ReadyingSize = 16;
 
 template <typename Function> Function procedure(const char* name)
 {
     return reinterpret_cast<Function>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
-// Whether a core profile context of the warm-up's version can be made without the
-// X server raising an error, which would go to the process's error handler.
-bool canMakeCoreContext(Display* display)
+// Whether a core profile context of the version can be made without the X server
+// raising an error, which would go to the process's error handler.
+bool canMakeCoreContext(Display* display, int major, int minor)
 {
     std::array<unsigned int, 2> version{};
     if (!GlxExtensions::Has(display, "GLX_ARB_create_context") ||
         !GlxExtensions::Has(display, "GLX_ARB_create_context_profile") ||
         !GlxExtensions::QueryRenderer(display, GLX_RENDERER_OPENGL_CORE_PROFILE_VERSION_MESA, version.data()))
         return false;
-    return version[0] > WarmUpMajor || (version[0] == WarmUpMajor && version[1] >= WarmUpMinor);
+    const unsigned int wantedMajor = static_cast<unsigned int>(major), wantedMinor = static_cast<unsigned int>(minor);
+    return major >= 3 && (version[0] > wantedMajor || (version[0] == wantedMajor && version[1] >= wantedMinor));
 }
 
-// A core profile context on the display's default screen, or null.
-GLXContext makeCoreContext(Display* display)
+// The configuration the main window's hints ask the windowing library for, which
+// can also hold an off-screen buffer; null when there is none.
+GLXFBConfig mainWindowConfiguration(Display* display, int samples)
 {
-    const auto create = procedure<PFNGLXCREATECONTEXTATTRIBSARBPROC>("glXCreateContextAttribsARB");
-    const int wanted[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
+    const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT | GLX_PBUFFER_BIT,
+                          GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
+                          GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 0, GLX_STENCIL_SIZE, 0,
+                          GLX_SAMPLE_BUFFERS, samples > 0 ? 1 : 0, GLX_SAMPLES, samples, None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
-    if (configs == nullptr || create == nullptr) {
-        if (configs != nullptr)
-            XFree(configs);
-        return nullptr;
-    }
-    const int attributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB,
-                              WarmUpMajor,
-                              GLX_CONTEXT_MINOR_VERSION_ARB,
-                              WarmUpMinor,
-                              GLX_CONTEXT_PROFILE_MASK_ARB,
-                              GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
-                              None};
-    GLXContext made = count > 0 ? create(display, configs[0], nullptr, True, attributes) : nullptr;
-    XFree(configs);
-    return made;
-}
-
-// Compiles one small shader on the current context; true when it compiled.
-bool compileShader()
-{
-    const auto createShader = procedure<PFNGLCREATESHADERPROC>("glCreateShader");
-    const auto shaderSource = procedure<PFNGLSHADERSOURCEPROC>("glShaderSource");
-    const auto compile = procedure<PFNGLCOMPILESHADERPROC>("glCompileShader");
-    const auto getShader = procedure<PFNGLGETSHADERIVPROC>("glGetShaderiv");
-    const auto deleteShader = procedure<PFNGLDELETESHADERPROC>("glDeleteShader");
-    if (createShader == nullptr || shaderSource == nullptr || compile == nullptr || getShader == nullptr ||
-        deleteShader == nullptr)
-        return false;
-    const GLuint shader = createShader(GL_VERTEX_SHADER);
-    shaderSource(shader, 1, &WarmUpShader, nullptr);
-    compile(shader);
-    GLint status = GL_FALSE;
-    getShader(shader, GL_COMPILE_STATUS, &status);
-    deleteShader(shader);
-    return status == GL_TRUE;
+    GLXFBConfig chosen = configs != nullptr && count > 0 ? configs[0] : nullptr;
+    if (configs != nullptr)
+        XFree(configs);
+    return chosen;
 }
 
 } // namespace
 
-DriverWarmUp::DriverWarmUp() : driverReady(driverLoaded.get_future().share()), worker([this] { work(); }) {}
+DriverWarmUp::DriverWarmUp()
+    : driverReady(driverLoaded.get_future().share()), request(requested.get_future()), worker([this] { work(); })
+{
+}
 
 DriverWarmUp::~DriverWarmUp() { Release(); }
 
 void DriverWarmUp::WaitForDriver() { driverReady.wait(); }
 
-bool DriverWarmUp::Warmed()
+void DriverWarmUp::MakeMainContext(int major, int minor, int samples, std::function<bool()> ready)
 {
+    Request wanted{major, minor, samples, std::move(ready)};
+    ask(&wanted);
+}
+
+void DriverWarmUp::ask(Request* wanted)
+{
+    std::lock_guard lock(askMutex);
+    if (asked)
+        return;
+    asked = true;
+    requested.set_value(wanted != nullptr ? std::move(*wanted) : Request{});
+}
+
+DriverWarmUp::Context DriverWarmUp::TakeContext()
+{
+    ask(nullptr);
     if (worker.joinable())
         worker.join();
-    return compiled;
+    Context taken = context;
+    context = nullptr;
+    return taken;
+}
+
+bool DriverWarmUp::Warmed()
+{
+    ask(nullptr);
+    if (worker.joinable())
+        worker.join();
+    return context != nullptr;
 }
 
 void DriverWarmUp::Release()
 {
+    ask(nullptr);
     if (worker.joinable())
         worker.join();
     // The windowing library closes its display when it stops; contexts on it went with it.
@@ -115,25 +114,62 @@ void DriverWarmUp::work()
 {
     SoftwareRenderer::IsInUse();
     driverLoaded.set_value();
-    warmCompiler();
-}
-
-void DriverWarmUp::warmCompiler()
-{
+    const Request wanted = request.get();
+    if (!wanted.ready)
+        return;
     display = glfwGetX11Display();
     if (display == nullptr) {
         // Asked while the library is down, which it reports as an error; not one here.
         glfwGetError(nullptr);
         return;
     }
-    if (!canMakeCoreContext(display))
+    if (canMakeCoreContext(display, wanted.major, wanted.minor))
+        makeMainContext(wanted);
+}
+
+bool DriverWarmUp::runReadying(const Request& wanted)
+{
+    bool done = false;
+    try {
+        done = wanted.ready();
+    } catch (...) {
+        done = false;
+    }
+    // What was drawn is finished: the code the driver made for it is there.
+    glXWaitGL();
+    return done;
+}
+
+void DriverWarmUp::makeMainContext(const Request& wanted)
+{
+    const auto create = procedure<PFNGLXCREATECONTEXTATTRIBSARBPROC>("glXCreateContextAttribsARB");
+    const GLXFBConfig config = mainWindowConfiguration(display, wanted.samples);
+    if (create == nullptr || config == nullptr)
         return;
-    context = makeCoreContext(display);
-    // Current without a drawable: the compiler needs no framebuffer.
-    if (context == nullptr || glXMakeContextCurrent(display, None, None, context) == False)
+    const int attributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB,
+                              wanted.major,
+                              GLX_CONTEXT_MINOR_VERSION_ARB,
+                              wanted.minor,
+                              GLX_CONTEXT_PROFILE_MASK_ARB,
+                              GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
+                              GLX_CONTEXT_FLAGS_ARB,
+                              GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
+                              None};
+    const int size[] = {GLX_PBUFFER_WIDTH, ReadyingSize, GLX_PBUFFER_HEIGHT, ReadyingSize, None};
+    GLXContext made = create(display, config, nullptr, True, attributes);
+    if (made == nullptr)
         return;
-    compiled = compileShader();
+    // A window-system buffer rather than a framebuffer object: the driver's
+    // drawing code depends on which of the two it draws into.
+    const GLXPbuffer buffer = glXCreatePbuffer(display, config, size);
+    const bool drawn = buffer != None && glXMakeContextCurrent(display, buffer, buffer, made) == True && runReadying(wanted);
     glXMakeContextCurrent(display, None, None, nullptr);
+    if (buffer != None)
+        glXDestroyPbuffer(display, buffer);
+    if (drawn)
+        context = made;
+    else
+        glXDestroyContext(display, made);
 }
 
 } // namespace Corvantis::Platform

@@ -1,5 +1,7 @@
 #include "app/platform/NativeWindow.h"
 
+#include "app/platform/WindowContext.h"
+
 #include <glad/gl.h>
 
 #include <GLFW/glfw3.h>
@@ -20,6 +22,7 @@ using Corvantis::Platform::MessageBoxButtons;
 using Corvantis::Platform::MessageBoxIcon;
 using Corvantis::Platform::MessageBoxResult;
 using Corvantis::Platform::NativeMessageBox;
+using Corvantis::Platform::WindowContext;
 
 namespace {
 // The system's button-face grey: the background of native windows and of the status label.
@@ -63,7 +66,8 @@ public:
     }
     ~ContextScope()
     {
-        glfwMakeContextCurrent(previousGl);
+        // The caller's window may be drawn with a context other than its own.
+        WindowContext::MakeCurrent(previousGl);
         ImGui::SetCurrentContext(previousGui);
     }
     ContextScope(const ContextScope&) = delete;

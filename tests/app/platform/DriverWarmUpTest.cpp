@@ -1,35 +1,49 @@
 #include "app/platform/DriverWarmUp.h"
 #include "app/MainWindowHints.h"
 #include "app/platform/SoftwareRenderer.h"
+#include "app/platform/WindowContext.h"
 #include "support/FreshProcess.h"
+#include "support/GlContext.h"
+#include "support/GlxLoader.h"
 #include "support/PrivateDisplay.h"
 
 #include <GLFW/glfw3.h>
 #include <glad/gl.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
 using Corvantis::Platform::DriverWarmUp;
 using Corvantis::Platform::SoftwareRenderer;
+using Corvantis::Platform::WindowContext;
 
 namespace {
 
-// Compiles a fragment shader on the current context; whether it compiled.
-bool compiles()
+// A hidden window made as the main window is, with depth bits when asked, which
+// puts it on another configuration.
+GLFWwindow* makeMainWindow(int depthBits = 0)
 {
-    const char* source = "#version 430 core\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
-    const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    glDeleteShader(shader);
-    return status == GL_TRUE;
+    Corvantis::MainWindowHints::Apply(4, 3);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_DEPTH_BITS, depthBits);
+    return glfwCreateWindow(64, 64, "main", nullptr, nullptr);
+}
+
+// Readying that makes one texture on the worker's context; its name lands in `made`.
+bool makeTexture(GLuint& made)
+{
+    if (!LoadGlThroughGlx())
+        return false;
+    made = GlContext::MakeTexture(1, 1, {255, 0, 0, 255});
+    return made != 0;
 }
 
 } // namespace
 
 // The answer to what renders is kept for the run: each case asks in a process of its own.
-TEST(DriverWarmUp, LoadsTheDriverAndCompilesOnItsOwnContextBesideTheMainOne)
+TEST(DriverWarmUp, MakesTheMainContextAheadAndTheWindowDrawsWithIt)
 {
     RunInFreshProcess([] {
         PrivateDisplay display;
@@ -38,22 +52,101 @@ TEST(DriverWarmUp, LoadsTheDriverAndCompilesOnItsOwnContextBesideTheMainOne)
         DriverWarmUp warmUp;
         warmUp.WaitForDriver();
         EXPECT_TRUE(SoftwareRenderer::IsInUse());
+        GLuint readied = 0;
+        warmUp.MakeMainContext(4, 3, Corvantis::MainWindowHints::Samples(), [&readied] { return makeTexture(readied); });
 
-        // Made while the worker may still be compiling on the same display.
-        Corvantis::MainWindowHints::Apply(4, 3);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* window = glfwCreateWindow(64, 64, "main", nullptr, nullptr);
+        // Made while the worker may still be readying the context on the same display.
+        GLFWwindow* window = makeMainWindow();
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(warmUp.Warmed());
-        // The worker's context is current nowhere: this thread has none until it takes the window's.
-        EXPECT_EQ(glfwGetCurrentContext(), nullptr);
-        glfwMakeContextCurrent(window);
+        const DriverWarmUp::Context context = warmUp.TakeContext();
+        ASSERT_NE(context, nullptr);
+        EXPECT_FALSE(warmUp.Warmed()); // handed over: Release leaves it alone
+        ASSERT_TRUE(WindowContext::Adopt(window, context));
+        EXPECT_EQ(WindowContext::Of(window), context);
         ASSERT_NE(gladLoadGL(glfwGetProcAddress), 0);
-        EXPECT_TRUE(compiles());
-        warmUp.Release();
-        EXPECT_TRUE(compiles());
-        warmUp.Release();
+        EXPECT_TRUE(glIsTexture(readied)) << "the window draws with the context readied on the worker";
+
+        // It draws into the window's own buffers.
+        glViewport(0, 0, 64, 64);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glReadBuffer(GL_BACK);
+        EXPECT_EQ(GlContext::ReadPixel(10, 10), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+
+        // Another thread's context shares its objects, not those of the window's own.
+        const WindowContext::Handle sharing = WindowContext::MakeSharing(window);
+        ASSERT_NE(sharing, nullptr);
+        GLuint uploaded = 0;
+        std::thread([&] {
+            ASSERT_TRUE(WindowContext::MakeCurrentWithoutDrawable(sharing));
+            uploaded = GlContext::MakeTexture(1, 1, {0, 0, 255, 255});
+            glFinish();
+            WindowContext::MakeCurrentWithoutDrawable(nullptr);
+        }).join();
+        EXPECT_TRUE(glIsTexture(uploaded));
+        WindowContext::Destroy(sharing);
+
+        // Put back as the windowing library would, the window's own context would
+        // be current; through WindowContext it is the one the window draws with.
+        glfwMakeContextCurrent(nullptr);
+        glfwMakeContextCurrent(window);
+        EXPECT_FALSE(glIsTexture(readied));
+        WindowContext::MakeCurrent(window);
+        EXPECT_TRUE(glIsTexture(readied));
+
+        WindowContext::Forget(window);
+        EXPECT_NE(WindowContext::Of(window), context);
+        EXPECT_NE(WindowContext::Of(window), nullptr);
         glfwDestroyWindow(window);
+        glfwTerminate();
+    });
+}
+
+TEST(DriverWarmUp, AWindowOnAnotherConfigurationKeepsItsOwnContext)
+{
+    RunInFreshProcess([] {
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok());
+        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+        DriverWarmUp warmUp;
+        warmUp.WaitForDriver();
+        GLuint readied = 0;
+        warmUp.MakeMainContext(4, 3, Corvantis::MainWindowHints::Samples(), [&readied] { return makeTexture(readied); });
+        GLFWwindow* window = makeMainWindow(24);
+        ASSERT_NE(window, nullptr);
+        const DriverWarmUp::Context context = warmUp.TakeContext();
+        ASSERT_NE(context, nullptr);
+
+        glfwMakeContextCurrent(window);
+        EXPECT_FALSE(WindowContext::Adopt(window, context));
+        EXPECT_NE(WindowContext::Of(window), context);
+        ASSERT_NE(gladLoadGL(glfwGetProcAddress), 0) << "the window's own context stays current";
+        EXPECT_FALSE(glIsTexture(readied));
+        WindowContext::Destroy(context);
+        glfwDestroyWindow(window);
+        glfwTerminate();
+    });
+}
+
+TEST(DriverWarmUp, AReadyingThatFailsOrThrowsLeavesNoContext)
+{
+    RunInFreshProcess([] {
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ok());
+        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+        for (const bool throws : {false, true}) {
+            DriverWarmUp warmUp;
+            warmUp.MakeMainContext(4, 3, 0, [throws]() -> bool {
+                if (throws)
+                    throw std::runtime_error("readying failed");
+                return false;
+            });
+            EXPECT_EQ(warmUp.TakeContext(), nullptr) << (throws ? "throwing" : "failing");
+        }
+        // Not asked at all: the driver is loaded and nothing more.
+        DriverWarmUp unasked;
+        unasked.WaitForDriver();
+        EXPECT_EQ(unasked.TakeContext(), nullptr);
         glfwTerminate();
     });
 }
@@ -65,6 +158,7 @@ TEST(DriverWarmUp, AContextLeftWhenTheWindowingLibraryStoppedIsNotTouched)
         ASSERT_TRUE(display.Ok());
         ASSERT_EQ(glfwInit(), GLFW_TRUE);
         DriverWarmUp warmUp;
+        warmUp.MakeMainContext(4, 3, 0, [] { return true; });
         ASSERT_TRUE(warmUp.Warmed());
         glfwTerminate();
         // Its display is closed: destroying the context on it would crash.
@@ -72,12 +166,15 @@ TEST(DriverWarmUp, AContextLeftWhenTheWindowingLibraryStoppedIsNotTouched)
     });
 }
 
-TEST(DriverWarmUp, WithoutADisplayThereIsNothingToLoadOrWarm)
+TEST(DriverWarmUp, WithoutADisplayThereIsNothingToLoadOrMake)
 {
     RunInFreshProcess([] {
         DriverWarmUp warmUp;
         warmUp.WaitForDriver();
         EXPECT_FALSE(SoftwareRenderer::IsInUse());
+        bool readied = false;
+        warmUp.MakeMainContext(4, 3, 0, [&readied] { return readied = true; });
         EXPECT_FALSE(warmUp.Warmed());
+        EXPECT_FALSE(readied);
     });
 }

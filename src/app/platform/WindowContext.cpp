@@ -1,0 +1,188 @@
+#include "app/platform/WindowContext.h"
+
+#include <GLFW/glfw3.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+// Last: the X11 headers define macros (None, Status, ...) that clash with ordinary names.
+#define GLFW_EXPOSE_NATIVE_X11
+#define GLFW_EXPOSE_NATIVE_GLX
+#include <GLFW/glfw3native.h>
+#include <GL/glx.h>
+#include <GL/glxext.h>
+
+namespace Corvantis::Platform {
+
+namespace {
+
+struct Adopted {
+    GLFWwindow* window;
+    GLXContext context;
+};
+
+std::mutex adoptedMutex;
+std::vector<Adopted> adopted;
+
+GLXContext adoptedOf(GLFWwindow* window)
+{
+    std::lock_guard lock(adoptedMutex);
+    const auto found =
+        std::find_if(adopted.begin(), adopted.end(), [window](const Adopted& entry) { return entry.window == window; });
+    return found != adopted.end() ? found->context : nullptr;
+}
+
+int configurationOf(Display* display, GLXContext context)
+{
+    int id = 0;
+    if (context == nullptr || glXQueryContext(display, context, GLX_FBCONFIG_ID, &id) != Success)
+        return 0;
+    return id;
+}
+
+// Errors the X server (or the client library on its behalf) reports while it
+// lives are kept rather than handed to the process's handler, which ends the
+// process by default. The handler is the process's: main thread only.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display) : display(display)
+    {
+        XSync(display, False);
+        code = 0;
+        previous = XSetErrorHandler(&ErrorTrap::record);
+    }
+    ~ErrorTrap() { XSetErrorHandler(previous); }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+    // Whether an error arrived; waits for the server's answers first.
+    bool Failed()
+    {
+        XSync(display, False);
+        return code != 0;
+    }
+
+private:
+    static int record(Display*, XErrorEvent* event)
+    {
+        code = event->error_code;
+        return 0;
+    }
+
+    static inline int code = 0;
+    Display* display;
+    XErrorHandler previous = nullptr;
+};
+
+} // namespace
+
+bool WindowContext::Adopt(GLFWwindow* window, Handle context)
+{
+    Display* display = glfwGetX11Display();
+    const GLXWindow drawable = glfwGetGLXWindow(window);
+    const int own = configurationOf(display, glfwGetGLXContext(window));
+    if (own == 0 || drawable == None || configurationOf(display, context) != own)
+        return false;
+    // The windowing library keeps the window as this thread's current one, which
+    // its swaps and swap interval act on.
+    glfwMakeContextCurrent(window);
+    if (glXMakeContextCurrent(display, drawable, drawable, context) == False) {
+        glfwMakeContextCurrent(window);
+        return false;
+    }
+    std::lock_guard lock(adoptedMutex);
+    adopted.push_back({window, context});
+    return true;
+}
+
+WindowContext::Handle WindowContext::Of(GLFWwindow* window)
+{
+    if (const GLXContext context = adoptedOf(window))
+        return context;
+    return glfwGetGLXContext(window);
+}
+
+void WindowContext::MakeCurrent(GLFWwindow* window)
+{
+    glfwMakeContextCurrent(window);
+    if (window == nullptr)
+        return;
+    if (const GLXContext context = adoptedOf(window)) {
+        const GLXWindow drawable = glfwGetGLXWindow(window);
+        glXMakeContextCurrent(glfwGetX11Display(), drawable, drawable, context);
+    }
+}
+
+void WindowContext::Forget(GLFWwindow* window)
+{
+    GLXContext context = nullptr;
+    {
+        std::lock_guard lock(adoptedMutex);
+        const auto found = std::find_if(adopted.begin(), adopted.end(),
+                                        [window](const Adopted& entry) { return entry.window == window; });
+        if (found == adopted.end())
+            return;
+        context = found->context;
+        adopted.erase(found);
+    }
+    Display* display = glfwGetX11Display();
+    if (glXGetCurrentContext() == context)
+        glXMakeContextCurrent(display, None, None, nullptr);
+    glXDestroyContext(display, context);
+}
+
+WindowContext::Handle WindowContext::MakeSharing(GLFWwindow* window)
+{
+    Display* display = glfwGetX11Display();
+    const GLXContext share = Of(window);
+    const int configuration = configurationOf(display, share);
+    const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
+    if (configuration == 0 || create == nullptr) {
+        spdlog::error("No OpenGL context sharing the window's objects can be made here");
+        return nullptr;
+    }
+    const int wanted[] = {GLX_FBCONFIG_ID, configuration, None};
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
+    const bool core = glfwGetWindowAttrib(window, GLFW_OPENGL_PROFILE) == GLFW_OPENGL_CORE_PROFILE;
+    const bool forward = glfwGetWindowAttrib(window, GLFW_OPENGL_FORWARD_COMPAT) == GLFW_TRUE;
+    const int attributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB,
+                              glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR),
+                              GLX_CONTEXT_MINOR_VERSION_ARB,
+                              glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR),
+                              GLX_CONTEXT_PROFILE_MASK_ARB,
+                              core ? GLX_CONTEXT_CORE_PROFILE_BIT_ARB : GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB,
+                              GLX_CONTEXT_FLAGS_ARB,
+                              forward ? GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB : 0,
+                              None};
+    GLXContext made = nullptr;
+    if (configs != nullptr && count > 0) {
+        ErrorTrap trap(display);
+        made = create(display, configs[0], share, True, attributes);
+        if (trap.Failed() && made != nullptr) {
+            glXDestroyContext(display, made);
+            made = nullptr;
+        }
+    }
+    if (configs != nullptr)
+        XFree(configs);
+    if (made == nullptr)
+        spdlog::error("The OpenGL driver refused a context sharing the window's objects");
+    return made;
+}
+
+bool WindowContext::MakeCurrentWithoutDrawable(Handle context)
+{
+    return glXMakeContextCurrent(glfwGetX11Display(), None, None, context) == True;
+}
+
+void WindowContext::Destroy(Handle context)
+{
+    if (context != nullptr)
+        glXDestroyContext(glfwGetX11Display(), context);
+}
+
+} // namespace Corvantis::Platform

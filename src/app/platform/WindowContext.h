@@ -1,0 +1,47 @@
+#pragma once
+
+struct GLFWwindow;
+struct __GLXcontextRec;
+
+namespace Corvantis::Platform {
+
+// The OpenGL context a window is drawn with. The windowing library makes one with
+// each window and makes it current with glfwMakeContextCurrent. A window may be
+// drawn with another context instead, made on the same display and configuration:
+// the main window's, made ahead on a worker and readied there while the window is
+// being made (see DriverWarmUp). Code that makes a window's context current again,
+// or shares objects with it, goes through here, so that it reaches the context the
+// window is actually drawn with.
+// Adopt and Forget on the main thread, with the windowing library up; the rest on
+// any thread.
+class WindowContext {
+public:
+    using Handle = __GLXcontextRec*;
+
+    // From now on the window is drawn with `context`, which becomes current on
+    // this thread with the window as its drawable. Refused (false; nothing
+    // changes and the context stays the caller's) when it was made on another
+    // configuration than the window's own context, or cannot be made current.
+    // The window's own context is then current nowhere and is not used again.
+    static bool Adopt(GLFWwindow* window, Handle context);
+    // The context the window is drawn with: the adopted one, else its own.
+    static Handle Of(GLFWwindow* window);
+    // As glfwMakeContextCurrent (null: none current on this thread), reaching the
+    // adopted context where the window has one.
+    static void MakeCurrent(GLFWwindow* window);
+    // Destroys the window's adopted context, if any, which must be current on no
+    // other thread; call before the window goes.
+    static void Forget(GLFWwindow* window);
+
+    // A new context that shares objects with the context `window` is drawn with,
+    // on its configuration, version and profile; for work without a framebuffer
+    // of its own (uploads on a worker). Null, logged, when none can be made.
+    static Handle MakeSharing(GLFWwindow* window);
+    // Makes a context from MakeSharing current on this thread without a drawable
+    // (null: releases this thread's); false when the driver refuses.
+    static bool MakeCurrentWithoutDrawable(Handle context);
+    // Destroys a context from MakeSharing, current nowhere (null: nothing).
+    static void Destroy(Handle context);
+};
+
+} // namespace Corvantis::Platform
