@@ -11,6 +11,7 @@
 #include <glad/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -40,25 +41,43 @@ bool makeTexture(GLuint& made)
     return made != 0;
 }
 
-} // namespace
-
-// The answer to what renders is kept for the run: each case asks in a process of its own.
-TEST(DriverWarmUp, MakesTheMainContextAheadAndTheWindowDrawsWithIt)
+// Start-up's order: the main window's context asked for, readied by making one
+// texture (its name lands in `readied`), and the main window made meanwhile. The
+// context taken, or null.
+DriverWarmUp::Context readyBesideMainWindow(DriverWarmUp& warmUp, GLFWwindow*& window, GLuint& readied,
+                                            int depthBits = 0)
 {
-    RunInFreshProcess([] {
+    warmUp.WaitForDriver();
+    warmUp.MakeMainContext(4, 3, Corvantis::MainWindowHints::Samples(), [&readied] { return makeTexture(readied); });
+    window = makeMainWindow(depthBits);
+    return warmUp.TakeContext();
+}
+
+// In a process of its own (the answer to what renders is kept for the run), with a
+// private display and the windowing library up.
+void withWindowingLibrary(const std::function<void()>& body)
+{
+    RunInFreshProcess([&body] {
         PrivateDisplay display;
         ASSERT_TRUE(display.Ok());
         ASSERT_EQ(glfwInit(), GLFW_TRUE);
-        DriverWarmUp warmUp;
-        warmUp.WaitForDriver();
-        EXPECT_TRUE(SoftwareRenderer::IsInUse());
-        GLuint readied = 0;
-        warmUp.MakeMainContext(4, 3, Corvantis::MainWindowHints::Samples(), [&readied] { return makeTexture(readied); });
+        body();
+        glfwTerminate();
+    });
+}
 
-        // Made while the worker may still be readying the context on the same display.
-        GLFWwindow* window = makeMainWindow();
+} // namespace
+
+TEST(DriverWarmUp, MakesTheMainContextAheadAndTheWindowDrawsWithIt)
+{
+    withWindowingLibrary([] {
+        DriverWarmUp warmUp;
+        GLFWwindow* window = nullptr;
+        GLuint readied = 0;
+        // The window is made while the worker may still be readying the context on the same display.
+        const DriverWarmUp::Context context = readyBesideMainWindow(warmUp, window, readied);
+        EXPECT_TRUE(SoftwareRenderer::IsInUse());
         ASSERT_NE(window, nullptr);
-        const DriverWarmUp::Context context = warmUp.TakeContext();
         ASSERT_NE(context, nullptr);
         EXPECT_FALSE(warmUp.Warmed()); // handed over: Release leaves it alone
         ASSERT_TRUE(WindowContext::Adopt(window, context));
@@ -98,23 +117,17 @@ TEST(DriverWarmUp, MakesTheMainContextAheadAndTheWindowDrawsWithIt)
         EXPECT_NE(WindowContext::Of(window), context);
         EXPECT_NE(WindowContext::Of(window), nullptr);
         glfwDestroyWindow(window);
-        glfwTerminate();
     });
 }
 
 TEST(DriverWarmUp, AWindowOnAnotherConfigurationKeepsItsOwnContext)
 {
-    RunInFreshProcess([] {
-        PrivateDisplay display;
-        ASSERT_TRUE(display.Ok());
-        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+    withWindowingLibrary([] {
         DriverWarmUp warmUp;
-        warmUp.WaitForDriver();
+        GLFWwindow* window = nullptr;
         GLuint readied = 0;
-        warmUp.MakeMainContext(4, 3, Corvantis::MainWindowHints::Samples(), [&readied] { return makeTexture(readied); });
-        GLFWwindow* window = makeMainWindow(24);
+        const DriverWarmUp::Context context = readyBesideMainWindow(warmUp, window, readied, 24);
         ASSERT_NE(window, nullptr);
-        const DriverWarmUp::Context context = warmUp.TakeContext();
         ASSERT_NE(context, nullptr);
 
         glfwMakeContextCurrent(window);
@@ -124,16 +137,12 @@ TEST(DriverWarmUp, AWindowOnAnotherConfigurationKeepsItsOwnContext)
         EXPECT_FALSE(glIsTexture(readied));
         WindowContext::Destroy(context);
         glfwDestroyWindow(window);
-        glfwTerminate();
     });
 }
 
 TEST(DriverWarmUp, AReadyingThatFailsOrThrowsLeavesNoContext)
 {
-    RunInFreshProcess([] {
-        PrivateDisplay display;
-        ASSERT_TRUE(display.Ok());
-        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+    withWindowingLibrary([] {
         for (const bool throws : {false, true}) {
             DriverWarmUp warmUp;
             warmUp.MakeMainContext(4, 3, 0, [throws]() -> bool {
@@ -147,16 +156,12 @@ TEST(DriverWarmUp, AReadyingThatFailsOrThrowsLeavesNoContext)
         DriverWarmUp unasked;
         unasked.WaitForDriver();
         EXPECT_EQ(unasked.TakeContext(), nullptr);
-        glfwTerminate();
     });
 }
 
 TEST(DriverWarmUp, AContextLeftWhenTheWindowingLibraryStoppedIsNotTouched)
 {
-    RunInFreshProcess([] {
-        PrivateDisplay display;
-        ASSERT_TRUE(display.Ok());
-        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+    withWindowingLibrary([] {
         DriverWarmUp warmUp;
         warmUp.MakeMainContext(4, 3, 0, [] { return true; });
         ASSERT_TRUE(warmUp.Warmed());
