@@ -21,11 +21,6 @@ namespace {
 // The off-screen buffer the context first draws into, in pixels a side.
 constexpr int ReadyingSize = 16;
 
-template <typename Function> Function procedure(const char* name)
-{
-    return reinterpret_cast<Function>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
-
 // Whether a core profile context of the version can be made without the X server
 // raising an error, which would go to the process's error handler.
 bool canMakeCoreContext(Display* display, int major, int minor)
@@ -142,9 +137,8 @@ bool DriverWarmUp::runReadying(const Request& wanted)
 
 void DriverWarmUp::makeMainContext(const Request& wanted)
 {
-    const auto create = procedure<PFNGLXCREATECONTEXTATTRIBSARBPROC>("glXCreateContextAttribsARB");
     const GLXFBConfig config = mainWindowConfiguration(display, wanted.samples);
-    if (create == nullptr || config == nullptr)
+    if (config == nullptr)
         return;
     const int attributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB,
                               wanted.major,
@@ -156,7 +150,7 @@ void DriverWarmUp::makeMainContext(const Request& wanted)
                               GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB,
                               None};
     const int size[] = {GLX_PBUFFER_WIDTH, ReadyingSize, GLX_PBUFFER_HEIGHT, ReadyingSize, None};
-    GLXContext made = create(display, config, nullptr, True, attributes);
+    GLXContext made = GlxExtensions::CreateContext(display, config, nullptr, attributes);
     if (made == nullptr)
         return;
     // A window-system buffer rather than a framebuffer object: the driver's

@@ -29,4 +29,11 @@ bool GlxExtensions::QueryRenderer(_XDisplay* display, int attribute, unsigned in
     return query != nullptr && query(display, DefaultScreen(display), 0, attribute, values);
 }
 
+GLXContext GlxExtensions::CreateContext(Display* display, GLXFBConfig config, GLXContext share, const int* attributes)
+{
+    const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
+    return create != nullptr ? create(display, config, share, True, attributes) : nullptr;
+}
+
 } // namespace Corvantis::Platform

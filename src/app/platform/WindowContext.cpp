@@ -1,5 +1,7 @@
 #include "app/platform/WindowContext.h"
 
+#include "app/platform/GlxExtensions.h"
+
 #include <GLFW/glfw3.h>
 #include <spdlog/spdlog.h>
 
@@ -138,9 +140,7 @@ WindowContext::Handle WindowContext::MakeSharing(GLFWwindow* window)
     Display* display = glfwGetX11Display();
     const GLXContext share = Of(window);
     const int configuration = configurationOf(display, share);
-    const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
-    if (configuration == 0 || create == nullptr) {
+    if (configuration == 0) {
         spdlog::error("No OpenGL context sharing the window's objects can be made here");
         return nullptr;
     }
@@ -161,7 +161,7 @@ WindowContext::Handle WindowContext::MakeSharing(GLFWwindow* window)
     GLXContext made = nullptr;
     if (configs != nullptr && count > 0) {
         ErrorTrap trap(display);
-        made = create(display, configs[0], share, True, attributes);
+        made = GlxExtensions::CreateContext(display, configs[0], share, attributes);
         if (trap.Failed() && made != nullptr) {
             glXDestroyContext(display, made);
             made = nullptr;
