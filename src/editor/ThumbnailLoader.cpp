@@ -74,11 +74,28 @@ unsigned ThumbnailLoader::DecoderCount() { return std::clamp(std::thread::hardwa
 
 bool ThumbnailLoader::Start(GLFWwindow* shareWith)
 {
-    if (context != nullptr || shareWith == nullptr)
-        return context != nullptr;
-    context = Platform::WindowContext::MakeSharing(shareWith);
-    if (context == nullptr) {
-        spdlog::error("The thumbnail loader's context could not be made: the project browser shows no pictures");
+    if (window != nullptr || shareWith == nullptr)
+        return window != nullptr;
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, glfwGetWindowAttrib(shareWith, GLFW_CONTEXT_VERSION_MAJOR));
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, glfwGetWindowAttrib(shareWith, GLFW_CONTEXT_VERSION_MINOR));
+    glfwWindowHint(GLFW_OPENGL_PROFILE, glfwGetWindowAttrib(shareWith, GLFW_OPENGL_PROFILE));
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, glfwGetWindowAttrib(shareWith, GLFW_OPENGL_FORWARD_COMPAT));
+    window = glfwCreateWindow(1, 1, "TextureLoader", nullptr, shareWith);
+    glfwDefaultWindowHints();
+    // Making a window puts the windowing library's own context of the current
+    // window back, which need not be the one it is drawn with.
+    Platform::WindowContext::MakeCurrent(glfwGetCurrentContext());
+    if (window == nullptr) {
+        spdlog::error("The thumbnail loader's window could not be made: the project browser shows no pictures");
+        return false;
+    }
+    // The main window may be drawn with another context than its own, whose
+    // objects the uploads must land among.
+    if (!Platform::WindowContext::ShareObjectsWith(window, shareWith)) {
+        glfwDestroyWindow(window);
+        window = nullptr;
         return false;
     }
     {
@@ -132,7 +149,7 @@ void ThumbnailLoader::Revalidate(const std::vector<std::string>& images)
 
 void ThumbnailLoader::Want(const std::vector<std::string>& images)
 {
-    if (context == nullptr || (images.empty() && wishEmpty))
+    if (window == nullptr || (images.empty() && wishEmpty))
         return;
     wishEmpty = images.empty();
     std::lock_guard lock(mutex);
@@ -256,7 +273,7 @@ void ThumbnailLoader::deleteTextures(std::vector<unsigned int>& textures)
 
 void ThumbnailLoader::Shutdown()
 {
-    if (context == nullptr) {
+    if (window == nullptr) {
         table.clear();
         tableBytes = 0;
         return;
@@ -297,8 +314,9 @@ void ThumbnailLoader::Shutdown()
     delivered.clear();
     wishEmpty = true;
     directoryIcon = documentIcon = {};
-    Platform::WindowContext::Destroy(context);
-    context = nullptr;
+    Platform::WindowContext::Forget(window);
+    glfwDestroyWindow(window);
+    window = nullptr;
 }
 
 void ThumbnailLoader::ShutdownAll()
@@ -309,10 +327,7 @@ void ThumbnailLoader::ShutdownAll()
 
 void ThumbnailLoader::work()
 {
-    if (!Platform::WindowContext::MakeCurrentWithoutDrawable(context)) {
-        spdlog::error("The thumbnail loader's context cannot be made current: the project browser shows no pictures");
-        return;
-    }
+    Platform::WindowContext::MakeCurrent(window);
     loadIcons();
     std::unique_lock lock(mutex);
     for (;;) {
@@ -323,7 +338,7 @@ void ThumbnailLoader::work()
     }
     lock.unlock();
     glFinish();
-    Platform::WindowContext::MakeCurrentWithoutDrawable(nullptr);
+    Platform::WindowContext::MakeCurrent(nullptr);
 }
 
 void ThumbnailLoader::loadIcons()

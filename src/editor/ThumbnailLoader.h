@@ -18,15 +18,15 @@
 #include <vector>
 
 struct GLFWwindow;
-struct __GLXcontextRec;
 
 namespace Corvantis::GUI {
 
 // Makes the project browser's pictures off the frame: the folder and document
 // icons and a thumbnail texture of each image file the browser shows.
 //
-// One worker thread owns an OpenGL context that shares objects with the one the
-// main window is drawn with, and uploads there; a few
+// One worker thread owns a hidden 1 x 1 window "TextureLoader" whose OpenGL
+// context shares objects with the one the main window is drawn with (see
+// Platform::WindowContext), and uploads there; a few
 // decoder threads decode and shrink the images and make their mipmap levels
 // meanwhile, so the worker only uploads and uploading never holds up decoding.
 // Finished textures are complete (the worker waits for its GL commands) before
@@ -65,12 +65,12 @@ public:
     ThumbnailLoader(const ThumbnailLoader&) = delete;
     ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;
 
-    // Makes the worker's context, which shares the objects of the context
-    // shareWith is drawn with (see Platform::WindowContext), and starts the
-    // threads; the worker loads the two icons first. False, logged, when no
-    // context can be made: the browser then draws without pictures. Main thread; once started, later calls only say so.
+    // Makes the hidden window, sharing shareWith's context (its version and
+    // profile), and starts the threads; the worker loads the two icons first.
+    // False, logged, when no window can be made: the browser then draws without
+    // pictures. Main thread; once started, later calls only say so.
     bool Start(GLFWwindow* shareWith);
-    bool IsStarted() const { return context != nullptr; }
+    bool IsStarted() const { return window != nullptr; }
 
     // Starts a new generation (another folder is shown): all work under way is
     // dropped and every thumbnail of the table is retired.
@@ -115,7 +115,7 @@ public:
     std::size_t RetiredCount() const { return retired.size(); }
 
     // Stops and joins the threads, deletes every texture the loader made and the
-    // worker's context. Main thread, with the main window's context current and the
+    // hidden window. Main thread, with the main window's context current and the
     // windowing library still up. Afterwards the loader is as new (not started).
     void Shutdown();
     // Shuts down every loader of the process.
@@ -178,7 +178,7 @@ private:
     void retire(unsigned int texture);
     static void deleteTextures(std::vector<unsigned int>& textures);
 
-    __GLXcontextRec* context = nullptr;
+    GLFWwindow* window = nullptr;
     std::thread worker;
     std::vector<std::thread> decoders;
 

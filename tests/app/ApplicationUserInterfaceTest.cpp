@@ -119,6 +119,10 @@ TEST(ApplicationUserInterface, TheMainWindowDrawsWithTheContextReadiedBesideIt)
     application.RunFrame();
     EXPECT_TRUE(log.Contains("First frame presented"));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Starting the thumbnail loader made its window, which must not have put the
+    // main window's own context back in place of the readied one.
+    EXPECT_TRUE(GuiManager::Get().projectBrowser.loader.IsStarted());
+    EXPECT_TRUE(glIsTexture(fontTexture)) << "the main window went back to its own context";
     application.ShutdownUI();
 
     application.InitUI();

@@ -135,18 +135,15 @@ void WindowContext::Forget(GLFWwindow* window)
     glXDestroyContext(display, context);
 }
 
-WindowContext::Handle WindowContext::MakeSharing(GLFWwindow* window)
+bool WindowContext::ShareObjectsWith(GLFWwindow* window, GLFWwindow* shareWith)
 {
+    const GLXContext share = Of(shareWith);
+    if (share == glfwGetGLXContext(shareWith))
+        return true;
     Display* display = glfwGetX11Display();
-    const GLXContext share = Of(window);
-    const int configuration = configurationOf(display, share);
-    if (configuration == 0) {
-        spdlog::error("No OpenGL context sharing the window's objects can be made here");
-        return nullptr;
-    }
-    const int wanted[] = {GLX_FBCONFIG_ID, configuration, None};
+    const int wanted[] = {GLX_FBCONFIG_ID, configurationOf(display, glfwGetGLXContext(window)), None};
     int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
+    GLXFBConfig* configs = wanted[1] != 0 ? glXChooseFBConfig(display, DefaultScreen(display), wanted, &count) : nullptr;
     const bool core = glfwGetWindowAttrib(window, GLFW_OPENGL_PROFILE) == GLFW_OPENGL_CORE_PROFILE;
     const bool forward = glfwGetWindowAttrib(window, GLFW_OPENGL_FORWARD_COMPAT) == GLFW_TRUE;
     const int attributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB,
@@ -169,9 +166,13 @@ WindowContext::Handle WindowContext::MakeSharing(GLFWwindow* window)
     }
     if (configs != nullptr)
         XFree(configs);
-    if (made == nullptr)
-        spdlog::error("The OpenGL driver refused a context sharing the window's objects");
-    return made;
+    if (made == nullptr) {
+        spdlog::error("The OpenGL driver refused a context sharing the main window's objects");
+        return false;
+    }
+    std::lock_guard lock(adoptedMutex);
+    adopted.push_back({window, made});
+    return true;
 }
 
 bool WindowContext::MakeCurrentWithoutDrawable(Handle context)

@@ -33,14 +33,16 @@ public:
     // other thread; call before the window goes.
     static void Forget(GLFWwindow* window);
 
-    // A new context that shares objects with the context `window` is drawn with,
-    // on its configuration, version and profile; for work without a framebuffer
-    // of its own (uploads on a worker). Null, logged, when none can be made.
-    static Handle MakeSharing(GLFWwindow* window);
-    // Makes a context from MakeSharing current on this thread without a drawable
-    // (null: releases this thread's); false when the driver refuses.
+    // `window` was made by the windowing library sharing the objects of
+    // `shareWith`'s own context; from now on it is drawn (through MakeCurrent, on
+    // any thread) with a context that shares the objects of the context
+    // `shareWith` is drawn with. Nothing changes where that is its own. False,
+    // logged, when no such context can be made. Main thread.
+    static bool ShareObjectsWith(GLFWwindow* window, GLFWwindow* shareWith);
+    // Makes a context current on this thread without a drawable (null: releases
+    // this thread's); false when the driver refuses.
     static bool MakeCurrentWithoutDrawable(Handle context);
-    // Destroys a context from MakeSharing, current nowhere (null: nothing).
+    // Destroys a context that is current nowhere (null: nothing).
     static void Destroy(Handle context);
 };
 

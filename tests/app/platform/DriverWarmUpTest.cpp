@@ -92,18 +92,24 @@ TEST(DriverWarmUp, MakesTheMainContextAheadAndTheWindowDrawsWithIt)
         glReadBuffer(GL_BACK);
         EXPECT_EQ(GlContext::ReadPixel(10, 10), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
 
-        // Another thread's context shares its objects, not those of the window's own.
-        const WindowContext::Handle sharing = WindowContext::MakeSharing(window);
-        ASSERT_NE(sharing, nullptr);
+        // A hidden window made sharing the main window's objects, drawn with on
+        // another thread, shares those of the readied context, not of the main
+        // window's own (as the thumbnail loader's window).
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        GLFWwindow* uploader = glfwCreateWindow(1, 1, "uploader", nullptr, window);
+        ASSERT_NE(uploader, nullptr);
+        WindowContext::MakeCurrent(window);
+        ASSERT_TRUE(WindowContext::ShareObjectsWith(uploader, window));
         GLuint uploaded = 0;
         std::thread([&] {
-            ASSERT_TRUE(WindowContext::MakeCurrentWithoutDrawable(sharing));
+            WindowContext::MakeCurrent(uploader);
             uploaded = GlContext::MakeTexture(1, 1, {0, 0, 255, 255});
             glFinish();
-            WindowContext::MakeCurrentWithoutDrawable(nullptr);
+            WindowContext::MakeCurrent(nullptr);
         }).join();
         EXPECT_TRUE(glIsTexture(uploaded));
-        WindowContext::Destroy(sharing);
+        WindowContext::Forget(uploader);
+        glfwDestroyWindow(uploader);
 
         // Put back as the windowing library would, the window's own context would
         // be current; through WindowContext it is the one the window draws with.
