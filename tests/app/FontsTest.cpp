@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <limits>
 #include <vector>
 
@@ -37,7 +42,60 @@ private:
     std::filesystem::path previous;
 };
 
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every icon name the editor's sources use, with its code point from the icons header.
+std::map<std::string, ImWchar> iconsTheSourcesName()
+{
+    const std::filesystem::path sources = std::filesystem::path(CORVANTIS_SOURCE_DIR) / "src";
+    const std::filesystem::path header = sources / "app" / "gui" / "Icons.h";
+    std::map<std::string, ImWchar> codes;
+    const std::regex definition(R"(#define (ICON_CI_[A-Z0-9_]+) "[^"]*" // U\+([0-9A-F]+))");
+    const std::string definitions = readFile(header);
+    for (std::sregex_iterator it(definitions.begin(), definitions.end(), definition), end; it != end; ++it)
+        codes[(*it)[1]] = static_cast<ImWchar>(std::stoul((*it)[2], nullptr, 16));
+    std::map<std::string, ImWchar> named;
+    const std::regex name(R"(\bICON_CI_[A-Z0-9_]+\b)");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
+        const auto extension = entry.path().extension();
+        if ((extension != ".cpp" && extension != ".h") || entry.path() == header)
+            continue;
+        const std::string text = readFile(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it)
+            named[it->str()] = codes.count(it->str()) ? codes[it->str()] : 0;
+    }
+    return named;
+}
+
 } // namespace
+
+// The interface font carries the icon glyphs the sources name, and not the rest of
+// the icon font, which would only make the baking longer.
+TEST(Fonts, EveryIconTheSourcesNameIsBakedAndNoOther)
+{
+    ImGuiHeadless gui;
+    Fonts& fonts = Fonts::Get();
+    fonts.Load(false, 1.0f);
+    buildAtlas();
+    const std::map<std::string, ImWchar> named = iconsTheSourcesName();
+    ASSERT_GT(named.size(), 10u);
+    std::set<ImWchar> codes;
+    for (const auto& [icon, code] : named) {
+        EXPECT_NE(code, 0) << icon << " is not in the icons header";
+        EXPECT_NE(fonts.font->FindGlyphNoFallback(code), nullptr) << icon << " is not baked";
+        codes.insert(code);
+    }
+    int unnamedBaked = 0;
+    for (ImWchar code = 0xEA60; code <= 0xF102; ++code)
+        unnamedBaked += !codes.count(code) && fonts.font->FindGlyphNoFallback(code) != nullptr;
+    EXPECT_EQ(unnamedBaked, 0);
+}
 
 TEST(Fonts, InterfaceFontCarriesTheIconsAndHeadingsAreBakedAtTheirSizes)
 {
