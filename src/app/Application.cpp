@@ -306,7 +306,7 @@ bool Application::CreateMainWindow()
     Corvantis::MainWindowHints::Apply(glMajor, glMinor);
 
     // A project opened from the command line is already named in the title.
-    window = glfwCreateWindow(width, height, windowTitle().c_str(), nullptr, nullptr);
+    window = Corvantis::Platform::WindowContext::MakeWindow(width, height, windowTitle().c_str(), nullptr);
     if (window == nullptr) {
         std::printf("Failed to create GLFW window\n");
         std::fflush(stdout);

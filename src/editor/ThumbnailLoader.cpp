@@ -82,11 +82,8 @@ bool ThumbnailLoader::Start(GLFWwindow* shareWith)
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, glfwGetWindowAttrib(shareWith, GLFW_CONTEXT_VERSION_MINOR));
     glfwWindowHint(GLFW_OPENGL_PROFILE, glfwGetWindowAttrib(shareWith, GLFW_OPENGL_PROFILE));
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, glfwGetWindowAttrib(shareWith, GLFW_OPENGL_FORWARD_COMPAT));
-    window = glfwCreateWindow(1, 1, "TextureLoader", nullptr, shareWith);
+    window = Platform::WindowContext::MakeWindow(1, 1, "TextureLoader", shareWith);
     glfwDefaultWindowHints();
-    // Making a window puts the windowing library's own context of the current
-    // window back, which need not be the one it is drawn with.
-    Platform::WindowContext::MakeCurrent(glfwGetCurrentContext());
     if (window == nullptr) {
         spdlog::error("The thumbnail loader's window could not be made: the project browser shows no pictures");
         return false;

@@ -104,7 +104,7 @@ bool NativeWindow::Create(bool popup)
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHintString(GLFW_X11_CLASS_NAME, className.c_str());
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, className.c_str());
-    window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
+    window = WindowContext::MakeWindow(width, height, title.c_str(), nullptr);
     glfwDefaultWindowHints();
     if (window == nullptr)
         return false;

@@ -117,6 +117,13 @@ void WindowContext::MakeCurrent(GLFWwindow* window)
     }
 }
 
+GLFWwindow* WindowContext::MakeWindow(int width, int height, const char* title, GLFWwindow* share)
+{
+    GLFWwindow* made = glfwCreateWindow(width, height, title, nullptr, share);
+    MakeCurrent(glfwGetCurrentContext());
+    return made;
+}
+
 void WindowContext::Forget(GLFWwindow* window)
 {
     GLXContext context = nullptr;

@@ -29,6 +29,11 @@ public:
     // As glfwMakeContextCurrent (null: none current on this thread), reaching the
     // adopted context where the window has one.
     static void MakeCurrent(GLFWwindow* window);
+    // As glfwCreateWindow (with the hints set), which makes the new window's own
+    // context current for a moment and then the windowing library's own context
+    // of the window current before; this puts back the one that window is drawn
+    // with. Every window of the editor is made through here. Main thread.
+    static GLFWwindow* MakeWindow(int width, int height, const char* title, GLFWwindow* share);
     // Destroys the window's adopted context, if any, which must be current on no
     // other thread; call before the window goes.
     static void Forget(GLFWwindow* window);
