@@ -28,12 +28,23 @@ struct Adopted {
 std::mutex adoptedMutex;
 std::vector<Adopted> adopted;
 
+// The window's entry; adoptedMutex held.
+std::vector<Adopted>::iterator entryOf(GLFWwindow* window)
+{
+    return std::find_if(adopted.begin(), adopted.end(), [window](const Adopted& entry) { return entry.window == window; });
+}
+
 GLXContext adoptedOf(GLFWwindow* window)
 {
     std::lock_guard lock(adoptedMutex);
-    const auto found =
-        std::find_if(adopted.begin(), adopted.end(), [window](const Adopted& entry) { return entry.window == window; });
+    const auto found = entryOf(window);
     return found != adopted.end() ? found->context : nullptr;
+}
+
+void remember(GLFWwindow* window, GLXContext context)
+{
+    std::lock_guard lock(adoptedMutex);
+    adopted.push_back({window, context});
 }
 
 int configurationOf(Display* display, GLXContext context)
@@ -94,8 +105,7 @@ bool WindowContext::Adopt(GLFWwindow* window, Handle context)
         glfwMakeContextCurrent(window);
         return false;
     }
-    std::lock_guard lock(adoptedMutex);
-    adopted.push_back({window, context});
+    remember(window, context);
     return true;
 }
 
@@ -129,8 +139,7 @@ void WindowContext::Forget(GLFWwindow* window)
     GLXContext context = nullptr;
     {
         std::lock_guard lock(adoptedMutex);
-        const auto found = std::find_if(adopted.begin(), adopted.end(),
-                                        [window](const Adopted& entry) { return entry.window == window; });
+        const auto found = entryOf(window);
         if (found == adopted.end())
             return;
         context = found->context;
@@ -177,8 +186,7 @@ bool WindowContext::ShareObjectsWith(GLFWwindow* window, GLFWwindow* shareWith)
         spdlog::error("The OpenGL driver refused a context sharing the main window's objects");
         return false;
     }
-    std::lock_guard lock(adoptedMutex);
-    adopted.push_back({window, made});
+    remember(window, made);
     return true;
 }
 
