@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Fonts.h"
+#include "app/FrameScheduler.h"
 #include "app/Gettext.h"
 #include "app/GuiLogSink.h"
 #include "app/Logging.h"
@@ -11,6 +12,7 @@
 #include "app/WindowPlacement.h"
 #include "app/config/EngineConfig.h"
 #include "app/config/Recents.h"
+#include "app/gui/GuiSettling.h"
 #include "app/gui/dock/DockBuilder.h"
 #include "app/gui/dock/DockHost.h"
 #include "app/gui/gizmo/Manipulator.h"
@@ -340,17 +342,36 @@ bool Application::CreateMainWindow()
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
 
-    if (Corvantis::Platform::SoftwareRenderer::IsInUse() && Corvantis::Platform::RegionPresenter::IsAvailable()) {
+    if (Corvantis::Platform::SoftwareRenderer::IsInUse() && Corvantis::Platform::RegionPresenter::IsAvailable())
         partialUi = std::make_unique<Corvantis::Graphics::PartialUiRenderer>();
-        // Uncovered parts of the window are drawn and presented again whole.
-        glfwSetWindowRefreshCallback(window, [](GLFWwindow*) {
-            if (Application::Get().partialUi)
-                Application::Get().partialUi->Forget();
-        });
-    }
+    watchWindowEvents();
+    // Workers that hand the main thread something to show wake its wait.
+    Corvantis::FrameScheduler::Get().SetWaker(glfwPostEmptyEvent);
     gameView = std::make_unique<GameView>();
     editView = std::make_unique<EditView>();
     return true;
+}
+
+void Application::watchWindowEvents()
+{
+    static constexpr auto note = [] { Corvantis::FrameScheduler::Get().NoteInput(); };
+    // Uncovered parts of the window are drawn again, and presented whole where the
+    // interface is drawn in parts.
+    glfwSetWindowRefreshCallback(window, [](GLFWwindow*) {
+        if (Application::Get().partialUi)
+            Application::Get().partialUi->Forget();
+        Corvantis::FrameScheduler::Get().NoteInput();
+    });
+    glfwSetWindowSizeCallback(window, [](GLFWwindow*, int, int) { note(); });
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow*, int, int) { note(); });
+    glfwSetWindowIconifyCallback(window, [](GLFWwindow*, int) { note(); });
+    glfwSetWindowMaximizeCallback(window, [](GLFWwindow*, int) { note(); });
+    glfwSetWindowContentScaleCallback(window, [](GLFWwindow*, float, float) { note(); });
+    // The GUI library's backend puts its own in place of these three, and passes
+    // every event on to them.
+    glfwSetWindowFocusCallback(window, [](GLFWwindow*, int) { note(); });
+    glfwSetCursorEnterCallback(window, [](GLFWwindow*, int) { note(); });
+    glfwSetCharCallback(window, [](GLFWwindow*, unsigned int) { note(); });
 }
 
 void Application::HoldDriverWarmUp(std::unique_ptr<Corvantis::Platform::DriverWarmUp> warmUp)
@@ -425,6 +446,7 @@ void Application::DestroyMainWindow()
 {
     if (window == nullptr)
         return;
+    Corvantis::FrameScheduler::Get().SetWaker({});
     editView.reset();
     gameView.reset();
     // The thumbnail loader's threads stop before the context they share goes.
@@ -507,6 +529,8 @@ void Application::InitUI()
     // A new context with its own font texture: nothing kept from the last one holds.
     if (partialUi)
         partialUi->Forget();
+    // A new interface lays itself out over its first frames.
+    Corvantis::FrameScheduler::Get().NoteInput();
 }
 
 void Application::seedStyleFile()
@@ -581,7 +605,15 @@ void Application::SettleSingleStep(PlayState& state, bool& latch)
 
 void Application::DrawFrame()
 {
-    timing.Update(glfwGetTime(), playState == Playing);
+    const double now = glfwGetTime();
+    Corvantis::FrameScheduler& scheduler = Corvantis::FrameScheduler::Get();
+    scheduler.BeginFrame(now);
+    if (std::exchange(resumingFromWait, false))
+        timing.ResumeAfterIdle(now, framePacer.Period(), playState == Playing);
+    timing.Update(now, playState == Playing);
+    // The autosave notice is due when the countdown runs out.
+    if (timing.autosaveEnabled && playState != Playing)
+        scheduler.RequestFrameIn(timing.autosaveRemaining);
     physics.Step();
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -596,6 +628,7 @@ void Application::DrawFrame()
     SettleSingleStep(playState, stepLatch);
 
     ImGui::Render();
+    Corvantis::GUI::GuiSettling::RequestFrames(scheduler);
     // Cleared only now, after the views have drawn into their framebuffer: a clear
     // still pending would have to be carried out when they switch targets.
     const auto clear = DecodeBackgroundColor(Corvantis::EngineConfig::GetData().appearance.backgroundColor);
@@ -627,6 +660,39 @@ void Application::RunFrame()
     }
     firstFrame = false;
     paceFrame();
+}
+
+bool Application::drawsContinuously() const
+{
+    return playState == Playing || playState == SingleStep || stepLatch || input->IsAnyDown();
+}
+
+bool Application::IsFrameDue()
+{
+    return drawsContinuously() || Corvantis::FrameScheduler::Get().FrameDue(glfwGetTime());
+}
+
+bool Application::WaitForFrame()
+{
+    // Waits longer than this end anyway, so that a stop signal delivered to
+    // another thread than this one (which would end the wait at once) is seen.
+    constexpr double LongestWait = 1.0;
+    Corvantis::FrameScheduler& scheduler = Corvantis::FrameScheduler::Get();
+    for (;;) {
+        ShutdownSignals::CloseWindowIfRequested(window);
+        if (restartRequested || glfwWindowShouldClose(window) == GLFW_TRUE)
+            return false;
+        if (IsFrameDue())
+            return true;
+        const double now = glfwGetTime();
+        const auto next = scheduler.NextDeadline();
+        const double timeout = next ? std::clamp(*next - now, 0.0, LongestWait) : LongestWait;
+        if (!scheduler.BeginWait())
+            continue;
+        glfwWaitEventsTimeout(timeout);
+        scheduler.EndWait();
+        resumingFromWait = true;
+    }
 }
 
 void Application::present()

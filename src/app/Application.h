@@ -138,6 +138,16 @@ public:
 
     // One frame of the editor: DrawFrame, then the buffer swap.
     void RunFrame();
+    // Returns once the next frame is due (Corvantis::FrameScheduler: an input, a
+    // request, a timed request or a check that found a change), waiting for the
+    // windowing library's events meanwhile, so that an editor whose screen does
+    // not change draws and presents nothing. A frame is always due while the scene
+    // plays or steps and while a key or mouse button is held (what moves by the
+    // frame time, and the GUI library's repeats). False, without waiting, when the
+    // window was asked to close (also by a stop signal) or the interface to restart.
+    bool WaitForFrame();
+    // Whether a frame is due now, as WaitForFrame decides it, without waiting.
+    bool IsFrameDue();
     // All of a frame but presenting it: timing, physics, the whole interface drawn
     // and rendered, events polled.
     void DrawFrame();
@@ -263,6 +273,12 @@ private:
     void paceFrame();
     // The program title, and the open project's name after it.
     std::string windowTitle() const;
+    // Frames follow one another, whatever the scheduler says: the scene plays or
+    // steps, or a key or mouse button is held.
+    bool drawsContinuously() const;
+    // Every event of the main window that can change what it shows asks for the
+    // frames that show it.
+    void watchWindowEvents();
 
     // Takes the context the driver warm-up readied for the window, if the window
     // can be drawn with it, and releases the warm-up.
@@ -274,6 +290,8 @@ private:
 
     // Set by RunFrame around the drawing of the first frame.
     bool drawingFirstFrame = false;
+    // WaitForFrame waited for events since the last frame.
+    bool resumingFromWait = false;
     std::unique_ptr<Corvantis::Platform::DriverWarmUp> driverWarmUp;
     // When paceFrame last asked the monitor's refresh rate (the window may move to
     // another monitor).

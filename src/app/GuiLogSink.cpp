@@ -1,5 +1,7 @@
 #include "app/GuiLogSink.h"
 
+#include "app/FrameScheduler.h"
+
 #include <algorithm>
 
 GuiLogSink::GuiLogSink(std::size_t capacity) : capacity(capacity == 0 ? 1 : capacity) {}
@@ -17,6 +19,8 @@ void GuiLogSink::sink_it_(const spdlog::details::log_msg& message)
     }
     records.push_back({static_cast<int>(message.level), dropped + text.size(), formatted.size()});
     text.insert(text.end(), formatted.begin(), formatted.end());
+    // The log window shows it in the next frame.
+    Corvantis::FrameScheduler::Get().RequestFrame();
 }
 
 void GuiLogSink::dropEvicted()

@@ -1,7 +1,10 @@
 #include "app/Input.h"
 
+#include "app/FrameScheduler.h"
+
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -61,6 +64,12 @@ bool Input::IsMouseButtonReleased(int button) const
     return isButton(button) && buttons[button] == 0 && previousButtons[button] != 0;
 }
 
+bool Input::IsAnyDown() const
+{
+    const auto down = [](std::uint8_t state) { return state != 0; };
+    return std::any_of(keys.begin(), keys.end(), down) || std::any_of(buttons.begin(), buttons.end(), down);
+}
+
 // Repeats leave the state as it is: the key is already down.
 void Input::applyAction(std::uint8_t& state, int action)
 {
@@ -72,18 +81,21 @@ void Input::applyAction(std::uint8_t& state, int action)
 
 void Input::KeyCallback(GLFWwindow*, int key, int, int action, int)
 {
+    Corvantis::FrameScheduler::Get().NoteInput();
     if (isKey(key))
         applyAction(Get().keys[key], action);
 }
 
 void Input::MouseButtonCallback(GLFWwindow*, int button, int action, int)
 {
+    Corvantis::FrameScheduler::Get().NoteInput();
     if (isButton(button))
         applyAction(Get().buttons[button], action);
 }
 
 void Input::CursorPosCallback(GLFWwindow*, double x, double y)
 {
+    Corvantis::FrameScheduler::Get().NoteInput();
     Input& input = Get();
     input.cursorX = x;
     input.cursorY = y;
@@ -91,6 +103,7 @@ void Input::CursorPosCallback(GLFWwindow*, double x, double y)
 
 void Input::ScrollCallback(GLFWwindow*, double xOffset, double yOffset)
 {
+    Corvantis::FrameScheduler::Get().NoteInput();
     Input& input = Get();
     input.scrollX += xOffset;
     input.scrollY += yOffset;

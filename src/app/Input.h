@@ -37,6 +37,8 @@ public:
     bool IsMouseButtonDown(int button) const;
     bool IsMouseButtonPressed(int button) const;
     bool IsMouseButtonReleased(int button) const;
+    // Some key or mouse button is down now.
+    bool IsAnyDown() const;
 
     double GetMouseX() const { return cursorX; }
     double GetMouseY() const { return cursorY; }
@@ -45,7 +47,8 @@ public:
     double GetScrollX() const { return scrollX; }
     double GetScrollY() const { return scrollY; }
 
-    // The callbacks AttachWindow installs; they update the one Input.
+    // The callbacks AttachWindow installs; they update the one Input, and each
+    // event asks the frame scheduler for the frames that show what it changed.
     static void KeyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
     static void MouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
     static void CursorPosCallback(GLFWwindow* window, double x, double y);

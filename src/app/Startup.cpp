@@ -126,7 +126,8 @@ void Startup::runMainLoop(Application& application)
     GLFWwindow* window = application.GetWindow();
     while (glfwWindowShouldClose(window) == GLFW_FALSE) {
         application.InitUI();
-        while (!application.IsRestartRequested() && glfwWindowShouldClose(window) == GLFW_FALSE)
+        // A frame only when the screen would change; otherwise the loop waits.
+        while (application.WaitForFrame())
             application.RunFrame();
         application.ShutdownUI();
     }

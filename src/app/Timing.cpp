@@ -12,10 +12,23 @@ void Timing::Update(double now, bool playing)
         UpdateAutosave();
 }
 
-void Timing::UpdateAutosave()
+void Timing::UpdateAutosave() { advanceAutosave(deltaTime); }
+
+void Timing::ResumeAfterIdle(double now, double frameSeconds, bool playing)
 {
-    autosaveRemaining -= static_cast<float>(deltaTime);
-    autosaveElapsed += static_cast<float>(deltaTime);
+    const double resumeFrom = now - frameSeconds;
+    const double idle = resumeFrom - lastTime;
+    if (idle <= 0.0)
+        return;
+    lastTime = resumeFrom;
+    if (autosaveEnabled && !playing)
+        advanceAutosave(idle);
+}
+
+void Timing::advanceAutosave(double seconds)
+{
+    autosaveRemaining -= static_cast<float>(seconds);
+    autosaveElapsed += static_cast<float>(seconds);
     if (autosaveElapsed >= autosaveInterval) {
         if (onAutosave)
             onAutosave();

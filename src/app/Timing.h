@@ -23,9 +23,18 @@ public:
     // (the countdown stands still then).
     void Update(double now, bool playing);
     void UpdateAutosave();
+    // The loop drew nothing from the last frame until `now` (it waited for events):
+    // the countdown takes the time waited, but the next frame does not count it, so
+    // that what moves by the frame time (the camera, an animation preview) does not
+    // jump once drawing resumes. The next frame counts as `frameSeconds` (a refresh
+    // period) instead.
+    void ResumeAfterIdle(double now, double frameSeconds, bool playing);
 
     int GetFPS() const { return fps; }
     float GetFrameTimeMs() const { return frameTimeMs; }
     double GetDeltaTime() const { return deltaTime; }
     float GetFixedStep() const { return fixedStep; }
+
+private:
+    void advanceAutosave(double seconds);
 };

@@ -1,6 +1,7 @@
 #include "editor/Animation.h"
 
 #include "app/Application.h"
+#include "app/FrameScheduler.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/nodes/Context.h"
@@ -314,6 +315,9 @@ void Animation::drawPlaybackBar(float dt)
     }
     if (playing)
         AdvancePlayback(playbackTime, playing, dt, currentSequence->duration, currentSequence->loop);
+    // The preview moves on in every frame while it plays.
+    if (playing)
+        Corvantis::FrameScheduler::Get().RequestFrame();
     ImGui::SameLine();
     ImGui::Text("Playback Time: %.2f / %.2f", playbackTime, currentSequence->duration);
 }

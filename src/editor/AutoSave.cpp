@@ -1,6 +1,7 @@
 #include "editor/AutoSave.h"
 
 #include "app/Application.h"
+#include "app/FrameScheduler.h"
 #include "app/UIHooks.h"
 #include "editor/EditorUI.h"
 #include "scene/SceneSerializer.h"
@@ -85,10 +86,14 @@ bool AutoSave::IsWithinTime(std::int64_t stampNanoseconds, std::int64_t nowNanos
 void AutoSave::Draw()
 {
     const AutosaveStatus& status = Application::Get().lastAutosave;
-    if (!IsWithinTime(status.time, steadyNanoseconds())) {
+    const std::int64_t now = steadyNanoseconds();
+    if (!IsWithinTime(status.time, now)) {
         open = false;
         return;
     }
+    // A frame just after the notice's time is up takes it away.
+    const std::int64_t left = status.time + VisibleNanoseconds - now;
+    Corvantis::FrameScheduler::Get().RequestFrameIn(static_cast<double>(left + 1) * 1e-9);
     const ImVec2 size(235.0f, 32.0f);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x - size.x - 10.0f,

@@ -1,6 +1,7 @@
 #include "editor/Hierarchy.h"
 
 #include "app/Application.h"
+#include "app/FrameScheduler.h"
 #include "app/gui/DragPayload.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Window.h"
@@ -127,11 +128,13 @@ void Hierarchy::drawTree()
             for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
                 const auto index = static_cast<std::size_t>(i);
                 // A row whose entity has moved since is left blank; the rows are
-                // built again for the next frame.
-                if (const auto entity = rows.Resolve(index))
+                // built again for the next frame, which is drawn at once.
+                if (const auto entity = rows.Resolve(index)) {
                     drawRow(rows[index], entity);
-                else
+                } else {
                     ImGui::Dummy(ImVec2(0.0f, ImGui::GetFontSize()));
+                    Corvantis::FrameScheduler::Get().RequestFrame();
+                }
             }
         }
         scrollWhileDragging();

@@ -57,21 +57,25 @@ void Log::drawRecords()
             }
         }
         clipper.End();
-        followNewest();
+        followNewest(sink ? sink->GetCount() : 0);
     }
     ImGui::EndChild();
 }
 
-void Log::followNewest()
+void Log::followNewest(std::size_t lines)
 {
     const float scrollY = ImGui::GetScrollY();
     // Only the user moves the view up (a taller window clamps it to the end, not
     // above it), so that, and not our own pending scroll, switches following off.
     if (autoScroll && scrollY < lastScrollY && scrollY < ImGui::GetScrollMaxY())
         autoScroll = false;
-    if (autoScroll)
+    // A scroll only when the end moved or the view is not there: a scroll asked for
+    // makes the next frame due, so one asked for in every frame would keep an idle
+    // editor drawing.
+    if (autoScroll && (lines != lastLines || scrollY < ImGui::GetScrollMaxY()))
         ImGui::SetScrollHereY(1.0f);
     lastScrollY = scrollY;
+    lastLines = lines;
 }
 
 void Log::drawOptions()

@@ -3,6 +3,7 @@
 #include "app/gui/Icons.h"
 #include "app/gui/Window.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace Corvantis::GUI {
@@ -27,10 +28,12 @@ public:
 
 private:
     void drawRecords();
-    void followNewest();
+    // Keeps the newest line in view while following; `lines` is the count shown.
+    void followNewest(std::size_t lines);
     void drawOptions();
 
     float lastScrollY = 0.0f;
+    std::size_t lastLines = 0;
 };
 
 } // namespace Corvantis::GUI

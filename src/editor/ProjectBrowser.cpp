@@ -1,6 +1,7 @@
 #include "editor/ProjectBrowser.h"
 
 #include "app/Application.h"
+#include "app/FrameScheduler.h"
 #include "app/config/EngineConfig.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
@@ -163,6 +164,14 @@ void ProjectBrowser::reloadIfNeeded()
         nextChangeCheck = now + ChangeCheckSeconds;
         reload = location.Stamps() != folderStamps;
     }
+    // While no frame is drawn the folder is still looked at, and a change draws one
+    // that lists it again.
+    FrameScheduler::Get().CheckEvery(ChangeCheckSeconds, [this] {
+        if (Location().Stamps() == folderStamps)
+            return false;
+        nextChangeCheck = 0.0;
+        return true;
+    });
     if (!reload)
         return;
     // Stamps first: whatever changes while the folder is read shows up again.

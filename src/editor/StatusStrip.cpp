@@ -1,12 +1,14 @@
 #include "editor/StatusStrip.h"
 
 #include "app/Application.h"
+#include "app/FrameScheduler.h"
 #include "app/gui/Icons.h"
 #include "editor/Workspaces.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvantis::GUI {
@@ -62,8 +64,21 @@ std::vector<StatusStrip::TooltipLine> StatusStrip::TooltipLines()
     return lines;
 }
 
+double StatusStrip::UntilCountdownChanges(float remainingSeconds)
+{
+    // The countdown shows whole seconds: it changes when the remaining time falls
+    // below the next whole second, and a frame just after that shows it.
+    constexpr double PastTheChange = 0.001;
+    const double remaining = std::max(static_cast<double>(remainingSeconds), 0.0);
+    const double fraction = remaining - std::floor(remaining);
+    return (fraction > 0.0 ? fraction : 1.0) + PastTheChange;
+}
+
 void StatusStrip::drawAutosaveTooltip()
 {
+    // The countdown in it runs only while the scene is not played, which draws
+    // every frame anyway.
+    Corvantis::FrameScheduler::Get().RequestFrameIn(UntilCountdownChanges(Application::Get().timing.autosaveRemaining));
     ImGui::BeginTooltip();
     for (const TooltipLine& line : TooltipLines()) {
         if (line.problem)

@@ -23,6 +23,8 @@ public:
     static std::string FrameRateText(int framesPerSecond, float frameTimeMs);
     // "Autosaving in: M:SS" for the seconds left until the next autosave.
     static std::string FormatCountdown(float remainingSeconds);
+    // Seconds until that text changes, a little past the change.
+    static double UntilCountdownChanges(float remainingSeconds);
 
     // A line of the autosave icon's tooltip; a problem is shown in red.
     struct TooltipLine {

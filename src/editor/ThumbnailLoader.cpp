@@ -1,5 +1,6 @@
 #include "editor/ThumbnailLoader.h"
 
+#include "app/FrameScheduler.h"
 #include "app/platform/WindowContext.h"
 
 #include <GLFW/glfw3.h>
@@ -349,8 +350,11 @@ void ThumbnailLoader::loadIcons()
             spdlog::warn("The project browser's icon {} could not be read", paths[i]);
     }
     glFinish();
-    std::lock_guard lock(mutex);
-    deliveredIcons = std::make_pair(icons[0], icons[1]);
+    {
+        std::lock_guard lock(mutex);
+        deliveredIcons = std::make_pair(icons[0], icons[1]);
+    }
+    FrameScheduler::Get().RequestFrame();
 }
 
 void ThumbnailLoader::upload(std::unique_lock<std::mutex>& lock)
@@ -389,6 +393,8 @@ void ThumbnailLoader::upload(std::unique_lock<std::mutex>& lock)
         deliveries.push_back(std::move(delivery));
     }
     idle.notify_all();
+    // The browser shows them in the next frame.
+    FrameScheduler::Get().RequestFrame();
 }
 
 ThumbnailLoader::Picture ThumbnailLoader::uploadPicture(const Graphics::MipChain& image)

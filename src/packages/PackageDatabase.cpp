@@ -1,6 +1,7 @@
 #include "packages/PackageDatabase.h"
 
 #include "app/DocumentWriter.h"
+#include "app/FrameScheduler.h"
 #include "app/JsonReader.h"
 #include "app/Paths.h"
 #include "app/git/GitHandle.h"
@@ -151,6 +152,7 @@ void PackageDatabase::runRefresh(const std::vector<Repository>& repositories)
         statusText.clear();
     }
     busy.exchange(false);
+    FrameScheduler::Get().RequestFrame();
 }
 
 void PackageDatabase::refreshRepository(const Repository& repository)
@@ -176,6 +178,7 @@ bool PackageDatabase::cloneRepository(const Repository& repository)
         std::lock_guard lock(databaseMutex);
         cloning = true;
     }
+    FrameScheduler::Get().RequestFrame();
     spdlog::info("Cloning {} from {}", forLog(repository.name), forLog(repository.gitUrl));
     if (repository.depth != 0)
         spdlog::debug("History depth {} of {} is ignored: this git library clones the whole history", repository.depth,
@@ -338,8 +341,11 @@ bool PackageDatabase::buildIndex(const std::string& name)
     else
         spdlog::error("The index of {} could not be written; its packages are listed all the same", forLog(name));
 
-    std::lock_guard lock(databaseMutex);
-    packageList = index.List();
+    {
+        std::lock_guard lock(databaseMutex);
+        packageList = index.List();
+    }
+    FrameScheduler::Get().RequestFrame();
     return written;
 }
 
@@ -379,8 +385,14 @@ PackageDatabase::Status PackageDatabase::GetStatus() const
 
 void PackageDatabase::setStatusText(const char* text)
 {
-    std::lock_guard lock(databaseMutex);
-    statusText = text;
+    {
+        std::lock_guard lock(databaseMutex);
+        if (statusText == text)
+            return;
+        statusText = text;
+    }
+    // The package manager window shows the worker's progress.
+    FrameScheduler::Get().RequestFrame();
 }
 
 void PackageDatabase::onCheckoutProgress(const char*, std::size_t completed, std::size_t total, void* payload)

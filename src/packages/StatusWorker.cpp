@@ -1,5 +1,7 @@
 #include "packages/StatusWorker.h"
 
+#include "app/FrameScheduler.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -68,7 +70,14 @@ void StatusWorker::finish(std::shared_ptr<const Result> result, Clock::duration 
 {
     lastRoot = result->root;
     nextDue = Clock::now() + std::max<Clock::duration>(RescanDelay, took * 10);
-    latest = std::move(result);
+    // The same status again is nothing new: the window keeps what it shows, and no
+    // frame is drawn for it.
+    const bool same =
+        latest && latest->root == result->root && latest->ok == result->ok && latest->paths == result->paths;
+    if (!same) {
+        latest = std::move(result);
+        FrameScheduler::Get().RequestFrame();
+    }
     running = false;
     idle.notify_all();
 }

@@ -36,7 +36,9 @@ public:
     void Poll(const std::filesystem::path& root);
 
     // The newest finished scan, or null before the first. A new result is a new
-    // object, so comparing pointers tells whether anything arrived.
+    // object, so comparing pointers tells whether anything arrived; a scan that
+    // found the same status as the last keeps the last object, and one that found
+    // another asks the frame scheduler for a frame that shows it.
     std::shared_ptr<const Result> Latest() const;
 
     // Blocks until no scan is waiting or running.

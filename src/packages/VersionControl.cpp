@@ -1,6 +1,7 @@
 #include "packages/VersionControl.h"
 
 #include "app/Application.h"
+#include "app/FrameScheduler.h"
 #include "app/git/GitLibrary.h"
 #include "scene/project/Project.h"
 
@@ -92,6 +93,13 @@ void VersionControl::refreshStatus(const Corvantis::Project::Project& project)
         repositoryRoot = root;
     }
     statusWorker.Poll(root);
+    // While no frame is drawn the working copy is still scanned; a scan that finds
+    // another status than the last draws a frame (see StatusWorker).
+    FrameScheduler::Get().CheckEvery(std::chrono::duration<double>(Git::StatusWorker::RescanDelay).count(),
+                                     [this, root] {
+                                         statusWorker.Poll(root);
+                                         return false;
+                                     });
     takeLatestStatus();
 }
 

@@ -41,3 +41,31 @@ TEST(Timing, CountdownStandsStillWhilePlayingAndRestartsAfterNotice)
     EXPECT_FLOAT_EQ(timing.autosaveRemaining, 900.0f);
     EXPECT_FLOAT_EQ(timing.autosaveElapsed, 0.0f);
 }
+
+// After the loop waited for events, the next frame takes a refresh period rather
+// than the wait, while the countdown counts the wait too.
+TEST(Timing, AFrameAfterAnIdleWaitCountsOnePeriodAndTheCountdownTheWholeTime)
+{
+    Timing timing;
+    int notices = 0;
+    timing.onAutosave = [&] { ++notices; };
+    timing.Update(10.0, false);
+    timing.ResumeAfterIdle(610.0, 0.02, false);
+    timing.Update(610.0, false);
+    EXPECT_NEAR(timing.GetDeltaTime(), 0.02, 1e-9);
+    EXPECT_EQ(timing.GetFPS(), 50);
+    EXPECT_NEAR(timing.autosaveRemaining, 290.0f, 1e-3f);
+
+    // While playing the countdown stands still, waited or not.
+    timing.ResumeAfterIdle(700.0, 0.02, true);
+    timing.Update(700.0, true);
+    EXPECT_NEAR(timing.autosaveRemaining, 290.0f, 1e-3f);
+
+    // A wait past the interval gives the notice once.
+    timing.ResumeAfterIdle(1100.0, 0.02, false);
+    EXPECT_EQ(notices, 1);
+    // A wait shorter than a period changes nothing.
+    const double last = timing.lastTime;
+    timing.ResumeAfterIdle(last + 0.01, 0.02, false);
+    EXPECT_DOUBLE_EQ(timing.lastTime, last);
+}

@@ -23,6 +23,21 @@ TEST(StatusStrip, CountdownShowsMinutesAndSeconds)
     EXPECT_EQ(StatusStrip::FrameRateText(59, 16.949f), "FPS: 59 | (16.95 ms)");
 }
 
+// The tooltip's countdown is drawn again just after its text changes, and not
+// before: a frame asked for a little earlier would still show the same text.
+TEST(StatusStrip, CountdownIsDueAgainJustAfterItsTextChanges)
+{
+    for (const float remaining : {899.7f, 900.0f, 60.0f, 59.25f, 0.4f, 1.0f}) {
+        const double wait = StatusStrip::UntilCountdownChanges(remaining);
+        EXPECT_GT(wait, 0.0) << remaining;
+        EXPECT_LE(wait, 1.01) << remaining;
+        const auto at = [remaining](double later) { return static_cast<float>(remaining - later); };
+        if (remaining > 1.0f)
+            EXPECT_NE(StatusStrip::FormatCountdown(at(wait)), StatusStrip::FormatCountdown(remaining)) << remaining;
+        EXPECT_EQ(StatusStrip::FormatCountdown(at(wait - 0.005)), StatusStrip::FormatCountdown(remaining)) << remaining;
+    }
+}
+
 TEST(StatusStrip, AStarMarksTheLayoutOfThePresentMonitors)
 {
     const std::pair<const char*, const char*> cases[] = {{"Default.ini", "Default"},

@@ -1,11 +1,16 @@
 #include "support/PresentedFrames.h"
 
+#include "support/ImagePixels.h"
+
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
-PresentedFrames::PresentedFrames(const std::string& displayName, unsigned long window)
-    : display(XOpenDisplay(displayName.c_str()))
+using Clock = std::chrono::steady_clock;
+
+PresentedFrames::PresentedFrames(const std::string& displayName, unsigned long watched)
+    : display(XOpenDisplay(displayName.c_str())), window(watched)
 {
     int errorBase = 0;
     if (display == nullptr || !XDamageQueryExtension(display, &eventBase, &errorBase))
@@ -22,11 +27,8 @@ PresentedFrames::~PresentedFrames()
         XCloseDisplay(display);
 }
 
-int PresentedFrames::CountFor(std::chrono::milliseconds duration)
+void PresentedFrames::Reset()
 {
-    if (!Ok())
-        return 0;
-    using Clock = std::chrono::steady_clock;
     // What was damaged before now is not a frame of the count.
     XDamageSubtract(display, damage, 0, 0);
     XSync(display, False);
@@ -34,8 +36,10 @@ int PresentedFrames::CountFor(std::chrono::milliseconds duration)
         XEvent event;
         XNextEvent(display, &event);
     }
-    int frames = 0;
-    const auto deadline = Clock::now() + duration;
+}
+
+bool PresentedFrames::nextFrame(Clock::time_point deadline)
+{
     while (Clock::now() < deadline) {
         if (XPending(display) == 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -47,9 +51,64 @@ int PresentedFrames::CountFor(std::chrono::milliseconds duration)
         XNextEvent(display, &event);
         if (event.type != eventBase + XDamageNotify)
             continue;
-        ++frames;
         XDamageSubtract(display, damage, 0, 0);
         XFlush(display);
+        return true;
     }
+    return false;
+}
+
+int PresentedFrames::CountFor(std::chrono::milliseconds duration)
+{
+    if (!Ok())
+        return 0;
+    Reset();
+    int frames = 0;
+    const auto deadline = Clock::now() + duration;
+    while (nextFrame(deadline))
+        ++frames;
     return frames;
+}
+
+int PresentedFrames::WaitFor(int frames, std::chrono::milliseconds timeout)
+{
+    if (!Ok())
+        return 0;
+    int counted = 0;
+    const auto deadline = Clock::now() + timeout;
+    while (counted < frames && nextFrame(deadline))
+        ++counted;
+    return counted;
+}
+
+bool PresentedFrames::WaitForPicture(const std::function<bool(const Picture&)>& shows,
+                                     std::chrono::milliseconds timeout)
+{
+    if (!Ok())
+        return false;
+    // Damage from here on is looked at: nothing presented after the first look is missed.
+    Reset();
+    const auto deadline = Clock::now() + timeout;
+    do {
+        if (shows(capture()))
+            return true;
+    } while (nextFrame(deadline));
+    return false;
+}
+
+PresentedFrames::Picture PresentedFrames::capture() const
+{
+    Picture picture;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return picture;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return picture;
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    picture.pixels = RgbPixels(image);
+    XDestroyImage(image);
+    return picture;
 }

@@ -1,17 +1,30 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
 // Counts the frames a window presents, as the X server sees them: every buffer
-// swap puts a new image into the window, which the server reports as damage. The
-// damage is taken back as soon as it is reported, so each swap counts once (swaps
-// closer together than the count can follow, a fraction of a millisecond, count
-// as one). Needs the DAMAGE extension, which Xvfb has.
+// swap (or every part of the window presented) puts a new image into the window,
+// which the server reports as damage. The damage is taken back as soon as it is
+// reported, so each swap counts once (swaps closer together than the count can
+// follow, a fraction of a millisecond, count as one). Needs the DAMAGE extension,
+// which Xvfb has. Uses a display connection of its own, so it may run on another
+// thread than the program that draws the window.
 class PresentedFrames {
 public:
+    // The window's pixels as the server holds them: RGB, rows from the top.
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<std::array<std::uint8_t, 3>> pixels;
+    };
+
     // Watches the window (an X window id) on the named display.
     PresentedFrames(const std::string& displayName, unsigned long window);
     ~PresentedFrames();
@@ -21,11 +34,25 @@ public:
     // False when the display or its DAMAGE extension is not there.
     bool Ok() const { return damage != 0; }
 
+    // What was presented until now is not counted by WaitFor.
+    void Reset();
     // Counts the frames presented from now until `duration` has passed.
     int CountFor(std::chrono::milliseconds duration);
+    // Waits until `frames` frames have been presented since the last Reset (or
+    // since this was made, or the last count), or the timeout has passed; returns
+    // the frames counted.
+    int WaitFor(int frames, std::chrono::milliseconds timeout);
+    // Waits until the window shows a picture that `shows` accepts: looked at now,
+    // then after every frame presented. False when the timeout passed first.
+    bool WaitForPicture(const std::function<bool(const Picture&)>& shows, std::chrono::milliseconds timeout);
 
 private:
+    // Waits for the next frame until the deadline; false when none came.
+    bool nextFrame(std::chrono::steady_clock::time_point deadline);
+    Picture capture() const;
+
     _XDisplay* display = nullptr;
+    unsigned long window = 0;
     int eventBase = 0;
     unsigned long damage = 0;
 };

@@ -1,6 +1,7 @@
 #include "support/PrivateDisplay.h"
 
 #include "app/platform/HelperProgram.h"
+#include "support/ImagePixels.h"
 #include "support/WaitUntil.h"
 
 #include <X11/Xatom.h>
@@ -60,16 +61,6 @@ std::optional<Window> findViewable(Display* display, Window parent, const std::s
     if (children != nullptr)
         XFree(children);
     return found;
-}
-
-std::uint8_t channel(unsigned long pixel, unsigned long mask)
-{
-    int shift = 0;
-    while (mask != 0 && (mask & 1ul) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return static_cast<std::uint8_t>((pixel >> shift) & mask);
 }
 } // namespace
 
@@ -212,14 +203,7 @@ std::vector<std::array<std::uint8_t, 3>> PrivateDisplay::Capture(int x, int y, i
                               static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return pixels;
-    pixels.reserve(static_cast<std::size_t>(width) * height);
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const unsigned long pixel = XGetPixel(image, column, row);
-            pixels.push_back(
-                {channel(pixel, image->red_mask), channel(pixel, image->green_mask), channel(pixel, image->blue_mask)});
-        }
-    }
+    pixels = RgbPixels(image);
     XDestroyImage(image);
     return pixels;
 }

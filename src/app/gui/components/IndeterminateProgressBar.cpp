@@ -1,5 +1,7 @@
 #include "app/gui/components/IndeterminateProgressBar.h"
 
+#include "app/FrameScheduler.h"
+
 #include <imgui_internal.h>
 
 #include <algorithm>
@@ -27,6 +29,8 @@ void IndeterminateProgressBar(const char* overlay, ImVec2 size)
     if (!ImGui::ItemAdd(box, 0))
         return;
 
+    // The chunk sweeps on in every frame while the bar is shown.
+    FrameScheduler::Get().RequestFrame();
     ImGui::RenderFrame(box.Min, box.Max, ImGui::GetColorU32(ImGuiCol_FrameBg), true, style.FrameRounding);
     box.Expand(ImVec2(-style.FrameBorderSize, -style.FrameBorderSize));
     // The chunk enters on the left and leaves on the right.

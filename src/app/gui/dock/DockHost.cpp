@@ -5,6 +5,7 @@
 
 #include "app/gui/dock/DockHost.h"
 
+#include "app/FrameScheduler.h"
 #include "app/gui/dock/DockDropTarget.h"
 #include "app/gui/dock/DockSettingsHandler.h"
 
@@ -645,6 +646,7 @@ void DockHost::settleSelections()
                 if (const DockLayout::WindowRecord* record = layout.FindRecord(windowId);
                     record != nullptr && record->lastSubmitted == frame) {
                     leaf.selectedWindow = windowId;
+                    FrameScheduler::Get().RequestFrame();
                     return;
                 }
         });

@@ -1,0 +1,162 @@
+#include "app/Application.h"
+#include "app/FrameScheduler.h"
+#include "app/Input.h"
+#include "app/config/EngineConfig.h"
+#include "app/gui/GuiManager.h"
+#include "editor/Log.h"
+#include "support/DrawnText.h"
+#include "support/PhysicsBodies.h"
+#include "support/PresentedFrames.h"
+#include "support/PrivateDisplay.h"
+#include "support/ProjectFolder.h"
+#include "support/SettingsFolder.h"
+
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Frames a settling editor may draw before it must have come to rest.
+constexpr int MostSettlingFrames = 60;
+// Only keeps a broken wake from hanging the test: every wait below ends on what
+// the editor draws, long before this.
+constexpr auto Patience = 60s;
+
+// The editor's real frame loop on its real main window, with an open project whose
+// scene holds one falling body, and a watch on what the X server is shown. The
+// project browser stays closed: its pictures arrive from threads of their own.
+class ApplicationIdle : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Corvantis::EngineConfig::Get().Load(nullptr));
+        application.InitLogging();
+        application.CreateDefaultScene();
+        body = PhysicsBodies::Box({0.0f, 5.0f}, {1.0f, 1.0f});
+        application.sceneManager.GetActiveScene()->AddEntity(body);
+        GuiManager::Get().projectBrowser.open = false;
+        ASSERT_TRUE(application.CreateMainWindow());
+        application.InitUI();
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_NE(display, nullptr);
+        frames = std::make_unique<PresentedFrames>(display, glfwGetX11Window(application.GetWindow()));
+        ASSERT_TRUE(frames->Ok());
+    }
+
+    void TearDown() override
+    {
+        frames.reset();
+        application.ShutdownUI();
+        application.DestroyMainWindow();
+    }
+
+    // Draws the frames that are due, as the loop does, until none is; returns how
+    // many, or -1 when the editor did not come to rest.
+    int drawWhileDue()
+    {
+        int drawn = 0;
+        while (application.IsFrameDue()) {
+            if (++drawn > MostSettlingFrames)
+                return -1;
+            application.RunFrame();
+        }
+        return drawn;
+    }
+
+    SettingsFolder settings;
+    ProjectFolder project;
+    Application& application = Application::Get();
+    std::shared_ptr<Entity> body;
+    // Made before the window is first drawn: it hooks the window's drawing.
+    DrawnText logText{Corvantis::GUI::Log::EngineLogTitle};
+    std::unique_ptr<PresentedFrames> frames;
+};
+
+} // namespace
+
+// Once the new interface has settled, the loop waits and presents nothing: only a
+// log line written on another thread wakes it, and the frame drawn then shows it.
+TEST_F(ApplicationIdle, AnIdleEditorPresentsNothingUntilALogLineArrives)
+{
+    ASSERT_GT(drawWhileDue(), 0) << "a new interface draws its first frames";
+    ASSERT_FALSE(application.IsFrameDue());
+
+    const std::string line = "A line from a worker thread";
+    std::atomic<int> presentedMeanwhile{-1};
+    std::thread worker([&] {
+        presentedMeanwhile = frames->CountFor(1000ms);
+        spdlog::info(line);
+    });
+    EXPECT_TRUE(application.WaitForFrame());
+    // The wait ended only after the second of watching, on the line.
+    EXPECT_EQ(presentedMeanwhile.load(), 0);
+    worker.join();
+
+    frames->Reset();
+    EXPECT_GT(drawWhileDue(), 0);
+    EXPECT_TRUE(logText.Contains(line)) << logText.Text();
+    EXPECT_EQ(frames->WaitFor(1, Patience), 1) << "the frame with the line was presented";
+    EXPECT_FALSE(application.IsFrameDue());
+}
+
+// The pointer moved over the window by the X server (as a user's mouse would) ends
+// the wait; the frames after it are drawn and presented, and then it rests again.
+TEST_F(ApplicationIdle, AnInputWakesTheLoopForTheFramesThatSettleIt)
+{
+    ASSERT_GT(drawWhileDue(), 0);
+    int x = 0, y = 0;
+    glfwGetWindowPos(application.GetWindow(), &x, &y);
+    std::atomic<bool> moved = false;
+    std::thread user([&] {
+        moved = PrivateDisplay::Xdotool({"mousemove", std::to_string(x + 321), std::to_string(y + 234)});
+    });
+    EXPECT_TRUE(application.WaitForFrame());
+    user.join();
+    ASSERT_TRUE(moved);
+
+    frames->Reset();
+    EXPECT_GE(drawWhileDue(), Corvantis::FrameScheduler::SettleFrames);
+    EXPECT_GE(frames->WaitFor(1, Patience), 1);
+    EXPECT_FALSE(application.IsFrameDue());
+    // What woke it: the editor has the pointer where it was put.
+    EXPECT_EQ(Input::Get().GetMouseX(), 321.0);
+    EXPECT_EQ(Input::Get().GetMouseY(), 234.0);
+}
+
+// A step while paused draws the stepped frame (the body falls by one physics step)
+// and the frame that turns it back into Paused; then nothing more. While playing,
+// every frame is due.
+TEST_F(ApplicationIdle, APlayStepDrawsItsFramesAndPlayDrawsEveryFrame)
+{
+    application.playState = Paused;
+    ASSERT_GT(drawWhileDue(), 0);
+    const float before = body->GetPosition().y;
+
+    application.playState = SingleStep; // what the Step button does
+    frames->Reset();
+    EXPECT_EQ(drawWhileDue(), 2);
+    EXPECT_EQ(application.playState, Paused);
+    EXPECT_LT(body->GetPosition().y, before) << "the physics stepped";
+    EXPECT_GE(frames->WaitFor(1, Patience), 1);
+
+    application.playState = Playing;
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_TRUE(application.IsFrameDue()) << frame;
+        application.RunFrame();
+    }
+    application.playState = Stopped;
+    EXPECT_GE(drawWhileDue(), 0);
+    EXPECT_FALSE(application.IsFrameDue());
+}
