@@ -3,7 +3,6 @@
 #include "app/platform/ReservedThread.h"
 
 #include <GLFW/glfw3.h>
-#include <UsedIcons.h>
 #include <glad/gl.h>
 #include <imgui.h>
 #include <imgui_freetype.h>
@@ -29,6 +28,9 @@ constexpr float MaxScale = 4.0f;
 // Latin with its first extension and general punctuation: what translations into
 // Latin-script languages and typographic quotes and dashes need.
 const ImWchar InterfaceRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0};
+// The whole icon font, not only the icons the editor names: plugins label their
+// widgets with any of them.
+const ImWchar IconRanges[] = {0xEA60, 0xF102, 0};
 
 bool isFontData(const std::vector<char>& bytes)
 {
@@ -86,8 +88,7 @@ void mergeIcons(ImFontAtlas& atlas, const std::vector<char>& bytes, float scale)
     config.PixelSnapH = true;
     config.GlyphOffset = ImVec2(0.0f, 3.0f * scale);
     config.GlyphMinAdvanceX = Fonts::BaseSize * scale;
-    // Only the glyphs the interface names (see cmake/UsedIcons.cmake).
-    addFont(atlas, bytes, config, Corvantis::Generated::UsedIconRanges);
+    addFont(atlas, bytes, config, IconRanges);
 }
 
 bool usableScale(float value) { return std::isfinite(value) && value > 0.0f; }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -75,9 +78,9 @@ std::map<std::string, ImWchar> iconsTheSourcesName()
 
 } // namespace
 
-// The interface font carries the icon glyphs the sources name, and not the rest of
-// the icon font, which would only make the baking longer.
-TEST(Fonts, EveryIconTheSourcesNameIsBakedAndNoOther)
+// The interface font carries every glyph the icon font has in its range, not only
+// those the editor's sources name: a plugin may label its widgets with any icon.
+TEST(Fonts, EveryIconOfTheIconFontIsBakedAndOneTheSourcesDoNotNameHasPixels)
 {
     ImGuiHeadless gui;
     Fonts& fonts = Fonts::Get();
@@ -91,10 +94,42 @@ TEST(Fonts, EveryIconTheSourcesNameIsBakedAndNoOther)
         EXPECT_NE(fonts.font->FindGlyphNoFallback(code), nullptr) << icon << " is not baked";
         codes.insert(code);
     }
-    int unnamedBaked = 0;
-    for (ImWchar code = 0xEA60; code <= 0xF102; ++code)
-        unnamedBaked += !codes.count(code) && fonts.font->FindGlyphNoFallback(code) != nullptr;
-    EXPECT_EQ(unnamedBaked, 0);
+
+    // What the icon font itself holds in the range, asked of the font file.
+    const std::string file = readFile(Fonts::IconFontFile);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(file.data()),
+                                 static_cast<FT_Long>(file.size()), 0, &face),
+              0);
+    int inFont = 0;
+    ImWchar unnamed = 0;
+    for (ImWchar code = 0xEA60; code <= 0xF102; ++code) {
+        const bool held = FT_Get_Char_Index(face, code) != 0;
+        inFont += held;
+        EXPECT_EQ(fonts.font->FindGlyphNoFallback(code) != nullptr, held) << std::hex << code;
+        if (held && unnamed == 0 && !codes.count(code))
+            unnamed = code;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    EXPECT_GT(inFont, 400);
+
+    // An icon no source names is drawn: its glyph covers pixels of the atlas.
+    ASSERT_NE(unnamed, 0);
+    const ImFontGlyph* glyph = fonts.font->FindGlyphNoFallback(unnamed);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_TRUE(glyph->Visible);
+    EXPECT_GE(glyph->AdvanceX, Fonts::BaseSize);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    int covered = 0;
+    for (int y = static_cast<int>(glyph->V0 * height); y < static_cast<int>(glyph->V1 * height); ++y)
+        for (int x = static_cast<int>(glyph->U0 * width); x < static_cast<int>(glyph->U1 * width); ++x)
+            covered += pixels[static_cast<std::size_t>(y) * width + x] > 128;
+    EXPECT_GT(covered, 10) << "icon U+" << std::hex << unnamed;
 }
 
 TEST(Fonts, InterfaceFontCarriesTheIconsAndHeadingsAreBakedAtTheirSizes)
