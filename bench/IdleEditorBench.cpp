@@ -1,27 +1,25 @@
-// The idle editor: what the real editor costs while it only shows the bundled
-// sample project (scene "Main"), on a private X server with software OpenGL. After
-// its first frame it is left alone for a moment to settle, then watched for a few
-// seconds: the processor cores it keeps busy (processor time of all its threads
-// over wall time, from /proc) and the frames it presents per second (counted as
-// damage of its window on the X server). The same is measured, in the same run,
-// for the floor: a bare window of the editor's kind presenting cleared frames held
-// to the refresh rate. Goals: the editor draws at the refresh rate the windowing
-// library reports (60 Hz when it does not say) and keeps at most one core busy.
+// The idle editor: what the real editor costs while it shows the bundled sample
+// project (scene "Main") and nothing on screen changes, against a peer doing the
+// same: Godot's editor (Debian's godot3) on an empty project the benchmark makes
+// in a temporary folder, in the same private X server with software OpenGL. Each
+// is left alone to settle once its window is up, then watched for a few seconds:
+// the processor cores it keeps busy (processor time of all its threads over wall
+// time, from /proc) and the frames it presents per second (damage of its window on
+// the X server, counted the same way for both). Goal: no more than the peer.
 // CORVANTIS_BENCH_EDITOR names another editor binary to measure (an older build).
-#include "app/FramePacer.h"
-#include "app/MonitorRefresh.h"
 #include "support/EditorProcess.h"
 #include "support/PresentedFrames.h"
 #include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,8 +33,14 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto Settle = 2s;
+using Clock = std::chrono::steady_clock;
+// The peer compiles its shaders on the processor at start: minutes on a busy machine.
+constexpr auto StartTimeout = 300s;
+constexpr auto Settle = 5s;
 constexpr auto Watch = 5s;
+constexpr const char* EditorTitle = "Corvantis Engine - Corvantis Sample";
+constexpr const char* PeerTitle = "Godot Engine - Idle Peer";
+constexpr const char* PeerProgram = "/usr/bin/godot3";
 
 // What one watched program did.
 struct Idle {
@@ -67,27 +71,24 @@ std::optional<double> processorSeconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Starts the program, waits for its first frame and its window, lets it settle and
-// watches it; none when it did not come up.
-std::optional<Idle> watch(const PrivateDisplay& display, const fs::path& program,
-                          const std::vector<std::string>& arguments, const std::string& title)
+// Waits for the started program's window, lets it settle and watches it; none
+// when it did not come up.
+std::optional<Idle> watch(const PrivateDisplay& display, EditorProcess& process, const std::string& title)
 {
-    TempDir home;
-    EditorProcess process(home.Path(), arguments, {}, program);
-    if (!process.WaitForOutput("First frame presented", 60s))
-        return std::nullopt;
-    const auto window = display.WaitForWindow(title);
+    std::optional<PrivateDisplay::WindowInfo> window;
+    for (const auto deadline = Clock::now() + StartTimeout; !window && Clock::now() < deadline && process.Started();)
+        window = display.WaitForWindow(title);
     if (!window)
         return std::nullopt;
     PresentedFrames frames(display.Name(), window->id);
     if (!frames.Ok())
         return std::nullopt;
     std::this_thread::sleep_for(Settle);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const auto before = processorSeconds(process.Pid());
     const int presented = frames.CountFor(std::chrono::duration_cast<std::chrono::milliseconds>(Watch));
     const auto after = processorSeconds(process.Pid());
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     process.Terminate();
     if (!before || !after)
         return std::nullopt;
@@ -96,21 +97,28 @@ std::optional<Idle> watch(const PrivateDisplay& display, const fs::path& program
 
 std::optional<Idle> watchEditor(const PrivateDisplay& display, const TempDir& sample)
 {
+    TempDir home;
     const char* other = std::getenv("CORVANTIS_BENCH_EDITOR");
-    return watch(display, other != nullptr ? fs::path(other) : fs::path(),
-                 {"--no-splash", "--project", (sample / "project.corvantis").string(), "--scene", "Main"},
-                 "Corvantis Engine - Corvantis Sample");
+    EditorProcess editor(home.Path(),
+                         {"--no-splash", "--project", (sample / "project.corvantis").string(), "--scene", "Main"}, {},
+                         other != nullptr ? fs::path(other) : fs::path());
+    if (!editor.WaitForOutput("First frame presented", 60s))
+        return std::nullopt;
+    return watch(display, editor, EditorTitle);
 }
 
-// The refresh rate the windowing library reports for the display, as the editor's
-// frame pacing takes it.
-int refreshRate()
+// The peer's editor on an empty project of its own; its settings, caches and
+// imports stay in the temporary folder.
+std::optional<Idle> watchPeer(const PrivateDisplay& display)
 {
-    if (glfwInit() == GLFW_FALSE)
-        return Corvantis::FramePacer::DefaultRefreshRate;
-    const int reported = Corvantis::MonitorRefresh::RateOf(nullptr);
-    glfwTerminate();
-    return reported > 0 ? reported : Corvantis::FramePacer::DefaultRefreshRate;
+    TempDir home;
+    const fs::path project = home / "project";
+    TempDir::WriteFile(project / "project.godot", "config_version=4\n\n[application]\n\nconfig/name=\"Idle Peer\"\n");
+    EditorProcess peer(home.Path(),
+                       {"HOME=" + home.Path().string(), "XDG_CACHE_HOME=" + (home / "cache").string(), PeerProgram,
+                        "--path", project.string(), "--editor", "--audio-driver", "Dummy"},
+                       {}, "/usr/bin/env");
+    return watch(display, peer, PeerTitle);
 }
 
 void IdleEditor(benchmark::State& state)
@@ -122,37 +130,41 @@ void IdleEditor(benchmark::State& state)
         state.SkipWithError("no private X server (is Xvfb installed?)");
         return;
     }
-    const double refresh = refreshRate();
+    if (!fs::exists(PeerProgram)) {
+        state.SkipWithError("no peer to measure against (scripts/install-deps.sh installs godot3)");
+        return;
+    }
     Idle editor;
-    Idle floor;
+    Idle peer;
     for (auto _ : state) {
         const auto editorRun = watchEditor(display, sample);
-        const auto floorRun = watch(display, CORVANTIS_BENCH_BARE_WINDOW, {"--present-frames"}, "Corvantis Engine");
-        if (!editorRun || !floorRun) {
-            state.SkipWithError("the editor or the bare window did not come up");
+        const auto peerRun = watchPeer(display);
+        if (!editorRun || !peerRun) {
+            state.SkipWithError("the editor or the peer did not come up");
             return;
         }
         editor = *editorRun;
-        floor = *floorRun;
+        peer = *peerRun;
     }
     state.counters["editor_cores"] = editor.cores;
-    state.counters["bare_window_cores"] = floor.cores;
-    state.counters["editor_cores_per_goal"] = editor.cores / 1.0;
+    state.counters["peer_cores"] = peer.cores;
     state.counters["editor_fps"] = editor.framesPerSecond;
-    state.counters["bare_window_fps"] = floor.framesPerSecond;
-    state.counters["refresh_hz"] = refresh;
-    state.counters["editor_fps_per_refresh"] = editor.framesPerSecond / refresh;
-    // Processor time a frame costs: what decides the cores once the frames reach
-    // the refresh rate.
-    const auto perFrame = [](const Idle& idle) {
-        return idle.framesPerSecond > 0.0 ? 1000.0 * idle.cores / idle.framesPerSecond : 0.0;
-    };
-    state.counters["editor_cpu_ms_per_frame"] = perFrame(editor);
-    state.counters["bare_window_cpu_ms_per_frame"] = perFrame(floor);
+    state.counters["peer_fps"] = peer.framesPerSecond;
+    // Above 1 the editor costs more than the peer. Both near nothing makes the
+    // ratio noisy: the two figures themselves say more then.
+    state.counters["editor_cores_per_peer"] = peer.cores > 0.0 ? editor.cores / peer.cores : 0.0;
 }
+
+double smallest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+double largest(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 
 } // namespace
 
-// Three runs of one editor and one floor each; the figures are the counters (the
-// time is only how long a run took).
-BENCHMARK(IdleEditor)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
+// Three runs of one editor and one peer each; the figures are the counters (the
+// time is only how long a run took): mean, median, smallest and largest.
+BENCHMARK(IdleEditor)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest);

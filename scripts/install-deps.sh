@@ -12,6 +12,7 @@ packages=(
   libmd4c-dev libglib2.0-dev libsimdjson-dev libxxhash-dev libutfcpp-dev libx11-dev libgl-dev libgl1-mesa-dri libegl1 gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev # the peer the physics benchmark measures against
+  godot3 # the peer the idle benchmark measures the idle editor against
   libxdamage-dev # the idle benchmark counts the frames the editor presents
   xvfb xauth x11-utils xdotool imagemagick mesa-utils
   fonts-cabin fonts-dejavu-core
