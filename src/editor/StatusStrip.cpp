@@ -67,11 +67,11 @@ std::vector<StatusStrip::TooltipLine> StatusStrip::TooltipLines()
 double StatusStrip::UntilCountdownChanges(float remainingSeconds)
 {
     // The countdown shows whole seconds: it changes when the remaining time falls
-    // below the next whole second, and a frame just after that shows it.
+    // below the whole second under it (at once on a whole second), and a frame
+    // just after that shows it.
     constexpr double PastTheChange = 0.001;
     const double remaining = std::max(static_cast<double>(remainingSeconds), 0.0);
-    const double fraction = remaining - std::floor(remaining);
-    return (fraction > 0.0 ? fraction : 1.0) + PastTheChange;
+    return remaining - std::floor(remaining) + PastTheChange;
 }
 
 void StatusStrip::drawAutosaveTooltip()

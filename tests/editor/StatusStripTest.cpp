@@ -32,8 +32,9 @@ TEST(StatusStrip, CountdownIsDueAgainJustAfterItsTextChanges)
         EXPECT_GT(wait, 0.0) << remaining;
         EXPECT_LE(wait, 1.01) << remaining;
         const auto at = [remaining](double later) { return static_cast<float>(remaining - later); };
-        if (remaining > 1.0f)
+        if (remaining > 1.0f) {
             EXPECT_NE(StatusStrip::FormatCountdown(at(wait)), StatusStrip::FormatCountdown(remaining)) << remaining;
+        }
         EXPECT_EQ(StatusStrip::FormatCountdown(at(wait - 0.005)), StatusStrip::FormatCountdown(remaining)) << remaining;
     }
 }
