@@ -2,15 +2,23 @@
 
 #include "app/Utils.h"
 #include "app/platform/RegularFile.h"
+#include "render/MipChain.h"
 
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
 
+#include <optional>
+#include <utility>
+
 unsigned int LoadTexture(const std::string& path, const TextureSettings& settings)
 {
     const Utils::TextureSampling sampling{settings.wrapS, settings.wrapT, settings.minFilter, settings.magFilter};
-    const unsigned int texture = Utils::CreateTextureFromImageFile(path.empty() ? FallbackTexturePath : path, sampling);
+    // The mip levels are made on the CPU: a software GL's own mipmap generation
+    // compiles code for it at its first use in a context, a good part of a second
+    // on a busy machine, in the frame that first shows the scene.
+    std::optional<Utils::DecodedImage> image = Utils::DecodeImageFile(path.empty() ? FallbackTexturePath : path);
+    const unsigned int texture = image ? Corvantis::Graphics::MipChain(std::move(*image)).Upload(sampling) : 0;
     if (texture == 0) {
         spdlog::error("Failed to load texture from file: {}", path);
         return 0;

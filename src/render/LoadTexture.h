@@ -11,7 +11,8 @@ inline constexpr const char* FallbackTexturePath = "res/textures/UVFallback.png"
 
 // Loads an image file into a new mipmapped GL 2D texture, decoded to RGBA and
 // flipped so the image's top row lands at v = 1, sampled as the settings say (the
-// UV scale is the drawing's, not the texture's). An empty path loads the fallback
+// UV scale is the drawing's, not the texture's). The levels are made as MipChain
+// makes them, and the texture's storage is immutable. An empty path loads the fallback
 // image. 0, with an error line in the log and no texture made, when the file is
 // not a regular file or cannot be decoded. The new texture is left bound to
 // GL_TEXTURE_2D. Needs a current GL context; the caller owns the texture.

@@ -62,6 +62,10 @@ TEST_F(LoadTextureTest, UploadsFlippedWithTheGivenSampling)
     GLint mipWidth = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &mipWidth);
     EXPECT_EQ(mipWidth, 1); // mipmaps were generated
+    // ... on the CPU, into storage of exactly those levels (the GL's own generation
+    // would leave the storage mutable).
+    EXPECT_EQ(parameter(GL_TEXTURE_IMMUTABLE_FORMAT), GL_TRUE);
+    EXPECT_EQ(parameter(GL_TEXTURE_IMMUTABLE_LEVELS), 2);
 
     // Without settings: repeating edges, nearest minification, linear magnification.
     const unsigned int plain = LoadTexture((temp / "colour.png").string());
