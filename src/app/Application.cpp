@@ -646,9 +646,12 @@ void Application::DrawFrame()
 void Application::RunFrame()
 {
     drawingFirstFrame = firstFrame;
+    drawingSceneFrame = framesPresented == 1;
     DrawFrame();
     drawingFirstFrame = false;
+    drawingSceneFrame = false;
     present();
+    ++framesPresented;
     if (firstFrame) {
         // Whoever waits for the editor to come up reads this line: it goes out at
         // once rather than with the next timed flush of info lines.

@@ -166,6 +166,10 @@ public:
     // window shows the editor as soon as it can. Frames drawn any other way (tests,
     // benchmarks calling DrawFrame) never count as the first.
     bool IsDrawingFirstFrame() const { return drawingFirstFrame; }
+    // True only while RunFrame draws the run's second frame, the first that shows
+    // the scene. Work that would hold it up and adds nothing to it (making the
+    // project browser's pictures) waits one more frame.
+    bool IsDrawingSceneFrame() const { return drawingSceneFrame; }
     Camera& GetCamera() { return *camera; }
 
     // "major<separator>minor"; a number that cannot be read gives 0.
@@ -288,8 +292,11 @@ private:
     // Lets the windowing library stop: the driver warm-up's context is on its display.
     void terminateWindowing();
 
-    // Set by RunFrame around the drawing of the first frame.
+    // Set by RunFrame around the drawing of the first and second frames.
     bool drawingFirstFrame = false;
+    bool drawingSceneFrame = false;
+    // Frames RunFrame has presented in this run.
+    int framesPresented = 0;
     // WaitForFrame waited for events since the last frame.
     bool resumingFromWait = false;
     std::unique_ptr<Corvantis::Platform::DriverWarmUp> driverWarmUp;

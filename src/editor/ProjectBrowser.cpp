@@ -67,9 +67,11 @@ void ProjectBrowser::scanDirectory(const std::function<void(const DirectoryEntry
 
 void ProjectBrowser::Draw()
 {
-    // Not in the first frame: making the loader's shared context would hold it up.
+    // Not in the first two frames: making the loader's shared context would hold up
+    // the interface's first frame and the scene's.
     Application& application = Application::Get();
-    if (!loaderStartTried && application.GetWindow() != nullptr && !application.IsDrawingFirstFrame()) {
+    if (!loaderStartTried && application.GetWindow() != nullptr && !application.IsDrawingFirstFrame() &&
+        !application.IsDrawingSceneFrame()) {
         loaderStartTried = true;
         loader.Start(application.GetWindow());
     }

@@ -64,8 +64,9 @@ TEST(ApplicationUserInterface, ClosingTheMainWindowReleasesTheScenesWhileTheirCo
 }
 
 // The first frame shows the interface without waiting on the scene's textures and
-// programs or on the project browser's loader context: those start in the second.
-// Frames drawn outside RunFrame (tests, benchmarks) draw everything at once.
+// programs, the second the scene without waiting on the project browser's loader
+// context, which the third makes. Frames drawn outside RunFrame (tests,
+// benchmarks) draw everything at once.
 TEST(ApplicationUserInterface, TheFirstFrameIsPresentedBeforeTheSceneAndThePicturesLoad)
 {
     SampleProject sample;
@@ -88,6 +89,10 @@ TEST(ApplicationUserInterface, TheFirstFrameIsPresentedBeforeTheSceneAndThePictu
 
     application.RunFrame();
     EXPECT_GT(ShaderCache::ProgramsBuilt(), builtBefore) << "the scene is drawn from the second frame on";
+    EXPECT_FALSE(loader.IsStarted()) << "the scene's first frame made the loader's context";
+    EXPECT_FALSE(application.IsDrawingSceneFrame());
+
+    application.RunFrame();
     EXPECT_TRUE(loader.IsStarted());
     application.ShutdownUI();
     application.DestroyMainWindow();
@@ -115,8 +120,8 @@ TEST(ApplicationUserInterface, TheMainWindowDrawsWithTheContextReadiedBesideIt)
 
     application.InitUI();
     LogCapture log;
-    application.RunFrame();
-    application.RunFrame();
+    for (int frame = 0; frame < 3; ++frame)
+        application.RunFrame();
     EXPECT_TRUE(log.Contains("First frame presented"));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     // Starting the thumbnail loader made its window, which must not have put the
