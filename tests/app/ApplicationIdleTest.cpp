@@ -12,8 +12,6 @@
 #include "support/SettingsFolder.h"
 
 #include <GLFW/glfw3.h>
-#define GLFW_EXPOSE_NATIVE_X11
-#include <GLFW/glfw3native.h>
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
@@ -23,6 +21,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+// Last: the X11 headers define macros (None, Status, ...) that clash with ordinary names.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 using namespace std::chrono_literals;
 
@@ -75,6 +77,24 @@ protected:
         return drawn;
     }
 
+    // Draws until the editor is at rest with every event the X server made of its
+    // own requests so far (the window's mapping, exposure, properties) handled, so
+    // that nothing of its own making can wake it later; returns the frames drawn,
+    // or -1 when it did not come to rest.
+    int settle()
+    {
+        int drawn = 0;
+        for (int pass = 0; pass < MostSettlingFrames; ++pass) {
+            XSync(glfwGetX11Display(), False);
+            glfwPollEvents();
+            const int frames = drawWhileDue();
+            if (frames <= 0)
+                return frames < 0 ? -1 : drawn;
+            drawn += frames;
+        }
+        return -1;
+    }
+
     SettingsFolder settings;
     ProjectFolder project;
     Application& application = Application::Get();
@@ -90,7 +110,7 @@ protected:
 // log line written on another thread wakes it, and the frame drawn then shows it.
 TEST_F(ApplicationIdle, AnIdleEditorPresentsNothingUntilALogLineArrives)
 {
-    ASSERT_GT(drawWhileDue(), 0) << "a new interface draws its first frames";
+    ASSERT_GT(settle(), 0) << "a new interface draws its first frames";
     ASSERT_FALSE(application.IsFrameDue());
 
     const std::string line = "A line from a worker thread";
@@ -115,7 +135,7 @@ TEST_F(ApplicationIdle, AnIdleEditorPresentsNothingUntilALogLineArrives)
 // the wait; the frames after it are drawn and presented, and then it rests again.
 TEST_F(ApplicationIdle, AnInputWakesTheLoopForTheFramesThatSettleIt)
 {
-    ASSERT_GT(drawWhileDue(), 0);
+    ASSERT_GT(settle(), 0);
     int x = 0, y = 0;
     glfwGetWindowPos(application.GetWindow(), &x, &y);
     std::atomic<bool> moved = false;
@@ -141,7 +161,7 @@ TEST_F(ApplicationIdle, AnInputWakesTheLoopForTheFramesThatSettleIt)
 TEST_F(ApplicationIdle, APlayStepDrawsItsFramesAndPlayDrawsEveryFrame)
 {
     application.playState = Paused;
-    ASSERT_GT(drawWhileDue(), 0);
+    ASSERT_GT(settle(), 0);
     const float before = body->GetPosition().y;
 
     application.playState = SingleStep; // what the Step button does

@@ -1,6 +1,5 @@
 #include "app/gui/Window.h"
 
-#include "app/FrameScheduler.h"
 #include "app/UIHooks.h"
 #include "app/gui/dock/DockHost.h"
 
@@ -47,8 +46,6 @@ void requestStacking(Window* window)
     std::vector<Window*>& requests = stackRequests();
     if (std::find(requests.begin(), requests.end(), window) == requests.end())
         requests.push_back(window);
-    // It shows in the next frame.
-    FrameScheduler::Get().RequestFrame();
 }
 
 } // namespace
