@@ -1,5 +1,6 @@
 #include "app/gui/Window.h"
 
+#include "app/FrameScheduler.h"
 #include "app/UIHooks.h"
 #include "app/gui/dock/DockHost.h"
 
@@ -107,6 +108,10 @@ bool Window::BeginModalOnTop(const std::string& title, ImGuiWindowFlags flags)
     const bool levelTaken = !ImGui::IsPopupOpen(title.c_str()) && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     if (open && levelTaken) {
         requestStacking(this);
+        // Not yet shown on the modal: it appears in the next frame. Once shown
+        // there, the modal draws it in each frame that is drawn anyway.
+        if (stackedFrame != frame - 1)
+            FrameScheduler::Get().RequestFrame();
         return false;
     }
     if (ImGui::GetCurrentContext()->BeginPopupStack.Size == 0)

@@ -1,5 +1,6 @@
 #include "app/gui/ConfigErrorDialog.h"
 #include "app/Application.h"
+#include "app/FrameScheduler.h"
 #include "app/gui/Icons.h"
 #include "editor/WelcomeScreen.h"
 #include "support/DrawnText.h"
@@ -89,15 +90,19 @@ TEST_F(ConfigErrorDialogTest, QuitAsksTheMainWindowToCloseAndStaysOpen)
 
 // A project that fails to open from the welcome screen (a modal) reports at once:
 // the dialog is stacked on the welcome screen instead of waiting for it to close,
-// takes the clicks, and the welcome screen is back once it is dismissed.
+// takes the clicks, and the welcome screen is back once it is dismissed. Waiting
+// to be stacked, it asks for the frame it appears in, and nothing once shown there,
+// so an editor showing both comes to rest.
 TEST(ConfigErrorDialogOverModals, ShowsAtOnceOverTheWelcomeScreen)
 {
     SettingsFolder settings;
     ImGuiHeadless gui;
     Corvantis::GUI::WelcomeScreen welcome(true);
     ConfigErrorDialog dialog;
+    Corvantis::FrameScheduler& scheduler = Corvantis::FrameScheduler::Get();
     // As the window manager draws them: the welcome screen first.
     const auto frame = [&] {
+        scheduler.BeginFrame(0.0);
         if (welcome.open)
             welcome.Draw();
         if (dialog.open)
@@ -105,15 +110,20 @@ TEST(ConfigErrorDialogOverModals, ShowsAtOnceOverTheWelcomeScreen)
     };
     gui.Frames(3, frame);
     ASSERT_EQ(ImGui::GetTopMostPopupModal(), gui.FindWindow(Corvantis::GUI::WelcomeScreen::Title));
+    ASSERT_FALSE(scheduler.FrameDue(0.0));
 
     dialog.Show("project.corvantis", "[json.exception.parse_error.101] unexpected end of input", nullptr);
-    // A frame to ask, one to appear, one to settle its size.
-    gui.Frames(4, frame);
+    gui.Frames(1, frame);
+    EXPECT_TRUE(scheduler.FrameDue(0.0)) << "the frame the dialog appears in";
+    // One to appear, one to settle its size.
+    gui.Frames(3, frame);
     const ImGuiWindow* shown = gui.FindWindow(ConfigErrorDialog::Title);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->Active);
     EXPECT_EQ(ImGui::GetTopMostPopupModal(), shown);
     EXPECT_TRUE(welcome.open);
+    gui.Frames(1, frame);
+    EXPECT_FALSE(scheduler.FrameDue(0.0)) << "the dialog shown on the welcome screen asks for frames";
 
     ASSERT_TRUE(gui.ClickItem(ConfigErrorDialog::Title, "Cancel", frame));
     EXPECT_FALSE(dialog.open);
