@@ -69,6 +69,31 @@ namespace {
 
 using Corvantis::Project::Project;
 
+// A project file path where nothing is yet gets a default project file, with a
+// UUID of its own (the recent projects tell projects apart by it), provided its
+// folder exists: no folder is ever made for it. False, with the reason logged,
+// when the file must not or could not be written.
+bool writeNewProjectFile(Project& project, const fs::path& path)
+{
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    // Shown in the log window, where bytes outside UTF-8 would garble the line.
+    const std::string shown = Utils::EscapeInvalidUtf8(path.string());
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        spdlog::error("Failed to open project: {} does not exist, nor does the folder {}", shown,
+                      Utils::EscapeInvalidUtf8(folder.string()));
+        return false;
+    }
+    project.projectFile->data.uuid = Utils::GenerateUUID();
+    if (!project.projectFile->Save()) {
+        spdlog::error("Failed to open project: {} does not exist and a new project file could not be written there",
+                      shown);
+        return false;
+    }
+    spdlog::info("Wrote a new project file {}", shown);
+    return true;
+}
+
 // The project as its files describe it, or null (with the reason logged or shown
 // in the dialog) when it must not be opened. Malformed settings or packages
 // files raise the JSON library's error.
@@ -76,10 +101,12 @@ std::shared_ptr<Project> readProject(const fs::path& path, Corvantis::GUI::Confi
 {
     auto project = std::make_shared<Project>(path);
     std::error_code error;
-    // Loading would create a missing file with defaults, which a later save
-    // would then write over whatever the user meant to open.
-    if (fs::status(path, error).type() == fs::file_type::not_found) {
-        spdlog::error("Failed to open project: {} does not exist", path.string());
+    if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
+        if (!writeNewProjectFile(*project, path))
+            return nullptr;
+    } else if (fs::status(path, error).type() == fs::file_type::not_found) {
+        // Loading would put a file of defaults in place of the link.
+        spdlog::error("Failed to open project: {} is a link to nothing", Utils::EscapeInvalidUtf8(path.string()));
         return nullptr;
     }
     if (!project->projectFile->Load(dialog)) {
@@ -161,9 +188,8 @@ void Application::ResetForTesting()
 }
 
 Application::Application(int width, int height, std::string title)
-    : input(&Input::Get()), inputBindings(input),
-      camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f)), commitId(BuildInfo::CommitId), width(width),
-      height(height), title(std::move(title))
+    : input(&Input::Get()), inputBindings(input), camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f)),
+      commitId(BuildInfo::CommitId), width(width), height(height), title(std::move(title))
 {
     // Made before this object is done, so that it is destroyed after it.
     Corvantis::Audio::AudioDevice::Open();

@@ -82,11 +82,10 @@ void ProjectWizard::Draw()
 
 void ProjectWizard::drawFields()
 {
-    // A new wizard takes typing at once: name, Tab, folder, Enter creates.
+    // A new wizard takes typing at once: name, Tab, folder, Enter creates. The
+    // folder starts empty, so no project lands anywhere the user did not choose;
+    // the chooser starts in the default project folder.
     if (focusName) {
-        // Projects go to the default project folder unless another was chosen.
-        if (projectPath.empty())
-            projectPath = EngineConfig::GetData().defaultProjectPath;
         ImGui::SetKeyboardFocusHere();
         focusName = false;
     }

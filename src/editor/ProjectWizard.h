@@ -48,7 +48,8 @@ public:
 
     Corvantis::Project::ProjectCreateOptions options;
     std::string projectName;
-    // The folder in which the project folder is made.
+    // The folder in which the project folder is made; empty until the user
+    // types or chooses one.
     std::string projectPath;
     // The last attempt found the project folder already there.
     bool directoryExists = false;

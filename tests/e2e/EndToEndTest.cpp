@@ -386,8 +386,8 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
 }
 
-// File > New Project, a name typed into the wizard and Enter: the project is made
-// in the default project folder with its first scene, and the editor opens it.
+// File > New Project, a name and a folder typed into the wizard and Enter: the
+// project is made there with its first scene, and the editor opens it.
 TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
 {
     const fs::path projects = home / "projects";
@@ -416,6 +416,37 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
                           std::chrono::seconds(20), std::chrono::milliseconds(200)));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "60", "Demo"}));
+    // The folder starts empty, which the wizard says in red right below the
+    // folder's field ("Invalid File Path!"): once the name is in, that is the one
+    // red line, and a click above it lands in the field.
+    constexpr std::array<std::uint8_t, 3> InvalidRed = {230, 125, 128};
+    constexpr int Left = 320, Top = 200, Width = 640, Height = 300;
+    int redX = 0, redY = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Pixels pixels = display.Capture(window->x + Left, window->y + Top, Width, Height);
+            int count = 0, first = INT_MAX, last = 0;
+            long sumX = 0, sumY = 0;
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                if (!near(pixels[i], InvalidRed, 3))
+                    continue;
+                const int x = Left + static_cast<int>(i) % Width, y = Top + static_cast<int>(i) / Width;
+                ++count;
+                sumX += x;
+                sumY += y;
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+            if (count == 0 || last - first > 16)
+                return false;
+            redX = static_cast<int>(sumX / count);
+            redY = static_cast<int>(sumY / count);
+            return true;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(200)))
+        << editor.Output();
+    ASSERT_TRUE(clickAt(redX, redY - 25));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "20", projects.string()}));
     // Held over several frames, so that a frame sees it down.
     ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Return", "sleep", "0.5", "keyup", "Return"}));
 

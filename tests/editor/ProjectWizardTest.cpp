@@ -1,5 +1,6 @@
 #include "editor/ProjectWizard.h"
 #include "app/Application.h"
+#include "app/config/EngineConfig.h"
 #include "app/config/Recents.h"
 #include "app/git/GitHandle.h"
 #include "app/git/GitLibrary.h"
@@ -168,6 +169,42 @@ TEST_F(ProjectWizardTest, RefusesNamesThatAreNotOneFolderWithTheReason)
     gui.ReplaceText("x/y", frame);
     gui.Frames(2, frame);
     EXPECT_TRUE(text.Contains("cannot hold")) << text.Text();
+}
+
+// Opening the wizard never fills in a folder (the default project folder is only
+// where the chooser starts): nothing is made until the user gives one. A folder
+// given relative to the working folder is listed among the recent projects by
+// its absolute path, which still names the project once that folder is another.
+TEST_F(ProjectWizardTest, TheFolderStartsEmptyAndARelativeOneIsListedAbsolute)
+{
+    Corvantis::EngineConfig::GetData().defaultProjectPath = projects.Path().string();
+    wizard.projectPath.clear();
+    wizard.open = false;
+    gui.Frames(1, frame);
+    wizard.open = true;
+    gui.Frames(3, frame);
+    EXPECT_TRUE(wizard.projectPath.empty());
+    EXPECT_TRUE(text.Contains("Invalid File Path!")) << text.Text();
+    const auto before = TempDir::Snapshot(projects.Path());
+    createThroughWindow("Demo");
+    EXPECT_TRUE(wizard.open);
+    EXPECT_EQ(TempDir::Snapshot(projects.Path()), before);
+    EXPECT_FALSE(Application::Get().GetProject());
+
+    const fs::path working = fs::current_path();
+    fs::current_path(projects.Path());
+    const fs::path expected = fs::current_path() / "Demo" / "project.corvantis";
+    ASSERT_TRUE(gui.ClickItem(ProjectWizard::Title, "Project Path##", frame));
+    gui.ReplaceText(".", frame);
+    gui.Frames(2, frame);
+    fs::current_path(working);
+
+    EXPECT_FALSE(wizard.open);
+    ASSERT_TRUE(fs::is_regular_file(expected));
+    ASSERT_FALSE(Recents::GetData().projects.empty());
+    EXPECT_EQ(Recents::GetData().projects.front().path, expected.string());
+    const nlohmann::json recents = nlohmann::json::parse(TempDir::ReadFile(settings / "recents.json"));
+    EXPECT_EQ(recents["projects"][0]["path"], expected.string());
 }
 
 TEST_F(ProjectWizardTest, AFolderThatCannotBeMadeLeavesNoProjectOpen)

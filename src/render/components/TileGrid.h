@@ -6,8 +6,14 @@
 // The cells of a tilemap, row-major: column c of row r is entry c + r * columns;
 // -1 marks an empty cell, any other value an atlas tile of the tileset.
 struct TileGrid {
-    // Always empties every cell, old and new. Throws std::length_error for sizes
-    // whose cell count does not fit in 32 bits (only an edited file can ask that).
+    // The most columns and the most rows a grid has. The one limit of the
+    // inspector's size fields, of reading and (since only Resize changes the size)
+    // of writing, so every grid the editor makes reads back. A full grid is a
+    // hundred megabytes of cells.
+    static constexpr std::uint32_t MaxSide = 5012;
+
+    // Always empties every cell, old and new. Throws std::length_error, changing
+    // nothing, for a side above MaxSide (only an edited file can ask that).
     void Resize(std::uint32_t columns, std::uint32_t rows);
     // The same size change keeping every cell that still fits at its column and
     // row; new cells are empty.
@@ -24,6 +30,7 @@ struct TileGrid {
         return tileIndices[column + static_cast<std::size_t>(row) * columns];
     }
 
+    // Changed only through Resize and ResizeKeepingCells.
     std::uint32_t columns = 5;
     std::uint32_t rows = 5;
     std::uint32_t cellWidth = 32;

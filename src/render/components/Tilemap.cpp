@@ -15,9 +15,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +60,8 @@ void Tilemap::OnLoad(Entity*) {}
 
 nlohmann::json Tilemap::Serialize(Entity*)
 {
+    // What is written must read back: the size stays within the reader's limit.
+    assert(grid.columns <= TileGrid::MaxSide && grid.rows <= TileGrid::MaxSide);
     nlohmann::json data = {{"gridSize", {{"x", grid.columns}, {"y", grid.rows}}},
                            {"cellSize", {{"x", grid.cellWidth}, {"y", grid.cellHeight}}},
                            {"tileIndices", grid.tileIndices}};
@@ -82,11 +84,7 @@ void Tilemap::Deserialize(const ComponentData& data, Entity*)
     const std::uint32_t columns = readSize(data["gridSize"], "x", "gridSize");
     const std::uint32_t rows = readSize(data["gridSize"], "y", "gridSize");
     // Each cell takes memory whether it holds a tile or not: a few bytes of a file
-    // must not ask for gigabytes.
-    if (columns > MaxGridSide || rows > MaxGridSide)
-        throw std::length_error("the tilemap's \"gridSize\" of " + std::to_string(columns) + " x " +
-                                std::to_string(rows) + " is larger than " + std::to_string(MaxGridSide) + " x " +
-                                std::to_string(MaxGridSide));
+    // must not ask for more than the inspector can make.
     read.Resize(columns, rows);
     if (const auto indices = data.Find("tileIndices")) {
         const std::vector<ComponentData> items = indices->Items();
@@ -218,10 +216,10 @@ void Tilemap::drawGridRows(Entity* entity)
         return;
     int size[2] = {static_cast<int>(grid.columns), static_cast<int>(grid.rows)};
     // A new size keeps the cells that still fit.
-    if (InspectorIntAxisRow("Size", {"##SizeX", "##SizeY"}, size, 1, MaxGridSize, index))
+    if (InspectorIntAxisRow("Size", {"##SizeX", "##SizeY"}, size, 1, static_cast<int>(TileGrid::MaxSide), index))
         grid.ResizeKeepingCells(static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]));
     int cellSize[2] = {static_cast<int>(std::max(grid.cellWidth, 1u)), static_cast<int>(std::max(grid.cellHeight, 1u))};
-    if (InspectorIntAxisRow("Cell Size", {"##CellX", "##CellY"}, cellSize, 1, MaxGridSize, index)) {
+    if (InspectorIntAxisRow("Cell Size", {"##CellX", "##CellY"}, cellSize, 1, MaxCellSize, index)) {
         grid.cellWidth = static_cast<std::uint32_t>(cellSize[0]);
         grid.cellHeight = static_cast<std::uint32_t>(cellSize[1]);
     }

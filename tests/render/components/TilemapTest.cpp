@@ -7,6 +7,7 @@
 #include "render/ViewportMapping.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
+#include "scene/SceneSerializer.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using Corvantis::ECS::Tilemap;
@@ -40,6 +42,18 @@ std::shared_ptr<Entity> entityWithTilemap(const std::string& name)
 }
 
 Tilemap& tilemapOf(const Entity& entity) { return *entity.GetComponent<Tilemap>(); }
+
+// A frame's body that draws the tilemap's inspector in the window "Inspector".
+std::function<void()> inspectorBody(Tilemap& tilemap, Entity& entity)
+{
+    return [&tilemap, &entity] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 700));
+        ImGui::Begin("Inspector");
+        tilemap.DrawInspector(&entity);
+        ImGui::End();
+    };
+}
 
 // Draws scenes with tilemaps whose atlas is a 2 x 2 image of four colours cut into
 // four tiles of one pixel: the texture's bottom row first, so tile 0 is blue,
@@ -250,13 +264,7 @@ TEST(TilemapInspector, EditsTheGridAndPicksTiles)
     Tilemap& tilemap = tilemapOf(*entity);
     tilemap.grid.tileIndices[0] = 1;
     tilemap.grid.tileIndices[4] = 2;
-    const auto body = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(600, 700));
-        ImGui::Begin("Inspector");
-        tilemap.DrawInspector(entity.get());
-        ImGui::End();
-    };
+    const auto body = inspectorBody(tilemap, *entity);
     gui.Frames(2, body);
     EXPECT_TRUE(gui.FindItem("Inspector", "Create Tileset"));
     EXPECT_TRUE(gui.FindItems("Inspector", "TilePicker").empty());
@@ -280,6 +288,48 @@ TEST(TilemapInspector, EditsTheGridAndPicksTiles)
     EXPECT_GT(tiles[8].Min.y, tiles[0].Max.y);
     gui.Click(tiles[4].GetCenter().x, tiles[4].GetCenter().y, body);
     EXPECT_EQ(tilemap.selectedTile, 4);
+}
+
+// Whatever size the inspector's fields let a user give, a saved scene holding the
+// tilemap beside other entities loads back with it: the fields, the writer and the
+// reader share one limit. A typed value past it is held at the limit.
+TEST(TilemapInspector, EverySizeTheFieldsAllowIsSavedAndLoadedBack)
+{
+    struct Case {
+        const char* typed;
+        std::uint32_t columns;
+    };
+    const Case cases[] = {{"1100", 1100}, {"99999", TileGrid::MaxSide}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed);
+        ImGuiHeadless gui;
+        const auto entity = entityWithTilemap("Map");
+        Tilemap& tilemap = tilemapOf(*entity);
+        const auto body = inspectorBody(tilemap, *entity);
+        gui.Frames(2, body);
+        ASSERT_TRUE(gui.TypeIntoItem("Inspector", "##SizeX0", test.typed, body));
+        ASSERT_TRUE(gui.TypeIntoItem("Inspector", "##SizeY0", "4", body));
+        ASSERT_EQ(tilemap.grid.columns, test.columns);
+        ASSERT_EQ(tilemap.grid.rows, 4u);
+        tilemap.SetCell(test.columns - 1, 3, 7);
+
+        TempDir project;
+        SceneSerializer serializer(project.Path(), nullptr);
+        Scene scene("Level", Utils::GenerateUUID());
+        scene.AddEntity(std::make_shared<Entity>("Before", true));
+        scene.AddEntity(entity);
+        scene.AddEntity(std::make_shared<Entity>("After", true));
+        ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
+
+        std::optional<Scene> loaded = serializer.LoadScene("data/level.json");
+        ASSERT_TRUE(loaded.has_value());
+        ASSERT_EQ(loaded->GetEntities().size(), 3u);
+        const Tilemap* read = loaded->GetEntities()[1]->GetComponent<Tilemap>();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->grid.columns, test.columns);
+        EXPECT_EQ(read->grid.rows, 4u);
+        EXPECT_EQ(read->grid.tileIndices, tilemap.grid.tileIndices);
+    }
 }
 
 // A new tilemap's data, and reading data that lacks "tileSet" after one existed.
