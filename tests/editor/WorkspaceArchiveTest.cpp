@@ -165,7 +165,7 @@ TEST_F(WorkspaceArchiveTest, HostileArchivesAreRefusedWithAMessageAndWriteNothin
         {"10,000 entries",
          [](ZipBuilder& zip) {
              for (int i = 0; i < 10000; ++i)
-                 zip.Add("W" + std::to_string(i) + ".ini", "[Window][A]\n");
+                 zip.AddStored("W" + std::to_string(i) + ".ini", "[Window][A]\n");
          },
          "at most 256"},
         {"1 GiB unpacked", [](ZipBuilder& zip) { zip.AddZeros("Bomb.ini", 1ull << 30); }, "more than 16 MiB"},
