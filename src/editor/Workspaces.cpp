@@ -211,7 +211,7 @@ WorkspaceArchive::Outcome Workspaces::Import(const fs::path& archive)
 {
     WorkspaceArchive::Outcome outcome = WorkspaceArchive::Extract(archive, GetDirectory());
     if (outcome.Ok()) {
-        spdlog::info("Imported {} workspace files from {}", outcome.files.size(), archive.string());
+        spdlog::info("Imported {} files from {} into the workspaces folder", outcome.files.size(), archive.string());
         List(true);
     }
     return outcome;

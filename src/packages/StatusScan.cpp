@@ -6,22 +6,6 @@
 
 namespace Corvantis::Git {
 
-namespace {
-
-// Untracked and ignored files are never listed, so they are not looked for, which
-// spares walking untracked and ignored folders. Renames between HEAD and the index
-// are detected, so a moved file counts as one rename and not as a deletion and an
-// addition.
-git_status_options listedOnlyOptions()
-{
-    git_status_options options = GIT_STATUS_OPTIONS_INIT;
-    options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
-    options.flags = GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX;
-    return options;
-}
-
-} // namespace
-
 StatusScan::Result StatusScan::Run(const std::filesystem::path& root)
 {
     Result result;
@@ -29,7 +13,13 @@ StatusScan::Result StatusScan::Run(const std::filesystem::path& root)
     if (!open(root))
         return result;
 
-    const git_status_options options = listedOnlyOptions();
+    // The status options as the library initialises them: HEAD against the index and
+    // the index against the working tree, without rename detection, so a staged move
+    // is listed by both its paths (the old one staged as deleted, the new one as
+    // added) instead of dropping out of the list as a rename. Untracked and ignored
+    // files are never listed, so they are not looked for either, which spares walking
+    // untracked folders and keeps a file staged as deleted but still on disk listed.
+    const git_status_options options = GIT_STATUS_OPTIONS_INIT;
     git_status_list* list = nullptr;
     if (git_status_list_new(&list, repository.get(), &options) != 0) {
         failures.Error(fmt::format("Failed to get status list for repository: {}", GitLibrary::LastErrorMessage()));

@@ -29,8 +29,9 @@ public:
     // The path under which a status entry is listed, or null when it is not listed:
     // an entry changed in the working tree is listed (new path) only when modified
     // there; one without working-tree changes only when staged as new or deleted
-    // (old path). Untracked, ignored, renamed, type-changed, deleted in the working
-    // tree and staged-only changes are not listed.
+    // (old path), so a staged move is listed by both its paths. Untracked, ignored,
+    // type-changed, deleted in the working tree and staged-only changes are not
+    // listed.
     static const char* ListedPath(const git_status_entry& entry);
 
 private:
