@@ -13,15 +13,12 @@ StatusScan::Result StatusScan::Run(const std::filesystem::path& root)
     if (!open(root))
         return result;
 
-    // The status options as the library initialises them: HEAD against the index and
-    // the index against the working tree, without rename detection, so a staged move
-    // is listed by both its paths (the old one staged as deleted, the new one as
-    // added) instead of dropping out of the list as a rename. Untracked and ignored
-    // files are never listed, so they are not looked for either, which spares walking
-    // untracked folders and keeps a file staged as deleted but still on disk listed.
-    const git_status_options options = GIT_STATUS_OPTIONS_INIT;
+    // The library's own default status options (no options given): HEAD against the
+    // index and the index against the working tree, untracked files included, and no
+    // rename detection, so a staged move is listed by both its paths (the old one
+    // staged as deleted, the new one as added) instead of dropping out as a rename.
     git_status_list* list = nullptr;
-    if (git_status_list_new(&list, repository.get(), &options) != 0) {
+    if (git_status_list_new(&list, repository.get(), nullptr) != 0) {
         failures.Error(fmt::format("Failed to get status list for repository: {}", GitLibrary::LastErrorMessage()));
         // Opened afresh next time, in case the repository was replaced on disk.
         repository.reset();

@@ -39,8 +39,6 @@ TEST(StatusScan, ListsWorkingTreeEditsAndStagedAdditionsAndDeletionsOnly)
     repo.Git({"add", "added-then-edited.txt"});
     repo.Write("added-then-edited.txt", "new, edited again\n");
     repo.Git({"rm", "-q", "removed-staged.txt"});
-    // A staged deletion whose file stays on disk (untracked from now on).
-    repo.Git({"rm", "-q", "--cached", "untracked-now.txt"});
     // A staged move, and a staged deletion beside a staged new file much like it:
     // both paths of each are listed, none is taken for a rename.
     repo.Git({"mv", "moved-from.txt", "moved-to.txt"});
@@ -48,7 +46,9 @@ TEST(StatusScan, ListsWorkingTreeEditsAndStagedAdditionsAndDeletionsOnly)
     repo.Write("replacement.txt", "replaced.txt\n" + paragraph + "One more line.\n");
     repo.Git({"add", "replacement.txt"});
     // Not listed: a staged edit alone, a deletion not staged, untracked and
-    // ignored files.
+    // ignored files, and a staged deletion whose file stays on disk (the working
+    // tree holds it untracked from now on).
+    repo.Git({"rm", "-q", "--cached", "untracked-now.txt"});
     repo.Write("staged-only.txt", "staged edit\n");
     repo.Git({"add", "staged-only.txt"});
     std::filesystem::remove(repo / "removed-unstaged.txt");
@@ -62,7 +62,7 @@ TEST(StatusScan, ListsWorkingTreeEditsAndStagedAdditionsAndDeletionsOnly)
     EXPECT_EQ(result.root, repo.Path());
     EXPECT_THAT(result.paths,
                 UnorderedElementsAre("modified.txt", "assets/sub/nested.txt", "added.txt", "added-then-edited.txt",
-                                     "removed-staged.txt", "untracked-now.txt", "moved-from.txt", "moved-to.txt",
+                                     "removed-staged.txt", "moved-from.txt", "moved-to.txt",
                                      "replaced.txt", "replacement.txt"));
 }
 
