@@ -8,13 +8,14 @@
 // Cell indices and counts are kept in 32 bits.
 static_assert(static_cast<std::uint64_t>(TileGrid::MaxSide) * TileGrid::MaxSide <=
               std::numeric_limits<std::uint32_t>::max());
+static_assert(TileGrid::MaxCells >= TileGrid::MaxSide, "a strip of the longest side fits");
 
 void TileGrid::Resize(std::uint32_t newColumns, std::uint32_t newRows)
 {
-    if (newColumns > MaxSide || newRows > MaxSide)
+    if (!Allows(newColumns, newRows))
         throw std::length_error("the tilemap's grid of " + std::to_string(newColumns) + " x " +
                                 std::to_string(newRows) + " cells is larger than " + std::to_string(MaxSide) + " x " +
-                                std::to_string(MaxSide));
+                                std::to_string(MaxSide) + " or " + std::to_string(MaxCells) + " cells");
     columns = newColumns;
     rows = newRows;
     tileIndices.assign(static_cast<std::size_t>(newColumns) * newRows, -1);

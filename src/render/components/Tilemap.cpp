@@ -61,7 +61,7 @@ void Tilemap::OnLoad(Entity*) {}
 nlohmann::json Tilemap::Serialize(Entity*)
 {
     // What is written must read back: the size stays within the reader's limit.
-    assert(grid.columns <= TileGrid::MaxSide && grid.rows <= TileGrid::MaxSide);
+    assert(TileGrid::Allows(grid.columns, grid.rows));
     nlohmann::json data = {{"gridSize", {{"x", grid.columns}, {"y", grid.rows}}},
                            {"cellSize", {{"x", grid.cellWidth}, {"y", grid.cellHeight}}},
                            {"tileIndices", grid.tileIndices}};
@@ -215,9 +215,15 @@ void Tilemap::drawGridRows(Entity* entity)
     if (!BeginInspectorTable())
         return;
     int size[2] = {static_cast<int>(grid.columns), static_cast<int>(grid.rows)};
-    // A new size keeps the cells that still fit.
-    if (InspectorIntAxisRow("Size", {"##SizeX", "##SizeY"}, size, 1, static_cast<int>(TileGrid::MaxSide), index))
+    // A new size keeps the cells that still fit. A side that would make the grid
+    // hold more than its most cells is held where it still fits.
+    if (InspectorIntAxisRow("Size", {"##SizeX", "##SizeY"}, size, 1, static_cast<int>(TileGrid::MaxSide), index)) {
+        const bool columnsChanged = static_cast<std::uint32_t>(size[0]) != grid.columns;
+        int& changed = size[columnsChanged ? 0 : 1];
+        const int other = size[columnsChanged ? 1 : 0];
+        changed = std::min(changed, static_cast<int>(TileGrid::MaxCells) / other);
         grid.ResizeKeepingCells(static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]));
+    }
     int cellSize[2] = {static_cast<int>(std::max(grid.cellWidth, 1u)), static_cast<int>(std::max(grid.cellHeight, 1u))};
     if (InspectorIntAxisRow("Cell Size", {"##CellX", "##CellY"}, cellSize, 1, MaxCellSize, index)) {
         grid.cellWidth = static_cast<std::uint32_t>(cellSize[0]);

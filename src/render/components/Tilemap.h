@@ -44,8 +44,8 @@ public:
     nlohmann::json Serialize(Entity* entity) override;
     // Reads everything before changing anything: a missing or mistyped member
     // raises the JSON library's error (a missing "gridSize" or "cellSize" its type
-    // error), integers out of range its out-of-range error, a side above
-    // TileGrid::MaxSide std::length_error, and the tilemap stays as it was. Data
+    // error), integers out of range its out-of-range error, a size
+    // TileGrid::Allows refuses std::length_error, and the tilemap stays as it was. Data
     // without "tileSet" leaves the tilemap without one; "tileIndices" longer than
     // the grid is cut, shorter leaves the rest empty.
     using Component::Deserialize;

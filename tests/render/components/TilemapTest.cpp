@@ -292,26 +292,33 @@ TEST(TilemapInspector, EditsTheGridAndPicksTiles)
 
 // Whatever size the inspector's fields let a user give, a saved scene holding the
 // tilemap beside other entities loads back with it: the fields, the writer and the
-// reader share one limit. A typed value past it is held at the limit.
+// reader share one limit. A typed side past it is held at the limit: the longest
+// side, or the side that keeps the grid within its most cells.
 TEST(TilemapInspector, EverySizeTheFieldsAllowIsSavedAndLoadedBack)
 {
     struct Case {
-        const char* typed;
+        const char* typedColumns;
+        const char* typedRows;
         std::uint32_t columns;
+        std::uint32_t rows;
     };
-    const Case cases[] = {{"1100", 1100}, {"99999", TileGrid::MaxSide}};
+    const Case cases[] = {
+        {"1100", "4", 1100, 4},
+        {"99999", "4", TileGrid::MaxSide, 4},
+        {"5012", "5012", TileGrid::MaxSide, TileGrid::MaxCells / TileGrid::MaxSide},
+    };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.typed);
+        SCOPED_TRACE(std::string(test.typedColumns) + " x " + test.typedRows);
         ImGuiHeadless gui;
         const auto entity = entityWithTilemap("Map");
         Tilemap& tilemap = tilemapOf(*entity);
         const auto body = inspectorBody(tilemap, *entity);
         gui.Frames(2, body);
-        ASSERT_TRUE(gui.TypeIntoItem("Inspector", "##SizeX0", test.typed, body));
-        ASSERT_TRUE(gui.TypeIntoItem("Inspector", "##SizeY0", "4", body));
+        ASSERT_TRUE(gui.TypeIntoItem("Inspector", "##SizeX0", test.typedColumns, body));
+        ASSERT_TRUE(gui.TypeIntoItem("Inspector", "##SizeY0", test.typedRows, body));
         ASSERT_EQ(tilemap.grid.columns, test.columns);
-        ASSERT_EQ(tilemap.grid.rows, 4u);
-        tilemap.SetCell(test.columns - 1, 3, 7);
+        ASSERT_EQ(tilemap.grid.rows, test.rows);
+        tilemap.SetCell(test.columns - 1, test.rows - 1, 7);
 
         TempDir project;
         SceneSerializer serializer(project.Path(), nullptr);
@@ -327,9 +334,32 @@ TEST(TilemapInspector, EverySizeTheFieldsAllowIsSavedAndLoadedBack)
         const Tilemap* read = loaded->GetEntities()[1]->GetComponent<Tilemap>();
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->grid.columns, test.columns);
-        EXPECT_EQ(read->grid.rows, 4u);
+        EXPECT_EQ(read->grid.rows, test.rows);
         EXPECT_EQ(read->grid.tileIndices, tilemap.grid.tileIndices);
     }
+}
+
+// The largest grid the limits allow, every cell holding a tile of four digits,
+// writes an entity file the scene load reads back whole.
+TEST(TilemapData, AFullGridOfTheMostCellsIsSavedAndLoadedBack)
+{
+    const auto entity = entityWithTilemap("Map");
+    Tilemap& tilemap = tilemapOf(*entity);
+    tilemap.grid.Resize(1024, TileGrid::MaxCells / 1024);
+    for (std::size_t i = 0; i < tilemap.grid.tileIndices.size(); ++i)
+        tilemap.grid.tileIndices[i] = static_cast<std::int32_t>(1000 + i % 9000);
+
+    TempDir project;
+    SceneSerializer serializer(project.Path(), nullptr);
+    Scene scene("Level", Utils::GenerateUUID());
+    scene.AddEntity(entity);
+    ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
+    std::optional<Scene> loaded = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(loaded.has_value());
+    ASSERT_EQ(loaded->GetEntities().size(), 1u);
+    const Tilemap* read = loaded->GetEntities()[0]->GetComponent<Tilemap>();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->grid.tileIndices, tilemap.grid.tileIndices);
 }
 
 // A new tilemap's data, and reading data that lacks "tileSet" after one existed.
