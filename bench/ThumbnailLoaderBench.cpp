@@ -5,16 +5,19 @@
 // the upload and the hand-over. The two take turns, round by round, on the same
 // files. Images per second of each, and the loader's rate as a ratio of the
 // floor's (goal: at least 0.9, so that uploading hardly slows the decoding
-// down); the first round after the loader starts (its threads, its context's
-// first uploads) is reported apart from the steady rounds. Needs a display (Xvfb).
+// down). The first round after the loader starts is reported apart from the
+// steady ones: its uploads are the first to touch the texture memory the GL
+// takes (with a software GL, some 350 MiB of fresh pages for the thumbnails held
+// at once), which later rounds reuse. Needs a display (Xvfb).
 #include "app/Utils.h"
 #include "editor/ThumbnailLoader.h"
 #include "render/MipChain.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
