@@ -9,8 +9,8 @@
 // into the same framebuffer, frame for frame in turns, finish each frame
 // (glFinish), and are checked to leave the same pixels before anything is timed.
 // Reported per frame for 1,000 and 10,000 quads under four lights: the main
-// thread's CPU time of each and their ratio (goal: at most 1.5). Needs a display
-// (Xvfb will do).
+// thread's CPU time of each and their ratio, of the means (goal: at most 1.5)
+// and of the medians. Needs a display (Xvfb will do).
 #include "app/Application.h"
 #include "render/Mesh.h"
 #include "render/MultiSampledFramebuffer.h"
@@ -28,9 +28,11 @@
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,12 @@ double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 const GlContext& context()
@@ -251,21 +259,33 @@ static void EntityDrawAgainstBareGl(benchmark::State& state)
         state.SkipWithError("the floor does not draw the image the entities draw");
         return;
     }
-    double entitiesMs = 0.0, bareMs = 0.0;
+    // A few frames of both in turns before timing: the software GL makes its code
+    // for a state it meets for the first time, and its first frames of many draws
+    // touch fresh memory for their bins, which later frames reuse.
+    for (int frame = 0; frame < 4; ++frame) {
+        scene.DrawThroughEntities();
+        scene.DrawBare();
+    }
+    std::vector<double> entitiesMs, bareMs;
     for (auto _ : state) {
         double start = threadCpuMs();
         scene.DrawBare();
-        bareMs += threadCpuMs() - start;
+        bareMs.push_back(threadCpuMs() - start);
         start = threadCpuMs();
         scene.DrawThroughEntities();
-        entitiesMs += threadCpuMs() - start;
+        entitiesMs.push_back(threadCpuMs() - start);
     }
+    const double entitiesTotal = std::accumulate(entitiesMs.begin(), entitiesMs.end(), 0.0);
+    const double bareTotal = std::accumulate(bareMs.begin(), bareMs.end(), 0.0);
     const double frames = static_cast<double>(state.iterations());
-    state.counters["entities_ms_per_frame"] = entitiesMs / frames;
-    state.counters["bare_gl_ms_per_frame"] = bareMs / frames;
-    state.counters["entities_over_bare"] = entitiesMs / bareMs;
+    state.counters["entities_ms_per_frame"] = entitiesTotal / frames;
+    state.counters["bare_gl_ms_per_frame"] = bareTotal / frames;
+    state.counters["entities_over_bare"] = entitiesTotal / bareTotal;
+    // The same of the median frames: on a busy machine a frame of either may be
+    // slowed by what other processes do to the caches and cores meanwhile.
+    state.counters["median_entities_over_bare"] = median(entitiesMs) / median(bareMs);
 }
-// A frame of 10,000 quads takes about half a second of software rasterising: a
-// fixed count of frames keeps that case from ending after one.
+// A frame of 10,000 quads takes a few tenths of a second of software rasterising:
+// a fixed count of frames keeps that case from ending after one.
 BENCHMARK(EntityDrawAgainstBareGl)->Arg(1000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(EntityDrawAgainstBareGl)->Arg(10000)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(EntityDrawAgainstBareGl)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
