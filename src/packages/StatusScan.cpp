@@ -6,6 +6,19 @@
 
 namespace Corvantis::Git {
 
+// The library's own default status options, the ones it takes when given none:
+// HEAD against the index and the index against the working tree, untracked and
+// ignored files included, and no rename detection, so a staged move is listed by
+// both its paths (the old one staged as deleted, the new one as added) instead of
+// dropping out as a rename.
+git_status_options StatusScan::ListOptions()
+{
+    git_status_options options = GIT_STATUS_OPTIONS_INIT;
+    options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
+    options.flags = GIT_STATUS_OPT_DEFAULTS;
+    return options;
+}
+
 StatusScan::Result StatusScan::Run(const std::filesystem::path& root)
 {
     Result result;
@@ -13,12 +26,9 @@ StatusScan::Result StatusScan::Run(const std::filesystem::path& root)
     if (!open(root))
         return result;
 
-    // The library's own default status options (no options given): HEAD against the
-    // index and the index against the working tree, untracked files included, and no
-    // rename detection, so a staged move is listed by both its paths (the old one
-    // staged as deleted, the new one as added) instead of dropping out as a rename.
+    const git_status_options options = ListOptions();
     git_status_list* list = nullptr;
-    if (git_status_list_new(&list, repository.get(), nullptr) != 0) {
+    if (git_status_list_new(&list, repository.get(), &options) != 0) {
         failures.Error(fmt::format("Failed to get status list for repository: {}", GitLibrary::LastErrorMessage()));
         // Opened afresh next time, in case the repository was replaced on disk.
         repository.reset();
