@@ -4,6 +4,7 @@
 #include "app/Utils.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "simulation/components/Rigidbody2D.h"
+#include "support/BoxPile.h"
 #include "support/PhysicsBodies.h"
 
 #include <gtest/gtest.h>
@@ -472,4 +473,117 @@ TEST(PhysicsEngine2D, OrdinaryScenesMoveExactlyAsTheSinglePassMovesThem)
             }
         }
     }
+}
+
+namespace {
+
+// A column of bodies over a static floor whose top is at y = 0.5.
+struct Column {
+    std::string name;
+    int height;
+    std::function<std::shared_ptr<Entity>(glm::vec2)> body; // one body at a centre
+    float bodyHeight;
+    float gap; // between one body and the next, and under the lowest
+    bool listedFromTheTop;
+    float floorThickness = 1.0f;
+    // How deep the bodies may lie in each other, and in the floor: a quarter of
+    // the thinner shape's thickness when that is less.
+    float allowed = PhysicsEngine2D::DeepestOverlap;
+    float allowedInFloor = PhysicsEngine2D::DeepestOverlap;
+};
+
+Roots columnScene(const Column& column)
+{
+    Roots bodies;
+    for (int k = 0; k < column.height; ++k) {
+        const float bottom = 0.5f + column.gap + float(k) * (column.bodyHeight + column.gap);
+        bodies.push_back(column.body({0.0f, bottom + column.bodyHeight / 2.0f}));
+    }
+    if (column.listedFromTheTop)
+        std::reverse(bodies.begin(), bodies.end());
+    Roots roots{Box({0, 0.5f - column.floorThickness / 2.0f}, {40, column.floorThickness}, fixed())};
+    roots.insert(roots.end(), bodies.begin(), bodies.end());
+    return roots;
+}
+
+} // namespace
+
+// However tall, a column neither sinks into the floor nor into itself by more than
+// it may, and comes to rest: the single pass alone lets a stack of eight pass
+// through the floor.
+TEST(PhysicsEngine2D, ColumnsOfAnyHeightRestOnTheFloorWithoutPassingThrough)
+{
+    const auto unitBox = [](glm::vec2 centre) { return Box(centre, {1, 1}); };
+    const Column cases[] = {
+        {"20 boxes stacked", 20, unitBox, 1.0f, 0.0f, false},
+        {"20 boxes dropped, listed from the top", 20, unitBox, 1.0f, 0.5f, true},
+        {"60 boxes dropped", 60, unitBox, 1.0f, 0.5f, false},
+        {"20 balls stacked", 20, [](glm::vec2 centre) { return Circle(centre, 0.5f); }, 1.0f, 0.0f, false},
+        {"12 flat boxes", 12,
+         [](glm::vec2 centre) {
+             return Box(centre, {2, 0.2f});
+         },
+         0.2f, 0.1f, false, 1.0f, 0.05f, 0.05f},
+        {"20 boxes on a ledge 0.2 thick", 20, unitBox, 1.0f, 0.2f, false, 0.2f, PhysicsEngine2D::DeepestOverlap, 0.05f},
+    };
+    constexpr float Rounding = 1e-4f;
+    for (const Column& column : cases) {
+        SCOPED_TRACE(column.name);
+        Recorder recorder;
+        const Roots roots = columnScene(column);
+        std::vector<float> landed;
+        for (int step = 1; step <= 600; ++step) {
+            recorder.Steps(roots);
+            std::vector<float> heights;
+            for (std::size_t k = 1; k < roots.size(); ++k) {
+                ASSERT_EQ(roots[k]->GetPosition().x, 0.0f) << "step " << step;
+                heights.push_back(roots[k]->GetPosition().y);
+            }
+            std::sort(heights.begin(), heights.end());
+            ASSERT_GE(heights.front() - column.bodyHeight / 2.0f, 0.5f - column.allowedInFloor - Rounding)
+                << "sunk into the floor at step " << step;
+            for (std::size_t k = 1; k < heights.size(); ++k)
+                ASSERT_GE(heights[k] - heights[k - 1], column.bodyHeight - column.allowed - Rounding)
+                    << "bodies " << k - 1 << " and " << k << " from the bottom at step " << step;
+            // At rest once the column has landed: over the last second no body
+            // strays from where it was.
+            if (step == 540)
+                landed = heights;
+            for (std::size_t k = 0; k < landed.size(); ++k)
+                ASSERT_NEAR(heights[k], landed[k], 0.02f) << "body " << k << " at step " << step;
+        }
+    }
+}
+
+// The pile the benchmark drops: 40 columns of 25 boxes, each box kept over the
+// floor and out of the others.
+TEST(PhysicsEngine2D, ThePileOfAThousandBoxesKeepsEveryBoxOnTheFloor)
+{
+    const Roots pile = BoxPile::Make(1000);
+    PhysicsEngine2D engine;
+    for (int step = 1; step <= 600; ++step) {
+        engine.Simulate(pile, Dt);
+        const BoxPile::Outcome outcome =
+            BoxPile::Check(BoxPile::CentresOf(pile), PhysicsEngine2D::DeepestOverlap + 1e-4f);
+        ASSERT_EQ(outcome.resting, 1000) << "step " << step << ", deepest overlap " << outcome.deepest;
+    }
+}
+
+// Bodies that no contact ties to a static one share every push, as in the single
+// pass: three boxes squeezed together in mid-air come apart to the allowed depth
+// without their centre of mass moving.
+TEST(PhysicsEngine2D, AFloatingClusterSettlesAboutItsCentreOfMass)
+{
+    Recorder recorder;
+    const Roots roots{Box({-0.6f, 0}, {1, 1}, still()), Box({0, 0}, {1, 1}, still()), Box({0.6f, 0}, {1, 1}, still())};
+    recorder.Steps(roots, 10);
+    float sum = 0.0f;
+    for (const auto& entity : roots) {
+        sum += entity->GetPosition().x;
+        EXPECT_EQ(entity->GetPosition().y, 0.0f);
+    }
+    EXPECT_NEAR(sum, 0.0f, 1e-5f);
+    for (std::size_t k = 1; k < roots.size(); ++k)
+        EXPECT_GE(roots[k]->GetPosition().x - roots[k - 1]->GetPosition().x,
+                  1.0f - PhysicsEngine2D::DeepestOverlap - 1e-4f);
 }
