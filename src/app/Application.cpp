@@ -29,6 +29,7 @@
 #include "editor/GameView.h"
 #include "editor/Log.h"
 #include "editor/ProjectBrowser.h"
+#include "editor/ProjectScenes.h"
 #include "editor/ThumbnailLoader.h"
 #include "editor/Workspaces.h"
 #include "render/SharedGlObjects.h"
@@ -241,6 +242,12 @@ void Application::UseLog(const Logging::EditorLog& log)
 
 bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorDialog* dialog)
 {
+    // Stop still has to put the played scene back from the open project's folder.
+    if (!Corvantis::GUI::ProjectScenes::CanReplaceProject()) {
+        spdlog::error("Failed to open project: {} cannot be opened while a scene is played; stop it first",
+                      path.string());
+        return false;
+    }
     std::shared_ptr<Project> opened;
     try {
         opened = readProject(path, dialog);
@@ -253,6 +260,12 @@ bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorD
 
     SystemIntegration::AddToRecentDocuments(path);
     addToRecentProjects(*opened, path);
+    // The open project's scenes are kept on disk and let go, so that none of them
+    // is ever taken for, or written into, the new one.
+    Corvantis::GUI::ProjectScenes::LeaveProject();
+    // An empty scene, as at start, until one of the project's scenes is opened.
+    if (!sceneManager.GetActiveScene())
+        CreateDefaultScene();
     SetProject(opened);
     return openAssetRegistry(opened->root);
 }
@@ -284,6 +297,10 @@ std::string Application::windowTitle() const
 
 void Application::Shutdown()
 {
+    // The editor has no Save command: the edits since the last Play or autosave
+    // would go with the window. The window is no longer drawn, so failures go to
+    // the log only.
+    Corvantis::GUI::ProjectScenes::StoreAll(false);
     if (window == nullptr)
         return;
     auto& placement = Corvantis::EngineConfig::GetData().windowPos;

@@ -4,11 +4,15 @@
 #include "app/config/Recents.h"
 #include "app/git/GitHandle.h"
 #include "app/git/GitLibrary.h"
+#include "editor/OpenSceneDialog.h"
+#include "scene/Entity.h"
+#include "scene/Scene.h"
 #include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
 #include "support/DrawnText.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
+#include "support/SampleProject.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
@@ -17,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <set>
 
 namespace fs = std::filesystem;
 using Corvantis::Recents;
@@ -135,6 +140,44 @@ TEST_F(ProjectWizardTest, CreatesTheProjectWithAFirstSceneAndOpensIt)
     EXPECT_TRUE(wizard.directoryExists);
     EXPECT_TRUE(text.Contains("Directory already exists!")) << text.Text();
     EXPECT_EQ(TempDir::Snapshot(projects.Path()), before);
+}
+
+// The wizard opens its project in place of the open one: not while a scene of that
+// one is played; otherwise its edits are stored, its scenes let go, and the new
+// project's first scene is the only one the editor holds and lists.
+TEST_F(ProjectWizardTest, ANewProjectTakesThePlaceOfTheOpenOneWithItsEditsStored)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    const auto shipped = TempDir::Snapshot(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample");
+    const std::shared_ptr<Entity> level = sample.MainScene()->GetEntities().front();
+    level->name = "Edited";
+    Application& app = Application::Get();
+
+    app.editorMode = 1;
+    app.playState = Paused;
+    wizard.projectName = "Demo";
+    EXPECT_FALSE(wizard.createProject());
+    EXPECT_EQ(wizard.problem, ProjectWizard::WhilePlaying);
+    EXPECT_TRUE(fs::is_empty(projects.Path()));
+    EXPECT_EQ(app.GetProject()->root, sample.Path());
+    app.editorMode = 0;
+    app.playState = Stopped;
+
+    createThroughWindow("Demo");
+    ASSERT_FALSE(wizard.open) << wizard.problem;
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.Path())),
+              std::set<std::string>{"data/entities/" + level->uuid + ".json"});
+    const auto active = app.sceneManager.GetActiveScene();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->GetName(), "Main");
+    EXPECT_TRUE(active->GetEntities().empty());
+    ASSERT_EQ(app.sceneManager.GetScenes().size(), 1u);
+    const auto listed = Corvantis::GUI::OpenSceneDialog::ReadList();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().uuid, active->GetUUID());
+    EXPECT_FALSE(Corvantis::GUI::OpenSceneDialog::Activate(listed.front()));
+    EXPECT_EQ(app.sceneManager.GetActiveScene(), active);
 }
 
 TEST_F(ProjectWizardTest, RefusesNamesThatAreNotOneFolderWithTheReason)
