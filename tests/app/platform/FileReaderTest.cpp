@@ -1,4 +1,5 @@
 #include "app/platform/FileReader.h"
+#include "app/platform/FileLimits.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +93,53 @@ TEST(FileReader, ReadsWholeFilesWhateverTheBufferHeldBefore)
     EXPECT_EQ(FileReader().Read("/proc/self/status", Links::Follow, text), Outcome::Read);
     EXPECT_NE(text.find("VmRSS"), std::string::npos);
     EXPECT_EQ(folder.Read("big", Links::Follow, text, 1000), Outcome::TooLarge);
+}
+
+// A document far over the bound (a sparse file: it costs no disk) is refused from
+// its size before anything is allocated, and the reason gives its size.
+TEST(FileReader, DocumentsOverTheBoundAreRefusedBeforeTheyAreRead)
+{
+    using Corvantis::Platform::FileLimits;
+    TempDir temp;
+    struct Case {
+        const char* name;
+        std::uint64_t size;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"at the bound.json", FileLimits::Document, Outcome::Read},
+        {"one byte over.json", FileLimits::Document + 1, Outcome::TooLarge},
+        {"three gib.json", 3ull << 30, Outcome::TooLarge},
+    };
+    const FileReader folder(temp.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::WriteFile(temp / c.name, "");
+        fs::resize_file(temp / c.name, c.size);
+        std::string text = "kept";
+        const Outcome read = folder.ReadDocument(c.name, text);
+        EXPECT_EQ(read, c.outcome);
+        if (read == Outcome::Read) {
+            EXPECT_EQ(text.size(), c.size);
+            continue;
+        }
+        EXPECT_EQ(text, "kept") << "nothing is read of a file over the bound";
+        EXPECT_EQ(folder.Explain(read, c.name, FileLimits::Document),
+                  FileLimits::TooLarge(c.size, FileLimits::Document));
+    }
+    EXPECT_EQ(FileLimits::TooLarge(3ull << 30, FileLimits::Document),
+              "it is 3.0 GiB (3221225472 bytes), more than the 64.0 MiB allowed");
+    // Other outcomes are told as Describe tells them.
+    EXPECT_EQ(folder.Explain(Outcome::Missing, "none.json", FileLimits::Document), "no such file");
+}
+
+TEST(FileLimits, SizesAreToldInTheLargestFittingUnit)
+{
+    using Corvantis::Platform::FileLimits;
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0 B"},        {1023, "1023 B"},          {1024, "1.0 KiB"},
+        {1536, "1.5 KiB"}, {64ull << 20, "64.0 MiB"}, {(5ull << 40) * 2048, "10240.0 TiB"},
+    };
+    for (const auto& [size, text] : cases)
+        EXPECT_EQ(FileLimits::Bytes(size), text) << size;
 }
