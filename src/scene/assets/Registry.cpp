@@ -5,6 +5,7 @@
 #include "app/JsonField.h"
 #include "app/JsonReader.h"
 #include "app/Utils.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 #include "app/platform/FolderWalk.h"
 #include "scene/assets/Asset.h"
@@ -117,9 +118,9 @@ std::optional<AssetRecord> readAssetFile(const Platform::FolderWalk::File& file,
                                          AssetReading& reading)
 {
     const auto where = [&] { return (reading.folder / file.RelativePath()).string(); };
-    const auto outcome = file.Read(reading.text);
+    const auto outcome = file.Read(reading.text, Platform::FileLimits::Document);
     if (outcome != FileReader::Outcome::Read) {
-        spdlog::warn("Skipping asset file '{}': {}", where(), FileReader::Describe(outcome));
+        spdlog::warn("Skipping asset file '{}': {}", where(), file.Explain(outcome, Platform::FileLimits::Document));
         return std::nullopt;
     }
     AssetRecord record;
@@ -166,13 +167,15 @@ void Registry::OnDefaultsCreated()
 bool Registry::Load(const fs::path& path)
 {
     std::string text;
-    const FileReader::Outcome read = FileReader().Read(path.string(), FileReader::Links::Follow, text);
+    const FileReader reader;
+    const FileReader::Outcome read = reader.ReadDocument(path.string(), text);
     if (read == FileReader::Outcome::Missing) {
         spdlog::error("Asset file does not exist: {}", path.string());
         return false;
     }
     if (read != FileReader::Outcome::Read) {
-        spdlog::error("Cannot read the asset registry {}: {}", path.string(), FileReader::Describe(read));
+        spdlog::error("Cannot read the asset registry {}: {}", path.string(),
+                      reader.Explain(read, path.string(), Platform::FileLimits::Document));
         return false;
     }
     try {
