@@ -79,6 +79,11 @@ protected:
     // The file was read into the record: values that must not be used as read are
     // put right here.
     virtual void OnLoaded() {}
+    // The file was of an older form, upgraded into the record on reading. By
+    // default it is written back in the current form at once; a document that must
+    // not write its file while it loads (one that may lie outside the project)
+    // decides otherwise here.
+    virtual void OnUpgraded() { Save(); }
 
     // The document as written to the file, and the reading of an upgraded
     // document into the record. A document that keeps more than its record (beside
@@ -175,7 +180,7 @@ void Config<T>::readDocument(nlohmann::json document)
     OnLoaded();
     if (migrated) {
         data.version = version;
-        Save();
+        OnUpgraded();
     }
 }
 

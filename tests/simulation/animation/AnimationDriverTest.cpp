@@ -1,4 +1,5 @@
 #include "simulation/animation/AnimationDriver.h"
+#include "app/Utils.h"
 #include "scene/assets/Registry.h"
 #include "support/LogCapture.h"
 #include "support/ProjectFolder.h"
@@ -42,6 +43,10 @@ protected:
     ProjectFolder project;
     fs::path driverPath = project / "assets/player.animdvr";
 };
+
+// A sequence file of the first version: the frame record alone.
+const std::string OlderSequence =
+    "{\n  \"offset\": [\n    4.0,\n    0.5\n  ],\n  \"speed\": 2.0,\n  \"sprite\": \"a.png\"\n}";
 
 } // namespace
 
@@ -244,4 +249,74 @@ TEST_F(AnimationDriverTest, SaveReportsAFileThatCannotBeWritten)
     AnimationDriver driver(project / "missing/folder/hero.animdvr", "Hero");
     LogCapture log;
     EXPECT_FALSE(driver.Save());
+}
+
+// Loading reads sequences wherever the driver says they are, but rewrites a
+// sequence of the older form in place only when it is the project's own regular
+// file: one outside the project (named absolutely, through "..", or through a link
+// in the project) is used as it is, and no file but the registry is written.
+TEST_F(AnimationDriverTest, OlderSequencesAreUpgradedInPlaceOnlyInsideTheProject)
+{
+    TempDir outside;
+    TempDir::WriteFile(outside / "absolute.animseq", OlderSequence);
+    TempDir::WriteFile(outside / "linked.animseq", OlderSequence);
+    TempDir::WriteFile(outside / "climbed.animseq", OlderSequence);
+    TempDir::WriteFile(project / "assets/own.animseq", OlderSequence);
+    TempDir::WriteFile(project / "assets/target.animseq", OlderSequence);
+    fs::create_symlink(outside / "linked.animseq", project / "assets/leads-out.animseq");
+    fs::create_symlink(project / "assets/target.animseq", project / "assets/leads-in.animseq");
+    // Both folders lie in the system's temporary folder.
+    const std::string climbed = "../" + outside.Path().filename().string() + "/climbed.animseq";
+    struct Case {
+        const char* key;
+        std::string stored;
+        fs::path file;
+        bool upgraded;
+    };
+    const Case cases[] = {
+        {"absolute", (outside / "absolute.animseq").string(), outside / "absolute.animseq", false},
+        {"climbed", climbed, outside / "climbed.animseq", false},
+        {"leadsOut", "assets/leads-out.animseq", outside / "linked.animseq", false},
+        {"leadsIn", "assets/leads-in.animseq", project / "assets/target.animseq", false},
+        {"own", "assets/own.animseq", project / "assets/own.animseq", true},
+    };
+    json listed = json::object();
+    for (const Case& c : cases)
+        listed[c.key] = c.stored;
+    TempDir::WriteFile(driverPath, driverDocument(listed, "own").dump(2));
+    const auto projectBefore = TempDir::Snapshot(project.Path());
+
+    LogCapture log;
+    const auto driver = AnimationDriver::Open(driverPath);
+    ASSERT_TRUE(driver);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // Every one is read and used.
+        ASSERT_EQ(driver->sequences.count(c.key), 1u);
+        const AnimationSequence& sequence = *driver->sequences.at(c.key);
+        EXPECT_EQ(sequence.data.sprite, "a.png");
+        EXPECT_EQ(sequence.data.speed, 2.0f);
+        if (c.upgraded) {
+            EXPECT_TRUE(Utils::IsUUID(sequence.uuid));
+            EXPECT_NE(Corvantis::Project::Assets::Registry::FindByUUID(sequence.uuid), nullptr);
+            EXPECT_NE(TempDir::ReadFile(c.file).find(sequence.uuid), std::string::npos);
+        } else {
+            // Without the file no UUID lasts: it is neither kept nor registered.
+            EXPECT_EQ(sequence.uuid, "");
+            EXPECT_EQ(TempDir::ReadFile(c.file), OlderSequence);
+            EXPECT_TRUE(log.Contains("Using the animation sequence " + sequence.GetFilePath().string() + " as it is",
+                                     spdlog::level::info));
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(project / "assets/leads-out.animseq"));
+    EXPECT_TRUE(fs::is_symlink(project / "assets/leads-in.animseq"));
+    EXPECT_EQ(Corvantis::Project::Assets::Registry::assets.size(), 1u);
+
+    // Inside the project only the upgraded file and the registry changed.
+    auto projectAfter = TempDir::Snapshot(project.Path());
+    projectAfter.erase("assets/own.animseq");
+    projectAfter.erase(".assetreg");
+    auto expected = projectBefore;
+    expected.erase("assets/own.animseq");
+    EXPECT_EQ(projectAfter, expected);
 }
