@@ -7,6 +7,7 @@
 #include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 #include "scene/SafePath.h"
+#include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentData.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/ProjectFile.h"
@@ -240,6 +241,10 @@ struct LoadRun {
     NameMap<std::pair<Entity*, std::string_view>> owners{&arena};
     std::string text;
     JsonReader reader;
+    // Components that read asset files as they load (animation players with their
+    // drivers) register them: the registry file is written once, when the load
+    // ends.
+    Corvantis::Project::Assets::Registry::Batch registrations;
 };
 
 // Why a listed entry was not loaded.

@@ -183,6 +183,8 @@ bool Registry::Load(const fs::path& path)
         if (!isBlank(text))
             table = readRegistry(JsonReader().Parse(text));
         assets = std::move(table);
+        // What a batch still meant to save was of the table just replaced.
+        pendingSave.reset();
     } catch (const std::exception& exception) {
         spdlog::error("Failed to read the asset registry {}: {}", path.string(), exception.what());
         return false;
@@ -278,7 +280,7 @@ bool Registry::RegisterAsset(const Asset& asset)
     if (stored != assets.end() && stored->second == record)
         return true;
     assets.insert_or_assign(asset.uuid, std::move(record));
-    return Save(project->root / RegistryFileName);
+    return saveChange(project->root / RegistryFileName);
 }
 
 void Registry::UnregisterAsset(const std::string& uuid)
@@ -286,7 +288,26 @@ void Registry::UnregisterAsset(const std::string& uuid)
     if (assets.erase(uuid) == 0)
         return;
     if (const auto project = Application::Get().GetProject())
-        Save(project->root / RegistryFileName);
+        saveChange(project->root / RegistryFileName);
+}
+
+bool Registry::saveChange(const fs::path& path)
+{
+    if (batches == 0)
+        return Save(path);
+    pendingSave = path;
+    return true;
+}
+
+Registry::Batch::Batch() { ++batches; }
+
+Registry::Batch::~Batch()
+{
+    if (--batches > 0 || !pendingSave)
+        return;
+    const fs::path path = std::move(*pendingSave);
+    pendingSave.reset();
+    Get().Save(path);
 }
 
 const AssetRecord* Registry::FindByName(const std::string& name)

@@ -1,6 +1,7 @@
 #include "simulation/animation/AnimationDriver.h"
 
 #include "app/Utils.h"
+#include "scene/assets/Registry.h"
 #include "scene/project/ProjectFilePath.h"
 
 #include <spdlog/spdlog.h>
@@ -68,6 +69,8 @@ void AnimationDriver::LoadFromJson(const nlohmann::json& document)
 AnimationDriver::SequenceTable AnimationDriver::readSequences(const std::map<std::string, std::string>& paths)
 {
     SequenceTable table;
+    // Each sequence registers itself: the registry file is written once for all.
+    const Project::Assets::Registry::Batch registrations;
     for (const auto& [key, text] : paths) {
         if (auto sequence = ReadSequence(key, text, true))
             table[key] = std::move(sequence);

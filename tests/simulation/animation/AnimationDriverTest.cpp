@@ -1,6 +1,9 @@
 #include "simulation/animation/AnimationDriver.h"
+#include "app/Application.h"
 #include "app/Utils.h"
 #include "scene/assets/Registry.h"
+#include "scene/project/Project.h"
+#include "support/FileWrites.h"
 #include "support/LogCapture.h"
 #include "support/ProjectFolder.h"
 #include "support/TempDir.h"
@@ -319,4 +322,73 @@ TEST_F(AnimationDriverTest, OlderSequencesAreUpgradedInPlaceOnlyInsideTheProject
     auto expected = projectBefore;
     expected.erase("assets/own.animseq");
     EXPECT_EQ(projectAfter, expected);
+}
+
+// Every sequence a driver lists registers itself: the registry file is written once
+// for the whole load, not once per sequence.
+TEST_F(AnimationDriverTest, ManySequencesWriteTheRegistryOnce)
+{
+    json listed = json::object();
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "clip" + std::to_string(i);
+        writeSequence(name);
+        listed[name] = "assets/" + name + ".animseq";
+    }
+    TempDir::WriteFile(driverPath, driverDocument(listed, "clip0").dump(2));
+    Corvantis::Project::Assets::Registry::assets.clear();
+
+    FileWrites writes(project.Path());
+    ASSERT_TRUE(writes.Ok());
+    const auto driver = AnimationDriver::Open(driverPath);
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->sequences.size(), 300u);
+    EXPECT_EQ(Corvantis::Project::Assets::Registry::assets.size(), 300u);
+    EXPECT_EQ(writes.Count(".assetreg"), 1u);
+    EXPECT_EQ(json::parse(TempDir::ReadFile(project.RegistryFile())).size(), 300u);
+
+    // Loaded again, nothing changed: nothing is written.
+    const auto again = AnimationDriver::Open(driverPath);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(writes.Count(".assetreg"), 1u);
+}
+
+// A scene whose animation players load drivers of many sequences writes the
+// registry once for the whole scene.
+TEST_F(AnimationDriverTest, DriversOfAWholeSceneWriteTheRegistryOnce)
+{
+    json roots = json::array();
+    for (int player = 0; player < 3; ++player) {
+        const std::string tag = std::to_string(player);
+        writeSequence("walk" + tag);
+        writeSequence("run" + tag);
+        AnimationDriver driver(project / ("assets/hero" + tag + ".animdvr"), "Hero");
+        driver.LoadFromJson(driverDocument(
+            {{"walk", "assets/walk" + tag + ".animseq"}, {"run", "assets/run" + tag + ".animseq"}}, "walk"));
+        ASSERT_TRUE(driver.Save());
+        const std::string entityId = Utils::GenerateUUID();
+        const json entity = {{"name", "Hero " + tag},
+                             {"uuid", entityId},
+                             {"type", "Corvantis::Entity"},
+                             {"entities", json::array()},
+                             {"components",
+                              {{{"name", "Animation Player"},
+                                {"uuid", Utils::GenerateUUID()},
+                                {"data", {{"driverPath", "assets/hero" + tag + ".animdvr"}}}}}}};
+        TempDir::WriteFile(project / ("data/entities/" + entityId + ".json"), entity.dump());
+        roots.push_back(entityId + ".json");
+    }
+    const json scene = {{"name", "Level"},
+                        {"uuid", "5d6f4a0e-1b2c-4d3e-8f90-0123456789ab"},
+                        {"entities", roots},
+                        {"type", "Corvantis::Scene"}};
+    TempDir::WriteFile(project / "data/level.json", scene.dump());
+    Corvantis::Project::Assets::Registry::assets.clear();
+
+    FileWrites writes(project.Path());
+    ASSERT_TRUE(writes.Ok());
+    auto loaded = Application::Get().GetProject()->serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetEntities().size(), 3u);
+    EXPECT_EQ(Corvantis::Project::Assets::Registry::assets.size(), 6u);
+    EXPECT_EQ(writes.Count(".assetreg"), 1u);
 }
