@@ -1,6 +1,7 @@
 #include "simulation/animation/AnimationDriver.h"
 
 #include "app/Utils.h"
+#include "app/platform/ShutdownSignals.h"
 #include "scene/assets/Registry.h"
 #include "scene/project/ProjectFilePath.h"
 
@@ -71,9 +72,17 @@ AnimationDriver::SequenceTable AnimationDriver::readSequences(const std::map<std
     SequenceTable table;
     // Each sequence registers itself: the registry file is written once for all.
     const Project::Assets::Registry::Batch registrations;
+    std::size_t left = paths.size();
     for (const auto& [key, text] : paths) {
+        // A driver may list sequences by the hundred thousand: a stop asked for
+        // meanwhile (SIGTERM) is not kept waiting for the rest.
+        if (Platform::ShutdownSignals::StopRequested()) {
+            spdlog::warn("The editor is closing: {} sequences of the driver are not read", left);
+            break;
+        }
         if (auto sequence = ReadSequence(key, text, true))
             table[key] = std::move(sequence);
+        --left;
     }
     return table;
 }

@@ -1,9 +1,11 @@
 #include "simulation/animation/AnimationDriver.h"
 #include "app/Application.h"
 #include "app/Utils.h"
+#include "app/platform/ShutdownSignals.h"
 #include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
 #include "support/FileWrites.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 #include "support/ProjectFolder.h"
 #include "support/TempDir.h"
@@ -11,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Corvantis::Animation::AnimationDriver;
@@ -391,4 +396,33 @@ TEST_F(AnimationDriverTest, DriversOfAWholeSceneWriteTheRegistryOnce)
     EXPECT_EQ(loaded->GetEntities().size(), 3u);
     EXPECT_EQ(Corvantis::Project::Assets::Registry::assets.size(), 6u);
     EXPECT_EQ(writes.Count(".assetreg"), 1u);
+}
+
+// Asked to stop (SIGTERM) while a driver loads, the editor does not read the
+// sequences left: they stay in the record, so nothing of the driver is lost.
+TEST(AnimationDriverStop, SequencesLeftAreNotReadOnceTheEditorIsAskedToStop)
+{
+    // A signal once received stays received for the process.
+    RunInFreshProcess([] {
+        ProjectFolder project;
+        json listed = json::object();
+        for (const std::string name : {"walk", "run", "jump"}) {
+            Corvantis::Animation::AnimationSequence sequence(project / ("assets/" + name + ".animseq"), name);
+            ASSERT_TRUE(sequence.Save());
+            listed[name] = "assets/" + name + ".animseq";
+        }
+        ASSERT_TRUE(Corvantis::Platform::ShutdownSignals::Install());
+        ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+        LogCapture log;
+        AnimationDriver driver(project / "assets/hero.animdvr", "");
+        driver.LoadFromJson({{"type", "Corvantis::Animation::Driver"},
+                             {"version", 1},
+                             {"uuid", DriverId},
+                             {"name", "Hero"},
+                             {"sequences", listed},
+                             {"currentSequence", "walk"}});
+        EXPECT_TRUE(driver.sequences.empty());
+        EXPECT_EQ(driver.data.sequences.size(), 3u);
+        EXPECT_TRUE(log.Contains("The editor is closing: 3 sequences of the driver are not read", LogCapture::Warning));
+    });
 }
