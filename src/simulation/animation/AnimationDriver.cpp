@@ -72,6 +72,9 @@ AnimationDriver::SequenceTable AnimationDriver::readSequences(const std::map<std
     SequenceTable table;
     // Each sequence registers itself: the registry file is written once for all.
     const Project::Assets::Registry::Batch registrations;
+    // Keys naming one file share what was read of it: the file is read (and
+    // registered) once, and every other key gets a copy under its own name.
+    std::map<std::string, const AnimationSequence*> read;
     std::size_t left = paths.size();
     for (const auto& [key, text] : paths) {
         // A driver may list sequences by the hundred thousand: a stop asked for
@@ -80,8 +83,14 @@ AnimationDriver::SequenceTable AnimationDriver::readSequences(const std::map<std
             spdlog::warn("The editor is closing: {} sequences of the driver are not read", left);
             break;
         }
-        if (auto sequence = ReadSequence(key, text, true))
+        if (const auto earlier = read.find(text); earlier != read.end()) {
+            auto copy = std::make_shared<AnimationSequence>(*earlier->second);
+            copy->name = key;
+            table[key] = std::move(copy);
+        } else if (auto sequence = ReadSequence(key, text, true)) {
+            read.emplace(text, sequence.get());
             table[key] = std::move(sequence);
+        }
         --left;
     }
     return table;

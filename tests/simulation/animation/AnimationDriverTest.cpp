@@ -357,6 +357,36 @@ TEST_F(AnimationDriverTest, ManySequencesWriteTheRegistryOnce)
     EXPECT_EQ(writes.Count(".assetreg"), 1u);
 }
 
+// Keys naming one file each get a sequence of their own, named after the key,
+// with what the file holds; the file is registered once.
+TEST_F(AnimationDriverTest, KeysNamingOneFileEachGetTheirOwnSequence)
+{
+    const fs::path path = project / "assets/step.animseq";
+    AnimationSequence written(path, "step");
+    written.duration = 0.25f;
+    written.loop = true;
+    ASSERT_TRUE(written.Save());
+    AnimationDriver driver(driverPath, "");
+    driver.LoadFromJson(driverDocument(
+        {{"left", "assets/step.animseq"}, {"right", "assets/step.animseq"}, {"back", "assets/step.animseq"}}, "right"));
+
+    ASSERT_EQ(driver.sequences.size(), 3u);
+    for (const std::string key : {"left", "right", "back"}) {
+        SCOPED_TRACE(key);
+        const auto& sequence = *driver.sequences.at(key);
+        EXPECT_EQ(sequence.name, key);
+        EXPECT_EQ(sequence.uuid, written.uuid);
+        EXPECT_EQ(sequence.GetFilePath(), path);
+        EXPECT_FLOAT_EQ(sequence.duration, 0.25f);
+        EXPECT_TRUE(sequence.loop);
+    }
+    EXPECT_EQ(driver.current, driver.sequences.at("right"));
+    // Each is a value of its own: changing one leaves the others as they were.
+    driver.sequences.at("left")->duration = 2.0f;
+    EXPECT_FLOAT_EQ(driver.sequences.at("back")->duration, 0.25f);
+    EXPECT_EQ(Corvantis::Project::Assets::Registry::assets.size(), 1u);
+}
+
 // A scene whose animation players load drivers of many sequences writes the
 // registry once for the whole scene.
 TEST_F(AnimationDriverTest, DriversOfAWholeSceneWriteTheRegistryOnce)
