@@ -16,6 +16,7 @@
 #include "app/gui/gizmo/Manipulator.h"
 #include "app/gui/nodes/Context.h"
 #include "app/platform/DriverWarmUp.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 #include "app/platform/RegionPresenter.h"
 #include "app/platform/ShutdownSignals.h"
@@ -581,11 +582,13 @@ void Application::LoadLayoutFile(const std::string& path)
 {
     using Corvantis::Platform::FileReader;
     std::string text;
-    const FileReader::Outcome read = FileReader().Read(path, FileReader::Links::Follow, text, MaxLayoutBytes);
+    const FileReader reader;
+    const FileReader::Outcome read = reader.ReadDocument(path, text);
     if (read == FileReader::Outcome::Missing)
         return;
     if (read != FileReader::Outcome::Read) {
-        spdlog::warn("Layout file {} not loaded: {}", path, FileReader::Describe(read));
+        spdlog::warn("Layout file {} not loaded: {}", path,
+                     reader.Explain(read, path, Corvantis::Platform::FileLimits::Document));
         return;
     }
     if (!text.empty())
