@@ -16,6 +16,7 @@
 #include "app/gui/gizmo/Manipulator.h"
 #include "app/gui/nodes/Context.h"
 #include "app/platform/DriverWarmUp.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 #include "app/platform/RegionPresenter.h"
 #include "app/platform/ShutdownSignals.h"
@@ -161,9 +162,8 @@ void Application::ResetForTesting()
 }
 
 Application::Application(int width, int height, std::string title)
-    : input(&Input::Get()), inputBindings(input),
-      camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f)), commitId(BuildInfo::CommitId), width(width),
-      height(height), title(std::move(title))
+    : input(&Input::Get()), inputBindings(input), camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f)),
+      commitId(BuildInfo::CommitId), width(width), height(height), title(std::move(title))
 {
     // Made before this object is done, so that it is destroyed after it.
     Corvantis::Audio::AudioDevice::Open();
@@ -538,11 +538,13 @@ void Application::LoadLayoutFile(const std::string& path)
 {
     using Corvantis::Platform::FileReader;
     std::string text;
-    const FileReader::Outcome read = FileReader().Read(path, FileReader::Links::Follow, text, MaxLayoutBytes);
+    const FileReader reader;
+    const FileReader::Outcome read = reader.ReadDocument(path, text);
     if (read == FileReader::Outcome::Missing)
         return;
     if (read != FileReader::Outcome::Read) {
-        spdlog::warn("Layout file {} not loaded: {}", path, FileReader::Describe(read));
+        spdlog::warn("Layout file {} not loaded: {}", path,
+                     reader.Explain(read, path, Corvantis::Platform::FileLimits::Document));
         return;
     }
     if (!text.empty())

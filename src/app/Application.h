@@ -167,10 +167,9 @@ public:
     // as Playing.
     static void SettleSingleStep(PlayState& state, bool& latch);
     // Loads a layout file into the current GUI context. A missing or empty file
-    // loads nothing; one that is not a regular file, or larger than MaxLayoutBytes,
-    // is not read, with a warning.
+    // loads nothing; one that is not a regular file, or larger than the bound of
+    // documents (Platform::FileLimits::Document), is not read, with a warning.
     static void LoadLayoutFile(const std::string& path);
-    static constexpr std::size_t MaxLayoutBytes = 64u << 20;
 
     // Fields read and written across the editor. Each says what it holds and who
     // writes it; everything else only reads it.

@@ -10,13 +10,14 @@
 unsigned int LoadTexture(const std::string& path, const TextureSettings& settings)
 {
     const Utils::TextureSampling sampling{settings.wrapS, settings.wrapT, settings.minFilter, settings.magFilter};
-    const unsigned int texture = Utils::CreateTextureFromImageFile(path.empty() ? FallbackTexturePath : path, sampling);
-    if (texture == 0) {
-        spdlog::error("Failed to load texture from file: {}", path);
+    const Utils::ImageTexture made =
+        Utils::CreateTextureFromImageFile(path.empty() ? FallbackTexturePath : path, sampling);
+    if (made.texture == 0) {
+        spdlog::error("Failed to load texture from file: {}: {}", path, made.problem);
         return 0;
     }
-    glBindTexture(GL_TEXTURE_2D, texture);
-    return texture;
+    glBindTexture(GL_TEXTURE_2D, made.texture);
+    return made.texture;
 }
 
 unsigned int LoadTexture(const std::string& path)

@@ -1,6 +1,8 @@
 #include "simulation/animation/AnimationDriver.h"
 
 #include "app/Utils.h"
+#include "app/platform/ShutdownSignals.h"
+#include "scene/assets/Registry.h"
 #include "scene/project/ProjectFilePath.h"
 
 #include <spdlog/spdlog.h>
@@ -68,9 +70,19 @@ void AnimationDriver::LoadFromJson(const nlohmann::json& document)
 AnimationDriver::SequenceTable AnimationDriver::readSequences(const std::map<std::string, std::string>& paths)
 {
     SequenceTable table;
+    // Each sequence registers itself: the registry file is written once for all.
+    const Project::Assets::Registry::Batch registrations;
+    std::size_t left = paths.size();
     for (const auto& [key, text] : paths) {
+        // A driver may list sequences by the hundred thousand: a stop asked for
+        // meanwhile (SIGTERM) is not kept waiting for the rest.
+        if (Platform::ShutdownSignals::StopRequested()) {
+            spdlog::warn("The editor is closing: {} sequences of the driver are not read", left);
+            break;
+        }
         if (auto sequence = ReadSequence(key, text, true))
             table[key] = std::move(sequence);
+        --left;
     }
     return table;
 }
