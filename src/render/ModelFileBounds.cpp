@@ -630,7 +630,7 @@ private:
         total += unpacked;
         if (total > ModelFileBounds::MaxUnpackedBytes) {
             reason =
-                fmt::format("its arrays declare more than {} MiB of values", ModelFileBounds::MaxUnpackedBytes >> 20);
+                "its arrays declare more than " + Platform::FileLimits::Bytes(ModelFileBounds::MaxUnpackedBytes) + " of values";
             return false;
         }
         return true;

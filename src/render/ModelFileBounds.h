@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/FileLimits.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,23 +18,17 @@ namespace Corvantis::Graphics {
 // length) and allocates for them before it finds the data missing: a file of a
 // few bytes could make it take gigabytes. A file that declares more than its
 // bytes can hold is refused here. Formats that declare nothing (OBJ, text STL)
-// take memory in proportion to their size, which MaxFileBytes bounds; the
+// take memory in proportion to their size, which FileLimits::Model bounds; the
 // library checks glTF's buffers and accessors against the data itself.
 // Thread-agnostic.
 class ModelFileBounds {
 public:
-    // The largest file the model library may read: the model, and each file it
-    // names (material libraries, buffers), and all of one import's files
-    // together. A 16 MiB OBJ holds two million triangles, far more than a scene of
-    // this editor draws; the library takes many times a file's size while it
-    // imports, so this keeps even the largest import within a few gigabytes.
-    static constexpr std::uint64_t MaxFileBytes = 256ull << 20;
     // The bytes a binary FBX file's arrays may unpack to, all together: four times
-    // the largest file, as compressed geometry rarely packs tighter.
-    static constexpr std::uint64_t MaxUnpackedBytes = 4 * MaxFileBytes;
+    // the largest model file, as compressed geometry rarely packs tighter.
+    static constexpr std::uint64_t MaxUnpackedBytes = 4 * Platform::FileLimits::Model;
 
     // True when the file (opened for the model library, its size already within
-    // MaxFileBytes) declares no more than it holds; false with the reason, which
+    // FileLimits::Model) declares no more than it holds; false with the reason, which
     // names what the file declares, in `reason`.
     static bool Check(Platform::RegularFile& file, std::string& reason);
 };

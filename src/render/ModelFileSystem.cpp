@@ -1,10 +1,9 @@
 #include "render/ModelFileSystem.h"
 
 #include "app/platform/RegularFile.h"
-#include "render/ModelFileBounds.h"
+#include "app/platform/FileLimits.h"
 
 #include <assimp/IOStream.hpp>
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -117,16 +116,16 @@ std::shared_ptr<RegularFile> ModelFileSystem::openFile(const std::string& path) 
         refuse(path, file->Error());
         return nullptr;
     }
-    if (file->Size() > ModelFileBounds::MaxFileBytes) {
-        refuse(path, fmt::format("it is larger than {} MiB", ModelFileBounds::MaxFileBytes >> 20));
+    if (file->Size() > Platform::FileLimits::Model) {
+        refuse(path, Platform::FileLimits::TooLarge(file->Size(), Platform::FileLimits::Model));
         return nullptr;
     }
     std::uint64_t others = 0;
     for (const auto& [name, size] : opened)
         others += name == path ? 0 : size;
-    if (others + file->Size() > ModelFileBounds::MaxFileBytes) {
-        refuse(path,
-               fmt::format("the model's files together are larger than {} MiB", ModelFileBounds::MaxFileBytes >> 20));
+    if (others + file->Size() > Platform::FileLimits::Model) {
+        refuse(path, "the model's files together are " + Platform::FileLimits::Bytes(others + file->Size()) +
+                         ", more than the " + Platform::FileLimits::Bytes(Platform::FileLimits::Model) + " allowed");
         return nullptr;
     }
     opened[path] = file->Size();

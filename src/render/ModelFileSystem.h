@@ -19,7 +19,7 @@ namespace Corvantis::Graphics {
 // the model and each file the model names (an OBJ's material libraries, a glTF's
 // buffers), is opened here: only when it is a regular file (a FIFO or device in
 // its place is refused at once, never waited on), only within
-// ModelFileBounds::MaxFileBytes, and only while all of one import's files stay
+// Platform::FileLimits::Model, and only while all of one import's files stay
 // within that bound together. Nothing is ever opened for writing. Every file that
 // is there but refused is noted with its reason, for the import's messages (the
 // library looks for files under several names: those not there are no refusal). Once `cancelled` is

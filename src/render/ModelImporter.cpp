@@ -1,5 +1,6 @@
 #include "render/ModelImporter.h"
 
+#include "app/platform/FileLimits.h"
 #include "app/platform/RegularFile.h"
 #include "render/ModelFileBounds.h"
 #include "render/ModelFileSystem.h"
@@ -8,7 +9,6 @@
 #include <assimp/ProgressHandler.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <glm/glm.hpp>
@@ -55,8 +55,8 @@ std::shared_ptr<Platform::RegularFile> openModel(const std::filesystem::path& pa
         error = file->Error();
         return nullptr;
     }
-    if (file->Size() > ModelFileBounds::MaxFileBytes) {
-        error = fmt::format("it is larger than {} MiB", ModelFileBounds::MaxFileBytes >> 20);
+    if (file->Size() > Platform::FileLimits::Model) {
+        error = Platform::FileLimits::TooLarge(file->Size(), Platform::FileLimits::Model);
         return nullptr;
     }
     if (!ModelFileBounds::Check(*file, error))

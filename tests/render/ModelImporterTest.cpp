@@ -1,6 +1,6 @@
 #include "render/ModelImporter.h"
 
-#include "render/ModelFileBounds.h"
+#include "app/platform/FileLimits.h"
 #include "support/LogCapture.h"
 #include "support/NamedCase.h"
 #include "support/TempDir.h"
@@ -16,7 +16,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Corvantis::Graphics::ModelFileBounds;
 using Corvantis::Graphics::ModelImporter;
 
 namespace {
@@ -197,7 +196,7 @@ std::string gltfNaming(const std::string& buffer)
     return text;
 }
 
-constexpr std::uint64_t BeyondTheBound = ModelFileBounds::MaxFileBytes + (44u << 20);
+constexpr std::uint64_t BeyondTheBound = Corvantis::Platform::FileLimits::Model + (44u << 20);
 
 // A file of `size` bytes that starts with `start`, sparse: it takes no disk.
 void writeSparse(const fs::path& file, const std::string& start, std::uint64_t size)
@@ -235,7 +234,7 @@ const HostileCase HostileCases[] = {
          writeSparse(t / "m.ply", plyHeader("binary_little_endian", "1000000000"), 12'000'000'100ull);
          return t / "m.ply";
      },
-     "it is larger than 256 MiB"},
+     "more than the 256.0 MiB allowed"},
     {{"PlyCountBeyondThirtyTwoBits"},
      [](const TempDir& t) { return write(t, "m.ply", plyHeader("ascii", "4294967299") + TriangleLines + "3 0 1 2\n"); },
      "it declares more 'vertex' elements than the model library can count"},
@@ -279,7 +278,7 @@ const HostileCase HostileCases[] = {
          writeSparse(t / "m.obj", "v 0 0 0\n", BeyondTheBound);
          return t / "m.obj";
      },
-     "it is larger than 256 MiB"},
+     "more than the 256.0 MiB allowed"},
     {{"ModelThatIsAFifo"},
      [](const TempDir& t) {
          TempDir::MakeFifo(t / "m.obj");
@@ -297,7 +296,7 @@ const HostileCase HostileCases[] = {
          writeSparse(t / "big.bin", "", BeyondTheBound);
          return write(t, "m.gltf", gltfNaming("big.bin"));
      },
-     "big.bin: it is larger than 256 MiB"},
+     "big.bin: it is 300.0 MiB (314572800 bytes), more than the 256.0 MiB allowed"},
 };
 
 class HostileModel : public testing::TestWithParam<HostileCase> {};
