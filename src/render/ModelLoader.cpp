@@ -80,6 +80,8 @@ void ModelLoader::work()
             spdlog::info("Importing model {}", import.path.string());
             std::string error;
             std::optional<ModelGeometry> geometry = ModelImporter::Import(import.path, error, &import.cancelled);
+            if (!geometry && import.Cancelled())
+                spdlog::info("The import of model {} was cancelled", import.path.string());
             finish(import, std::move(geometry), std::move(error));
         }
         lock.lock();

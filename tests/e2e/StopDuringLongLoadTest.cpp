@@ -42,9 +42,8 @@ std::vector<fs::path> unfinishedWrites(const fs::path& folder)
 } // namespace
 
 // SIGTERM while the sample's scene imports a large model: the editor keeps
-// drawing meanwhile, so it takes the signal at once, stops the import and ends
-// the normal way, long before the import would have finished; every document it
-// wrote is whole.
+// drawing meanwhile, so it takes the signal at once, cancels the import instead
+// of waiting for it and ends the normal way; every document it wrote is whole.
 TEST(EndToEndStop, SigtermDuringALongModelImportEndsTheEditorPromptly)
 {
     PrivateDisplay display(1280, 720);
@@ -66,7 +65,11 @@ TEST(EndToEndStop, SigtermDuringALongModelImportEndsTheEditorPromptly)
 
     const std::string output = editor.Output();
     EXPECT_NE(output.find("Received signal 15"), std::string::npos) << output;
-    EXPECT_EQ(output.find("Loaded model"), std::string::npos) << "the stop waited for the import:\n" << output;
+    // The stop cancelled the import rather than waiting for it.
+    EXPECT_NE(output.find("The import of model " + (sample / "assets/models/gem.obj").string() + " was cancelled"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Loaded model"), std::string::npos) << output;
     EXPECT_EQ(output.find("ending now"), std::string::npos) << "the stop sequence ran:\n" << output;
     EXPECT_TRUE(unfinishedWrites(home.Path()).empty());
     EXPECT_TRUE(nlohmann::json::accept(TempDir::ReadFile(home / "corvantis-engine" / "settings.json")));
