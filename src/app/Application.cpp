@@ -33,6 +33,7 @@
 #include "editor/ProjectScenes.h"
 #include "editor/ThumbnailLoader.h"
 #include "editor/Workspaces.h"
+#include "render/ModelLoader.h"
 #include "render/SharedGlObjects.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
@@ -476,6 +477,9 @@ void Application::DestroyMainWindow()
     // The scenes' meshes, materials and textures, then the shared GL objects, go
     // while their context is still there; nothing draws a scene after this.
     sceneManager = SceneManager();
+    // Their model imports are cancelled with them: the one under way ends at the
+    // model library's next read or step.
+    Corvantis::Graphics::ModelLoader::Get().Shutdown();
     partialUi.reset();
     Corvantis::Graphics::SharedGlObjects::Release();
     Corvantis::Platform::WindowContext::Forget(window);

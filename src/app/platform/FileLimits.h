@@ -31,6 +31,13 @@ public:
     // texture the editor draws or shows as a thumbnail.
     static constexpr std::uint64_t ImagePixels = 8192ull * 8192ull;
 
+    // A model file and each file it names (material libraries, buffers), and all
+    // of one model's files together. A 16 MiB OBJ already holds two million
+    // triangles, far more than a scene of this editor draws; the model library
+    // takes many times a file's size while it imports, so this keeps even the
+    // largest import within a few gigabytes.
+    static constexpr std::uint64_t Model = 256ull << 20;
+
     // A size for people: "512 B", "3.0 GiB".
     static std::string Bytes(std::uint64_t size);
 
