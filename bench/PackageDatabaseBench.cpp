@@ -1,6 +1,7 @@
 // The package database: indexing a working copy of 1,000 small packages against
 // the floor of walking the same folders and reading every description with plain
-// calls ("vs_floor", goal: within 2), and searching the index of 10,000 packages
+// calls, the two in turns in one loop so both see the same machine load and the
+// same file cache ("vs_floor", goal: within 2), and searching the index of 10,000 packages
 // against the budget of 1 ms a query ("vs_1ms", goal: below 1).
 #include "app/Paths.h"
 #include "packages/PackageDatabase.h"
@@ -83,73 +84,65 @@ const Database& database()
     return instance;
 }
 
-double& floorSeconds()
-{
-    static double seconds = 0.0;
-    return seconds;
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The floor: the same two levels of folders walked, every description read whole.
-void PlainWalkAndRead(benchmark::State& state)
+// The floor: the same two levels of folders walked, every description read whole;
+// the bytes read.
+std::size_t plainWalkAndRead(const fs::path& root)
 {
-    const fs::path root = database().root;
     std::array<char, 4096> buffer{};
-    double total = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        std::size_t bytes = 0;
-        for (const fs::directory_entry& category : fs::directory_iterator(root)) {
-            if (!category.is_directory() || category.path().filename() == ".git")
+    std::size_t bytes = 0;
+    for (const fs::directory_entry& category : fs::directory_iterator(root)) {
+        if (!category.is_directory() || category.path().filename() == ".git")
+            continue;
+        for (const fs::directory_entry& folder : fs::directory_iterator(category.path())) {
+            if (!folder.is_directory())
                 continue;
-            for (const fs::directory_entry& folder : fs::directory_iterator(category.path())) {
-                if (!folder.is_directory())
-                    continue;
-                if (std::FILE* file = std::fopen((folder.path() / "info.json").c_str(), "rb")) {
-                    bytes += std::fread(buffer.data(), 1, buffer.size(), file);
-                    std::fclose(file);
-                }
+            if (std::FILE* file = std::fopen((folder.path() / "info.json").c_str(), "rb")) {
+                bytes += std::fread(buffer.data(), 1, buffer.size(), file);
+                std::fclose(file);
             }
         }
-        benchmark::DoNotOptimize(bytes);
-        total += secondsSince(start);
     }
-    floorSeconds() = total / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations() * IndexedPackages);
+    return bytes;
 }
-BENCHMARK(PlainWalkAndRead)->Unit(benchmark::kMillisecond);
 
-// The index build of one repository: scan, read and parse every description, fill
-// the tables, write "index.json", copy the package list.
+// The index build of one repository (scan, read and parse every description, fill
+// the tables, write "index.json", copy the package list) and the floor, in turns.
 void IndexWorkingCopy(benchmark::State& state)
 {
-    database();
+    const fs::path root = database().root;
     PackageDatabase packages;
-    double total = 0.0;
+    double indexTotal = 0.0;
+    double floorTotal = 0.0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(plainWalkAndRead(root));
+        floorTotal += secondsSince(start);
+
         // As a refresh finds it: the update removed the old summary, the tables start empty.
-        fs::remove(database().root / "index.json");
+        fs::remove(root / "index.json");
         {
             std::lock_guard lock(packages.databaseMutex);
             packages.index.Clear();
         }
-        const auto start = std::chrono::steady_clock::now();
+        start = std::chrono::steady_clock::now();
         if (!packages.buildIndex(RepositoryName))
             state.SkipWithError("the index was not written");
-        total += secondsSince(start);
+        indexTotal += secondsSince(start);
     }
     if (packages.packageList.size() != IndexedPackages)
         state.SkipWithError("not every package was indexed");
-    const double mean = total / static_cast<double>(state.iterations());
-    if (floorSeconds() > 0.0)
-        state.counters["vs_floor"] = mean / floorSeconds();
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["index_ms"] = indexTotal / runs * 1e3;
+    state.counters["floor_ms"] = floorTotal / runs * 1e3;
+    state.counters["vs_floor"] = indexTotal / floorTotal;
     state.SetItemsProcessed(state.iterations() * IndexedPackages);
 }
-BENCHMARK(IndexWorkingCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndexWorkingCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 const PackageIndex& searchedIndex()
 {

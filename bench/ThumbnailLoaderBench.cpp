@@ -1,20 +1,28 @@
 // Thumbnails of 1,000 PNG images of 256 x 256 made by the project browser's
 // thumbnail loader (its decoder threads decode and make the mipmap levels while
 // its worker uploads them into the context it shares with the main one), against
-// the floor of decoding the same files with the image library in one thread.
-// Images per second of each, and the loader's rate as a ratio of the floor's
-// (goal: at least 1, so that the upload never slows the decoding down). Needs a
-// display (Xvfb).
+// the floor of the same decoding and mipmap levels on as many threads, without
+// the upload and the hand-over. The two take turns, round by round, on the same
+// files. Images per second of each, and the loader's rate as a ratio of the
+// floor's (goal: at least 0.9, so that uploading hardly slows the decoding
+// down). The first round after the loader starts is reported apart from the
+// steady ones: its uploads are the first to touch the texture memory the GL
+// takes (with a software GL, some 350 MiB of fresh pages for the thumbnails held
+// at once), which later rounds reuse. Needs a display (Xvfb).
+#include "app/Utils.h"
 #include "editor/ThumbnailLoader.h"
+#include "render/MipChain.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
-#include <stb_image.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,9 +53,73 @@ std::vector<std::string> makeImages(const std::filesystem::path& folder)
     return paths;
 }
 
+// The floor: each image decoded and its mipmap levels made, as the loader's
+// decoders do, on as many threads taking the files in turn.
+void decodeOnThreads(const std::vector<std::string>& paths, unsigned threads)
+{
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> decoders;
+    for (unsigned i = 0; i < threads; ++i) {
+        decoders.emplace_back([&] {
+            for (std::size_t at = next++; at < paths.size(); at = next++) {
+                std::optional<Utils::DecodedImage> image =
+                    Utils::DecodeImageFile(paths[at], Corvantis::GUI::ThumbnailLoader::MaxPixels);
+                if (image) {
+                    const Corvantis::Graphics::MipChain levels(std::move(*image));
+                    benchmark::DoNotOptimize(levels.Pixels(0));
+                }
+            }
+        });
+    }
+    for (std::thread& decoder : decoders)
+        decoder.join();
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Times of rounds of both.
+struct Rounds {
+    Clock::duration loader{};
+    Clock::duration floor{};
+    std::size_t made = 0;
+    double count = 0.0;
+};
+
+// One round of each on all the files: the loader makes every thumbnail, which
+// is then taken and let go for the next round.
+void round(Corvantis::GUI::ThumbnailLoader& loader, const std::vector<std::string>& paths, Rounds& rounds)
+{
+    auto start = Clock::now();
+    loader.Want(paths);
+    loader.WaitIdle(std::chrono::minutes(5));
+    rounds.loader += Clock::now() - start;
+
+    start = Clock::now();
+    decodeOnThreads(paths, Corvantis::GUI::ThumbnailLoader::DecoderCount());
+    rounds.floor += Clock::now() - start;
+
+    loader.Update();
+    for (const std::string& path : paths)
+        rounds.made += loader.Thumbnail(path).texture != 0 ? 1 : 0;
+    loader.Reset();
+    loader.Update();
+    loader.Update();
+    rounds.count += 1.0;
+}
+
+void report(benchmark::State& state, const std::string& prefix, const Rounds& rounds, std::size_t images)
+{
+    const double made = static_cast<double>(images) * rounds.count;
+    const double loaderRate = made / std::chrono::duration<double>(rounds.loader).count();
+    const double floorRate = made / std::chrono::duration<double>(rounds.floor).count();
+    state.counters[prefix + "loader_images_per_s"] = loaderRate;
+    state.counters[prefix + "floor_images_per_s"] = floorRate;
+    state.counters[prefix + "ratio"] = loaderRate / floorRate;
+}
+
 } // namespace
 
-static void ThumbnailThroughputAgainstPlainDecoding(benchmark::State& state)
+static void ThumbnailThroughputAgainstDecoding(benchmark::State& state)
 {
     TempDir folder;
     const std::vector<std::string> paths = makeImages(folder.Path());
@@ -62,41 +134,16 @@ static void ThumbnailThroughputAgainstPlainDecoding(benchmark::State& state)
         return;
     }
 
-    using Clock = std::chrono::steady_clock;
-    Clock::duration loaderTime{};
-    Clock::duration floorTime{};
-    std::size_t made = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        stbi_set_flip_vertically_on_load_thread(1);
-        for (const std::string& path : paths) {
-            int width = 0, height = 0, channels = 0;
-            stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-            benchmark::DoNotOptimize(pixels);
-            stbi_image_free(pixels);
-        }
-        const auto middle = Clock::now();
-        loader.Want(paths);
-        loader.WaitIdle(std::chrono::minutes(5));
-        loaderTime += Clock::now() - middle;
-        floorTime += middle - start;
+    Rounds first;
+    round(loader, paths, first);
+    Rounds steady;
+    for (auto _ : state)
+        round(loader, paths, steady);
 
-        // Takes what was made, then lets it all go for the next round.
-        loader.Update();
-        for (const std::string& path : paths)
-            made += loader.Thumbnail(path).texture != 0 ? 1 : 0;
-        loader.Reset();
-        loader.Update();
-        loader.Update();
-    }
-    const double images = static_cast<double>(paths.size()) * static_cast<double>(state.iterations());
-    const double loaderRate = images / std::chrono::duration<double>(loaderTime).count();
-    const double floorRate = images / std::chrono::duration<double>(floorTime).count();
-    state.counters["loader_images_per_s"] = loaderRate;
-    state.counters["plain_decode_images_per_s"] = floorRate;
-    state.counters["ratio"] = loaderRate / floorRate;
+    report(state, "first_", first, paths.size());
+    report(state, "", steady, paths.size());
     state.counters["decoders"] = Corvantis::GUI::ThumbnailLoader::DecoderCount();
-    if (made == 0)
-        state.SkipWithError("no thumbnail was made");
+    if (first.made + steady.made != paths.size() * static_cast<std::size_t>(first.count + steady.count))
+        state.SkipWithError("not every thumbnail was made");
 }
-BENCHMARK(ThumbnailThroughputAgainstPlainDecoding)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ThumbnailThroughputAgainstDecoding)->Unit(benchmark::kMillisecond)->Iterations(6);

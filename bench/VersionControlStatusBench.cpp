@@ -1,8 +1,15 @@
 // The version-control window's status read on a working copy of 20,000 files with
-// 100 edited, against `git status --porcelain` on the same working copy, the two
-// run in turns so both see the same machine load; and the window's frame while
-// that read runs, against the read itself.
+// 100 edited, against two floors that look for what it looks for (the options the
+// read itself uses) on one thread and start no process for it, all three run in
+// turns so that they see the same machine load:
+//  - the git library's own status list, read on a repository kept open, as the
+//    read keeps its own ("ratio_to_library", goal: at most 1.5);
+//  - the git program's status with the same options, single-threaded and writing
+//    nothing, less the cost of an empty run of the program in the same folder
+//    ("ratio_to_git_work", goal: at most 1.5).
+// And the window's frame while that read runs, against the read itself.
 #include "app/Application.h"
+#include "app/git/GitLibrary.h"
 #include "packages/StatusScan.h"
 #include "packages/VersionControl.h"
 #include "scene/project/Project.h"
@@ -121,33 +128,89 @@ const LargeWorkingCopy& workingCopy()
 
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
+// The git program's status, asked for what the read looks for: the same untracked,
+// ignored and rename options, one thread (no parallel stat of the index), and no
+// index written back (the library writes none either).
+std::vector<std::string> gitStatusLike(const fs::path& root, const git_status_options& options)
+{
+    std::vector<std::string> command{
+        "git", "--no-optional-locks", "-C",     root.string(), "-c", "core.preloadIndex=false",
+        "-c",  "index.threads=1",     "status", "--porcelain"};
+    if ((options.flags & GIT_STATUS_OPT_INCLUDE_UNTRACKED) == 0)
+        command.push_back("-uno");
+    else
+        command.push_back((options.flags & GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS) != 0 ? "-uall" : "-unormal");
+    if ((options.flags & GIT_STATUS_OPT_INCLUDE_IGNORED) != 0)
+        command.push_back("--ignored");
+    command.push_back((options.flags & GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX) != 0 ? "--renames" : "--no-renames");
+    return command;
+}
+
+// The library's status entries of the working copy, or -1.
+long libraryStatusEntries(git_repository* repository, const git_status_options& options)
+{
+    git_status_list* list = nullptr;
+    if (git_status_list_new(&list, repository, &options) != 0)
+        return -1;
+    const Corvantis::Git::StatusListHandle held(list);
+    return static_cast<long>(git_status_list_entrycount(list));
+}
+
 } // namespace
 
-static void StatusAgainstGitStatus(benchmark::State& state)
+static void StatusAgainstLibraryAndGit(benchmark::State& state)
 {
     const LargeWorkingCopy& copy = workingCopy();
+    const git_status_options options = Corvantis::Git::StatusScan::ListOptions();
     Corvantis::Git::StatusScan scan;
-    const std::vector<std::string> gitStatus{"git", "-C", copy.root.string(), "status", "--porcelain"};
+    Corvantis::Git::GitLibrary::Init();
+    git_repository* opened = nullptr;
+    if (git_repository_open(&opened, copy.root.c_str()) != 0) {
+        state.SkipWithError("the working copy could not be opened");
+        return;
+    }
+    const Corvantis::Git::RepositoryHandle repository(opened);
+    const std::vector<std::string> gitStatus = gitStatusLike(copy.root, options);
+    // Finds the repository and reads its settings, as every git command does first.
+    const std::vector<std::string> gitEmpty{"git", "--no-optional-locks", "-C", copy.root.string(), "rev-parse"};
+
     Clock::duration scanTime{};
+    Clock::duration libraryTime{};
     Clock::duration gitTime{};
+    Clock::duration gitEmptyTime{};
     for (auto _ : state) {
-        const auto start = Clock::now();
+        auto start = Clock::now();
         const Corvantis::Git::StatusScan::Result result = scan.Run(copy.root);
-        const auto middle = Clock::now();
+        scanTime += Clock::now() - start;
+
+        start = Clock::now();
+        const long entries = libraryStatusEntries(repository.get(), options);
+        libraryTime += Clock::now() - start;
+
+        start = Clock::now();
         const int gitExit = runQuietly(gitStatus);
-        gitTime += Clock::now() - middle;
-        scanTime += middle - start;
-        if (!result.ok || result.paths.size() != ChangedCount || gitExit != 0) {
-            state.SkipWithError("the status read or git status failed");
+        gitTime += Clock::now() - start;
+
+        start = Clock::now();
+        const int emptyExit = runQuietly(gitEmpty);
+        gitEmptyTime += Clock::now() - start;
+
+        if (!result.ok || result.paths.size() != ChangedCount || entries < ChangedCount || gitExit != 0 ||
+            emptyExit != 0) {
+            state.SkipWithError("a status read or a git run failed");
             return;
         }
     }
     const double runs = static_cast<double>(state.iterations());
+    const double gitWork = milliseconds(gitTime - gitEmptyTime);
     state.counters["scan_ms"] = milliseconds(scanTime) / runs;
+    state.counters["library_status_ms"] = milliseconds(libraryTime) / runs;
+    state.counters["ratio_to_library"] = milliseconds(scanTime) / milliseconds(libraryTime);
     state.counters["git_status_ms"] = milliseconds(gitTime) / runs;
-    state.counters["ratio_to_git"] = milliseconds(scanTime) / milliseconds(gitTime);
+    state.counters["git_empty_run_ms"] = milliseconds(gitEmptyTime) / runs;
+    state.counters["ratio_to_git_work"] = milliseconds(scanTime) / gitWork;
 }
-BENCHMARK(StatusAgainstGitStatus)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(StatusAgainstLibraryAndGit)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 // The first frame of the window on the large working copy (which starts the status
 // read) against the read itself: the frame must not wait for it.

@@ -2,7 +2,7 @@
 // that a fresh process would not have: the logger, the environment, the working
 // folder, the settings folder and the editor's documents, the translations, the
 // editor's application object, window manager, scene dialogs, input state and
-// plugins, the workspace files named, the splitters' ratio, the window draw
+// plugins, the workspace files named, the splitters' division, the window draw
 // hooks, the file dialog, the fonts and the component registry (types registered
 // or changed by a test, favourites, the category index). Each test then starts as
 // it would in a process of its own, also when the whole program runs as one
@@ -118,7 +118,7 @@ public:
         // The layout files named lie in the test's settings folder.
         Workspaces::requestedWorkspacePath.clear();
         Workspaces::currentWorkspacePath.clear();
-        Corvantis::GUI::Components::Splitter::ratio = Corvantis::GUI::Components::Splitter::FirstRatio;
+        Corvantis::GUI::Components::Splitter::division = {};
         registry.Restore();
         // Window hooks outlive their test otherwise: a later test's hook for the
         // same title would never run, and an unloaded plugin's would be called.

@@ -18,6 +18,7 @@
 #include "app/gui/gizmo/Manipulator.h"
 #include "app/gui/nodes/Context.h"
 #include "app/platform/DriverWarmUp.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 #include "app/platform/RegionPresenter.h"
 #include "app/platform/ShutdownSignals.h"
@@ -31,8 +32,10 @@
 #include "editor/GameView.h"
 #include "editor/Log.h"
 #include "editor/ProjectBrowser.h"
+#include "editor/ProjectScenes.h"
 #include "editor/ThumbnailLoader.h"
 #include "editor/Workspaces.h"
+#include "render/ModelLoader.h"
 #include "render/SharedGlObjects.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
@@ -71,6 +74,31 @@ namespace {
 
 using Corvantis::Project::Project;
 
+// A project file path where nothing is yet gets a default project file, with a
+// UUID of its own (the recent projects tell projects apart by it), provided its
+// folder exists: no folder is ever made for it. False, with the reason logged,
+// when the file must not or could not be written.
+bool writeNewProjectFile(Project& project, const fs::path& path)
+{
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    // Shown in the log window, where bytes outside UTF-8 would garble the line.
+    const std::string shown = Utils::EscapeInvalidUtf8(path.string());
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        spdlog::error("Failed to open project: {} does not exist, nor does the folder {}", shown,
+                      Utils::EscapeInvalidUtf8(folder.string()));
+        return false;
+    }
+    project.projectFile->data.uuid = Utils::GenerateUUID();
+    if (!project.projectFile->Save()) {
+        spdlog::error("Failed to open project: {} does not exist and a new project file could not be written there",
+                      shown);
+        return false;
+    }
+    spdlog::info("Wrote a new project file {}", shown);
+    return true;
+}
+
 // The project as its files describe it, or null (with the reason logged or shown
 // in the dialog) when it must not be opened. Malformed settings or packages
 // files raise the JSON library's error.
@@ -78,10 +106,12 @@ std::shared_ptr<Project> readProject(const fs::path& path, Corvantis::GUI::Confi
 {
     auto project = std::make_shared<Project>(path);
     std::error_code error;
-    // Loading would create a missing file with defaults, which a later save
-    // would then write over whatever the user meant to open.
-    if (fs::status(path, error).type() == fs::file_type::not_found) {
-        spdlog::error("Failed to open project: {} does not exist", path.string());
+    if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
+        if (!writeNewProjectFile(*project, path))
+            return nullptr;
+    } else if (fs::status(path, error).type() == fs::file_type::not_found) {
+        // Loading would put a file of defaults in place of the link.
+        spdlog::error("Failed to open project: {} is a link to nothing", Utils::EscapeInvalidUtf8(path.string()));
         return nullptr;
     }
     if (!project->projectFile->Load(dialog)) {
@@ -163,9 +193,8 @@ void Application::ResetForTesting()
 }
 
 Application::Application(int width, int height, std::string title)
-    : input(&Input::Get()), inputBindings(input),
-      camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f)), commitId(BuildInfo::CommitId), width(width),
-      height(height), title(std::move(title))
+    : input(&Input::Get()), inputBindings(input), camera(std::make_unique<Camera>(1920.0f, 1080.0f, 0.01f)),
+      commitId(BuildInfo::CommitId), width(width), height(height), title(std::move(title))
 {
     // Made before this object is done, so that it is destroyed after it.
     Corvantis::Audio::AudioDevice::Open();
@@ -217,6 +246,12 @@ void Application::UseLog(const Logging::EditorLog& log)
 
 bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorDialog* dialog)
 {
+    // Stop still has to put the played scene back from the open project's folder.
+    if (!Corvantis::GUI::ProjectScenes::CanReplaceProject()) {
+        spdlog::error("Failed to open project: {} cannot be opened while a scene is played; stop it first",
+                      path.string());
+        return false;
+    }
     std::shared_ptr<Project> opened;
     try {
         opened = readProject(path, dialog);
@@ -229,6 +264,12 @@ bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorD
 
     SystemIntegration::AddToRecentDocuments(path);
     addToRecentProjects(*opened, path);
+    // The open project's scenes are kept on disk and let go, so that none of them
+    // is ever taken for, or written into, the new one.
+    Corvantis::GUI::ProjectScenes::LeaveProject();
+    // An empty scene, as at start, until one of the project's scenes is opened.
+    if (!sceneManager.GetActiveScene())
+        CreateDefaultScene();
     SetProject(opened);
     return openAssetRegistry(opened->root);
 }
@@ -260,6 +301,10 @@ std::string Application::windowTitle() const
 
 void Application::Shutdown()
 {
+    // The editor has no Save command: the edits since the last Play or autosave
+    // would go with the window. The window is no longer drawn, so failures go to
+    // the log only.
+    Corvantis::GUI::ProjectScenes::StoreAll(false);
     if (window == nullptr)
         return;
     auto& placement = Corvantis::EngineConfig::GetData().windowPos;
@@ -454,6 +499,9 @@ void Application::DestroyMainWindow()
     // The scenes' meshes, materials and textures, then the shared GL objects, go
     // while their context is still there; nothing draws a scene after this.
     sceneManager = SceneManager();
+    // Their model imports are cancelled with them: the one under way ends at the
+    // model library's next read or step.
+    Corvantis::Graphics::ModelLoader::Get().Shutdown();
     partialUi.reset();
     Corvantis::Graphics::SharedGlObjects::Release();
     Corvantis::Platform::WindowContext::Forget(window);
@@ -562,11 +610,13 @@ void Application::LoadLayoutFile(const std::string& path)
 {
     using Corvantis::Platform::FileReader;
     std::string text;
-    const FileReader::Outcome read = FileReader().Read(path, FileReader::Links::Follow, text, MaxLayoutBytes);
+    const FileReader reader;
+    const FileReader::Outcome read = reader.ReadDocument(path, text);
     if (read == FileReader::Outcome::Missing)
         return;
     if (read != FileReader::Outcome::Read) {
-        spdlog::warn("Layout file {} not loaded: {}", path, FileReader::Describe(read));
+        spdlog::warn("Layout file {} not loaded: {}", path,
+                     reader.Explain(read, path, Corvantis::Platform::FileLimits::Document));
         return;
     }
     if (!text.empty())

@@ -88,7 +88,10 @@ public:
     // A project file that is missing, unreadable (reported in `dialog` when given,
     // else in the log) or names paths outside its folder opens nothing and changes
     // nothing. After the project became current, a registry that cannot be read or
-    // created still makes the result false, with the project open.
+    // created still makes the result false, with the project open. The project
+    // open before is left as ProjectScenes::LeaveProject leaves it: its scenes
+    // stored and let go; the editor then holds an empty scene "Default", as at
+    // start. Refused (logged) while a scene is played.
     bool OpenProject(const std::filesystem::path& path, Corvantis::GUI::ConfigErrorDialog* dialog = nullptr);
 
     // Makes the project current (null closes it), empties the asset table and
@@ -103,7 +106,8 @@ public:
     // Adds the scene "Default" with a new UUID and makes it the active scene.
     void CreateDefaultScene();
 
-    // The window's placement goes into the settings, which are saved.
+    // The editor closes: the open project's scenes are stored (ProjectScenes::
+    // StoreAll), and the window's placement goes into the settings, which are saved.
     void Shutdown();
 
     // The main window with its OpenGL context and the views. False, with the reason
@@ -181,10 +185,9 @@ public:
     // as Playing.
     static void SettleSingleStep(PlayState& state, bool& latch);
     // Loads a layout file into the current GUI context. A missing or empty file
-    // loads nothing; one that is not a regular file, or larger than MaxLayoutBytes,
-    // is not read, with a warning.
+    // loads nothing; one that is not a regular file, or larger than the bound of
+    // documents (Platform::FileLimits::Document), is not read, with a warning.
     static void LoadLayoutFile(const std::string& path);
-    static constexpr std::size_t MaxLayoutBytes = 64u << 20;
 
     // Fields read and written across the editor. Each says what it holds and who
     // writes it; everything else only reads it.

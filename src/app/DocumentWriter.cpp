@@ -28,8 +28,7 @@ bool fail(const fs::path& file, const std::string& reason)
 
 std::string lastError() { return std::strerror(errno); }
 
-// A symlinked document (a settings folder kept elsewhere) stays a link: the new
-// file replaces the file the link points to.
+// A followed link stays a link: the new file replaces the file it points to.
 fs::path resolveTarget(const fs::path& file)
 {
     std::error_code error;
@@ -70,12 +69,18 @@ bool writeAll(int descriptor, std::string_view text)
 }
 
 // A replaced document keeps the permissions its user gave it; a link that is
-// replaced has none worth keeping.
+// replaced has none worth keeping, and is told, since the file it pointed to no
+// longer follows the document.
 void keepMode(int descriptor, const fs::path& target)
 {
     struct stat status {};
-    if (::lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+    if (::lstat(target.c_str(), &status) != 0)
+        return;
+    if (S_ISREG(status.st_mode))
         ::fchmod(descriptor, status.st_mode & 07777);
+    else if (S_ISLNK(status.st_mode))
+        spdlog::warn("{} is a link: it is replaced by a file of its own, and the file it points to is left as it is",
+                     target.string());
 }
 
 } // namespace

@@ -22,19 +22,26 @@ public:
         // rename still never leaves a half-written file.
         bool flush;
         // A link in the target's place is followed and the file it points to is
-        // replaced (a settings folder kept elsewhere). Otherwise the link itself
-        // is replaced, so nothing outside the target's folder is ever written.
+        // replaced. Otherwise the link itself is replaced by the new file, so
+        // nothing outside the target's folder is ever written.
         bool followLinks;
         // The replaced file's permissions go to the new one; otherwise it gets
         // those of any new file.
         bool keepPermissions;
     };
-    // The editor's own documents.
-    static constexpr Options Standard{true, true, true};
+    // The editor's own documents (settings, project files, the asset registry,
+    // materials, animation files, layouts): each is a file of its own. A link in
+    // a document's place (one a cloned project or an asset pack brought along) is
+    // replaced, with a warning, and what it points to is never written.
+    static constexpr Options Standard{true, false, true};
+    // Files of the desktop that other programs share (the file associations, the
+    // recent documents): a link there is the user's own arrangement (such files
+    // kept with the user's other settings elsewhere) and is followed.
+    static constexpr Options DesktopFile{true, true, true};
     // Files written by the thousand into a folder a project may have crafted (a
     // scene's entity files): a wait on the disk per file would stretch one save
-    // into seconds, a link placed there must not lead the write elsewhere, and
-    // the two calls per file that keep permissions cost a fifth of the write.
+    // into seconds, and the two calls per file that keep permissions (and tell a
+    // replaced link) cost a fifth of the write.
     static constexpr Options Bulk{false, false, false};
 
     // Keys sorted (the JSON library keeps objects sorted), LF line ends, no line

@@ -2,6 +2,7 @@
 
 #include "app/DocumentWriter.h"
 #include "app/StyleColorMap.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 
 #include <imgui.h>
@@ -253,11 +254,12 @@ void EditorStyle::Load(const std::string& path)
     // Only a regular file: a FIFO in the style file's place must not hang the editor.
     using Corvantis::Platform::FileReader;
     std::string text;
-    const FileReader::Outcome read = FileReader().Read(path, FileReader::Links::Follow, text);
+    const FileReader reader;
+    const FileReader::Outcome read = reader.ReadDocument(path, text);
     if (read != FileReader::Outcome::Read) {
         std::cerr << "Error! Could not open style file: " << path;
         if (read != FileReader::Outcome::Missing)
-            std::cerr << " (" << FileReader::Describe(read) << ")";
+            std::cerr << " (" << reader.Explain(read, path, Corvantis::Platform::FileLimits::Document) << ")";
         std::cerr << std::endl;
         return;
     }

@@ -117,6 +117,7 @@ int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
     // A stop asked for during start-up closes the window before any interface is built.
     ShutdownSignals::CloseWindowIfRequested(application.GetWindow());
     runMainLoop(application);
+    ShutdownSignals::StopBegun();
     stop(application);
     return 0;
 }

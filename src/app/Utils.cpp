@@ -1,9 +1,11 @@
 #include "app/Utils.h"
 
 #include "app/ResourceChanges.h"
+#include "app/platform/FileLimits.h"
+#include "app/platform/FileReader.h"
 #include "app/platform/HelperProgram.h"
-#include "app/platform/RegularFile.h"
 
+#include <fmt/format.h>
 #include <glad/gl.h>
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
@@ -18,6 +20,39 @@
 namespace Utils {
 
 namespace {
+// Why a PNG's chunks cannot be taken: one declaring more bytes than are left of
+// the file (the decoder would make room for all it declares before reading);
+// nothing for a PNG whose chunks fit, or for any other kind of file.
+std::optional<std::string> pngChunkProblem(std::string_view bytes)
+{
+    constexpr std::string_view Signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.starts_with(Signature))
+        return std::nullopt;
+    // Length and type before the data, a checksum after it.
+    constexpr std::size_t Framing = 12;
+    std::size_t offset = Signature.size();
+    while (bytes.size() - offset >= Framing) {
+        const auto* at = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
+        const std::uint64_t length =
+            std::uint64_t{at[0]} << 24 | std::uint64_t{at[1]} << 16 | std::uint64_t{at[2]} << 8 | std::uint64_t{at[3]};
+        const std::string_view type = bytes.substr(offset + 4, 4);
+        const std::size_t left = bytes.size() - offset - Framing;
+        if (length > left) {
+            std::string shown(type);
+            for (char& c : shown) {
+                if (c < 0x20 || c > 0x7E)
+                    c = '?';
+            }
+            return fmt::format("its PNG chunk \"{}\" declares {} bytes, but only {} are left in the file", shown,
+                               length, left);
+        }
+        if (type == "IEND")
+            break;
+        offset += Framing + static_cast<std::size_t>(length);
+    }
+    return std::nullopt;
+}
+
 // A generator seeded with a full state from the system's random source, one per
 // thread: every bit of a UUID comes from that state, never from a 32-bit seed.
 std::mt19937_64& uuidGenerator()
@@ -94,27 +129,51 @@ bool IsDebuggerAttached()
     return false;
 }
 
-std::optional<DecodedImage> DecodeImageFile(const std::string& path, std::uint64_t maxPixels)
+ImageDecoding DecodeImageFile(const std::string& path, int maxSide)
 {
-    std::string error;
-    const Corvantis::Platform::RegularFile::Stream file = Corvantis::Platform::RegularFile::OpenStream(path, error);
-    if (!file)
-        return std::nullopt;
-    if (maxPixels != std::numeric_limits<std::uint64_t>::max()) {
-        int width = 0, height = 0, channels = 0;
-        // Reads the header only and puts the stream back where it was.
-        if (stbi_info_from_file(file.get(), &width, &height, &channels) == 0 ||
-            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maxPixels)
-            return std::nullopt;
+    using Corvantis::Platform::FileLimits;
+    using Corvantis::Platform::FileReader;
+    ImageDecoding decoding;
+    std::string bytes;
+    const FileReader reader;
+    const FileReader::Outcome read = reader.Read(path, FileReader::Links::Follow, bytes, FileLimits::ImageFile);
+    if (read != FileReader::Outcome::Read) {
+        decoding.problem = reader.Explain(read, path, FileLimits::ImageFile);
+        return decoding;
+    }
+    if (auto problem = pngChunkProblem(bytes)) {
+        decoding.problem = std::move(*problem);
+        return decoding;
+    }
+    // The decoder takes an int length: the file bound keeps well below it.
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int width = 0, height = 0, channels = 0;
+    if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
+        decoding.problem = "it is not an image in a format that can be read";
+        return decoding;
+    }
+    if (width > maxSide || height > maxSide) {
+        decoding.problem = fmt::format("it is {} x {} pixels, larger than the {} x {} the graphics driver takes", width,
+                                       height, maxSide, maxSide);
+        return decoding;
+    }
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (pixels > FileLimits::ImagePixels) {
+        decoding.problem = fmt::format("it is {} x {} pixels, more than the {} pixels allowed", width, height,
+                                       FileLimits::ImagePixels);
+        return decoding;
     }
     // The flip is per thread: the thumbnail loader decodes images too.
     stbi_set_flip_vertically_on_load_thread(1);
     DecodedImage image;
-    int channels = 0;
-    image.pixels = {stbi_load_from_file(file.get(), &image.width, &image.height, &channels, 4), &stbi_image_free};
-    if (image.pixels == nullptr)
-        return std::nullopt;
-    return image;
+    image.pixels = {stbi_load_from_memory(data, length, &image.width, &image.height, &channels, 4), &stbi_image_free};
+    if (image.pixels == nullptr) {
+        decoding.problem = "its image data is damaged";
+        return decoding;
+    }
+    decoding.image = std::move(image);
+    return decoding;
 }
 
 unsigned int CreateBoundTexture(const TextureSampling& sampling)
@@ -141,26 +200,30 @@ unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sam
     return texture;
 }
 
-unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling, int* outWidth,
-                                        int* outHeight)
+ImageTexture CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling)
 {
-    const std::optional<DecodedImage> image = DecodeImageFile(path);
-    if (!image)
-        return 0;
-    if (outWidth)
-        *outWidth = image->width;
-    if (outHeight)
-        *outHeight = image->height;
-    return UploadTexture(*image, sampling);
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    ImageDecoding decoding = DecodeImageFile(path, maxSide);
+    if (!decoding.image)
+        return {0, 0, 0, std::move(decoding.problem)};
+    const DecodedImage& image = *decoding.image;
+    return {UploadTexture(image, sampling), image.width, image.height, {}};
 }
 
 unsigned int LoadTextureFromFile(std::string path, int* outWidth, int* outHeight)
 {
     const TextureSampling sampling{GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR};
-    const unsigned int texture = CreateTextureFromImageFile(path, sampling, outWidth, outHeight);
-    if (texture == 0)
-        spdlog::error("Failed to load texture: {}", path);
-    return texture;
+    const ImageTexture made = CreateTextureFromImageFile(path, sampling);
+    if (made.texture == 0) {
+        spdlog::error("Failed to load texture: {}: {}", path, made.problem);
+        return 0;
+    }
+    if (outWidth)
+        *outWidth = made.width;
+    if (outHeight)
+        *outHeight = made.height;
+    return made.texture;
 }
 
 void FitImageSize(int maxWidth, int maxHeight, int* width, int* height)

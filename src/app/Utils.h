@@ -29,7 +29,8 @@ bool IsOpenableLink(const std::string& url);
 bool IsDebuggerAttached();
 
 // Loads an image into a new GL 2D texture (RGBA, flipped so the first row is last,
-// mipmapped); 0 when the file cannot be decoded. Needs a current GL context.
+// mipmapped); 0, with an error line saying why, when the file cannot be decoded or
+// is too large (see DecodeImageFile). Needs a current GL context.
 unsigned int LoadTextureFromFile(std::string path, int* outWidth = nullptr, int* outHeight = nullptr);
 
 // How a texture made from an image file is sampled and stored.
@@ -48,13 +49,23 @@ struct DecodedImage {
     std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, &std::free};
 };
 
+// An image file decoded, or why it could not be.
+struct ImageDecoding {
+    std::optional<DecodedImage> image;
+    // Empty when there is an image; else why not, for a line that names the file
+    // ("it is not a regular file", "it is 16384 x 16384 pixels, ...").
+    std::string problem;
+};
+
 // Decodes an image file to RGBA (grey as grey in all three colours), flipped so
 // its first row comes last; the flip is set per thread, so any thread may decode.
-// Nothing when it is not a regular file, cannot be decoded or has more pixels
-// than maxPixels (checked from its header, before anything is decoded); the
-// caller reports that.
-std::optional<DecodedImage> DecodeImageFile(const std::string& path,
-                                            std::uint64_t maxPixels = std::numeric_limits<std::uint64_t>::max());
+// The file is read whole first, only when it is a regular file within
+// Platform::FileLimits::ImageFile, and decoded from memory, so the decoder never
+// reads more than the file holds; a PNG chunk declaring more than is left of the
+// file is refused. An image wider or taller than maxSide (the GL's largest
+// texture, for one to be drawn), or of more than Platform::FileLimits::ImagePixels
+// pixels, is refused from its header, before anything is decoded.
+ImageDecoding DecodeImageFile(const std::string& path, int maxSide = std::numeric_limits<int>::max());
 
 // A new GL 2D texture, bound, sampled as given; what it holds is the caller's to
 // upload. Counted as a change of GL objects (a scene image drawn before may name
@@ -65,11 +76,21 @@ unsigned int CreateBoundTexture(const TextureSampling& sampling);
 // texture bound; its id. Needs a current GL context.
 unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sampling);
 
-// The shared core of the texture loaders: DecodeImageFile then UploadTexture.
-// 0, and nothing created, when the file cannot be decoded; the caller reports
-// that. Needs a current GL context.
-unsigned int CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling,
-                                        int* outWidth = nullptr, int* outHeight = nullptr);
+// A texture made from an image file, or why none was made.
+struct ImageTexture {
+    // 0 when none was made.
+    unsigned int texture = 0;
+    int width = 0;
+    int height = 0;
+    // As ImageDecoding's.
+    std::string problem;
+};
+
+// The shared core of the texture loaders: DecodeImageFile, with the sides bound by
+// the GL's largest texture, then UploadTexture. No texture is created when the
+// file cannot be decoded; the caller reports the problem. Needs a current GL
+// context.
+ImageTexture CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling);
 
 // Fits an image size into the limits (-1: no limit) keeping its aspect ratio;
 // the width limit wins when both apply.

@@ -41,8 +41,6 @@ bool matches(const ECS::ComponentInfo& info, const std::string& loweredSearch)
 
 } // namespace
 
-AddComponentDialog::AddComponentDialog() : Splitter("AddComponent") {}
-
 std::vector<ECS::ComponentInfo*> AddComponentDialog::ListedComponents() const
 {
     auto& registry = ECS::ComponentRegistry::Get();
@@ -81,7 +79,8 @@ void AddComponentDialog::drawPanes()
     if (ImGui::IsWindowAppearing())
         search.clear();
     drawSearchField();
-    Splitter::Draw();
+    division.Draw(
+        "AddComponent", 0.0f, [this] { drawCategoryList(); }, [this] { drawComponentList(); });
     if (addFirstListed) {
         addFirstListed = false;
         const auto listed = ListedComponents();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/gui/Window.h"
-#include "app/gui/components/Splitter.h"
+#include "app/gui/components/PaneDivision.h"
 
 #include <memory>
 #include <string>
@@ -23,11 +23,9 @@ namespace Corvantis::GUI {
 // the registry, whose rules apply (missing dependencies first, no second one of a
 // type that allows one, each refusal logged); the dialog then closes. Favourites
 // are kept in the editor settings, which are written at once.
-class AddComponentDialog : public Window, private Components::Splitter {
+class AddComponentDialog : public Window {
 public:
     static constexpr const char* Title = "Add Component";
-
-    AddComponentDialog();
 
     // Shows the modal while open is set; called every frame by its owner.
     void Draw() override;
@@ -46,11 +44,12 @@ public:
     // Narrows the list to the matching types of every category; emptied whenever
     // the dialog opens.
     std::string search;
+    // The division between the categories and the types: the dialog's own, kept
+    // for the run; no other layout moves with it.
+    Components::PaneDivision division;
 
 private:
     void drawPanes();
-    void drawLeftPane() override { drawCategoryList(); }
-    void drawRightPane() override { drawComponentList(); }
     void drawSearchField();
     void drawCategoryList();
     void drawCategoryItem(const std::string& name);

@@ -6,6 +6,7 @@
 #include "app/gui/GuiManager.h"
 #include "app/gui/nodes/Context.h"
 #include "scene/Entity.h"
+#include "scene/assets/Registry.h"
 #include "simulation/components/AnimationPlayer.h"
 
 #include <spdlog/spdlog.h>
@@ -284,6 +285,8 @@ void Animation::createAnimation(const fs::path& chosen)
 void Animation::refreshSequenceList()
 {
     sequenceList.clear();
+    // Reading a sequence registers it: the registry file is written once at most.
+    const Project::Assets::Registry::Batch registrations;
     for (const auto& [key, stored] : driver->data.sequences) {
         if (auto sequence = AnimationDriver::ReadSequence(key, stored, false))
             sequenceList.push_back(std::move(sequence));

@@ -4,13 +4,12 @@
 #include "app/FrameScheduler.h"
 #include "app/UIHooks.h"
 #include "editor/EditorUI.h"
-#include "scene/SceneSerializer.h"
+#include "editor/ProjectScenes.h"
 #include "scene/project/Project.h"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -35,23 +34,11 @@ std::string localTimeText()
     return text;
 }
 
-// An empty scene the project does not list yet (the "Default" scene of a fresh
-// start) holds nothing to lose; writing it would add an empty scene to the
-// project at every session.
-bool hasNothingToKeep(Scene& scene, const Corvantis::Project::Project& project)
-{
-    const auto& listed = project.projectFile->data.paths.scenes;
-    const std::string path = SceneSerializer::GetScenePath(scene.GetUUID());
-    return scene.GetEntities().empty() && std::find(listed.begin(), listed.end(), path) == listed.end();
-}
-
 // True when the user's edits are on disk afterwards.
 bool storeActiveScene(const Corvantis::Project::Project& project)
 {
     const std::shared_ptr<Scene> scene = Application::Get().sceneManager.GetActiveScene();
-    if (!scene || hasNothingToKeep(*scene, project))
-        return true;
-    return project.StoreScene(*scene) == Corvantis::Project::Project::StoreOutcome::Stored;
+    return !scene || ProjectScenes::Store(*scene, project);
 }
 
 } // namespace

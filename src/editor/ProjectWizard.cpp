@@ -11,6 +11,7 @@
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/components/BoundedTextField.h"
+#include "editor/ProjectScenes.h"
 #include "editor/SceneDialogs.h"
 #include "scene/Scene.h"
 #include "scene/project/Project.h"
@@ -82,11 +83,10 @@ void ProjectWizard::Draw()
 
 void ProjectWizard::drawFields()
 {
-    // A new wizard takes typing at once: name, Tab, folder, Enter creates.
+    // A new wizard takes typing at once: name, Tab, folder, Enter creates. The
+    // folder starts empty, so no project lands anywhere the user did not choose;
+    // the chooser starts in the default project folder.
     if (focusName) {
-        // Projects go to the default project folder unless another was chosen.
-        if (projectPath.empty())
-            projectPath = EngineConfig::GetData().defaultProjectPath;
         ImGui::SetKeyboardFocusHere();
         focusName = false;
     }
@@ -156,6 +156,10 @@ bool ProjectWizard::createProject()
     if (projectPath.empty() || projectName.empty())
         return false;
     problem.clear();
+    if (!ProjectScenes::CanReplaceProject()) {
+        problem = WhilePlaying;
+        return false;
+    }
     if (const auto nameProblem = CheckName(projectName)) {
         problem = *nameProblem;
         return false;
@@ -185,8 +189,10 @@ bool ProjectWizard::createProject()
     Recents& recents = Recents::Get();
     recents.AddProject({projectName, project->projectFile->data.uuid, (folder / ProjectFileName).string()});
     recents.Save();
+    ProjectScenes::LeaveProject();
     // Makes the asset table empty: the new project has no assets yet.
     Application::Get().SetProject(project);
+    // The first scene takes the place of the scenes let go.
     activateScene(std::move(scene));
 
     if (options.initGit)

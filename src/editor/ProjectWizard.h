@@ -31,6 +31,7 @@ public:
     // Edit buffer sizes: texts are limited to one byte less.
     static constexpr std::size_t FieldCapacity = 256;
     static constexpr std::size_t ReadmeCapacity = 2048;
+    static constexpr const char* WhilePlaying = "Stop the played scene before creating a project.";
 
     ProjectWizard() : Window(false) {}
 
@@ -42,13 +43,16 @@ public:
     static std::optional<std::string> CheckName(const std::string& name);
 
     // Creates the project from the fields. True when the project was made and is
-    // now the open project (the wizard then closes); otherwise `problem` says why,
-    // or nothing is set for empty fields, and no project is made current.
+    // now the open project (the wizard then closes), the project open before left
+    // as ProjectScenes::LeaveProject leaves it; otherwise `problem` says why, or
+    // nothing is set for empty fields, and no project is made current. Nothing is
+    // made while a scene is played.
     bool createProject();
 
     Corvantis::Project::ProjectCreateOptions options;
     std::string projectName;
-    // The folder in which the project folder is made.
+    // The folder in which the project folder is made; empty until the user
+    // types or chooses one.
     std::string projectPath;
     // The last attempt found the project folder already there.
     bool directoryExists = false;

@@ -344,10 +344,10 @@ void ThumbnailLoader::loadIcons()
     std::array<Picture, 2> icons;
     const std::array<const char*, 2> paths = {DirectoryIconPath, DocumentIconPath};
     for (std::size_t i = 0; i < icons.size(); ++i) {
-        if (std::optional<Utils::DecodedImage> image = Utils::DecodeImageFile(paths[i]))
-            icons[i] = uploadPicture(Graphics::MipChain(std::move(*image)));
+        if (Utils::ImageDecoding decoding = Utils::DecodeImageFile(paths[i]); decoding.image)
+            icons[i] = uploadPicture(Graphics::MipChain(std::move(*decoding.image)));
         else
-            spdlog::warn("The project browser's icon {} could not be read", paths[i]);
+            spdlog::warn("The project browser's icon {} could not be read: {}", paths[i], decoding.problem);
     }
     glFinish();
     {
@@ -404,12 +404,12 @@ ThumbnailLoader::Picture ThumbnailLoader::uploadPicture(const Graphics::MipChain
 
 std::optional<Graphics::MipChain> ThumbnailLoader::decodeThumbnail(const std::string& path)
 {
-    std::optional<Utils::DecodedImage> image = Utils::DecodeImageFile(path, MaxPixels);
-    if (!image) {
-        spdlog::debug("No thumbnail for {}: not an image that can be read", path);
+    Utils::ImageDecoding decoding = Utils::DecodeImageFile(path);
+    if (!decoding.image) {
+        spdlog::debug("No thumbnail for {}: {}", path, decoding.problem);
         return std::nullopt;
     }
-    return Graphics::MipChain(shrink(std::move(*image), MaxEdge));
+    return Graphics::MipChain(shrink(std::move(*decoding.image), MaxEdge));
 }
 
 void ThumbnailLoader::decode()

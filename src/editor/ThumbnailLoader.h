@@ -47,11 +47,9 @@ namespace Corvantis::GUI {
 class ThumbnailLoader {
 public:
     // Thumbnails are made no larger than this on their longer side: the largest
-    // tile the browser draws.
+    // tile the browser draws. Images that are not decoded (those of more pixels
+    // than Platform::FileLimits::ImagePixels among them) show the document icon.
     static constexpr int MaxEdge = 512;
-    // Images with more pixels than this are not decoded at all (a picture that
-    // would take gigabytes while decoding); they show the document icon.
-    static constexpr std::uint64_t MaxPixels = 8192ull * 8192ull;
     // Texture memory the thumbnails may hold before those not drawn lately go.
     static constexpr std::uint64_t MemoryBudget = 256ull << 20;
     // The icons, read relative to the editor's folder.

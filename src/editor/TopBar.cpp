@@ -10,6 +10,7 @@
 #include "app/gui/Icons.h"
 #include "editor/EditorUI.h"
 #include "editor/PlayControls.h"
+#include "editor/ProjectScenes.h"
 #include "editor/SceneDialogs.h"
 #include "editor/StatusStrip.h"
 #include "editor/Workspaces.h"
@@ -96,12 +97,17 @@ void TopBar::drawFileMenu()
     if (!beginMenu("File"))
         return;
     GuiManager& manager = GuiManager::Get();
-    if (ImGui::MenuItem(itemLabel(ICON_CI_ADD, "Menu|File|", "New Project").c_str()))
+    // No other project while a scene is played: Stop reads it back from the open one.
+    const bool projectReplaceable = ProjectScenes::CanReplaceProject();
+    if (ImGui::MenuItem(itemLabel(ICON_CI_ADD, "Menu|File|", "New Project").c_str(), nullptr, false,
+                        projectReplaceable))
         manager.projectWizard.open = !manager.projectWizard.open;
-    if (ImGui::MenuItem(itemLabel(ICON_CI_FOLDER_OPENED, "Menu|File|", "Open Project").c_str()))
+    if (ImGui::MenuItem(itemLabel(ICON_CI_FOLDER_OPENED, "Menu|File|", "Open Project").c_str(), nullptr, false,
+                        projectReplaceable))
         chooseProject();
     SceneDialogs::DrawMenuItems();
-    if (ImGui::MenuItem(itemLabel(ICON_CI_STAR_EMPTY, "Menu|File|", "Welcome Screen").c_str()))
+    if (ImGui::MenuItem(itemLabel(ICON_CI_STAR_EMPTY, "Menu|File|", "Welcome Screen").c_str(), nullptr, false,
+                        projectReplaceable))
         manager.welcomeScreen.open = !manager.welcomeScreen.open;
     if (ImGui::MenuItem(itemLabel(ICON_CI_CLOSE_ALL, "Menu|File|", "Quit").c_str()))
         glfwSetWindowShouldClose(Application::Get().GetWindow(), GLFW_TRUE);

@@ -1,6 +1,7 @@
 #include "editor/WelcomeScreen.h"
 
 #include "app/Application.h"
+#include "app/Utils.h"
 #include "app/config/Recents.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/Icons.h"
@@ -99,7 +100,8 @@ void WelcomeScreen::drawRecentList()
                 Application::Get().OpenProject(projects[i].path, &GuiManager::Get().configErrorDialog))
                 open = false;
         }
-        ImGui::TextUnformatted(projects[i].path.c_str());
+        // Bytes outside UTF-8 (a folder named in Latin-1) shown as "\xNN".
+        ImGui::TextUnformatted(Utils::EscapeInvalidUtf8(projects[i].path).c_str());
         ImGui::Separator();
         ImGui::PopID();
     }

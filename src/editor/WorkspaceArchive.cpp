@@ -135,7 +135,7 @@ std::optional<std::vector<Entry>> readEntries(zip_t* zip, std::string& problem)
 {
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count <= 0) {
-        problem = "it holds no workspace files";
+        problem = "it holds no files";
         return std::nullopt;
     }
     if (static_cast<std::uint64_t>(count) > WorkspaceArchive::MaxEntries) {
@@ -275,8 +275,6 @@ std::optional<std::string> WorkspaceArchive::EntryNameProblem(std::string_view n
         return "it holds control characters";
     if (name.size() > 255)
         return "the name is too long";
-    if (!name.ends_with(".ini") || name.front() == '.' || name.front() == '@')
-        return "it is not a workspace file (a name followed by \".ini\")";
     return std::nullopt;
 }
 

@@ -36,13 +36,16 @@ public:
     static Outcome Write(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files);
 
     // Unpacks every entry into `folder`, replacing files of the same names, all
-    // or nothing. An archive with any entry that is not a plain ".ini" file name
-    // (a folder part, "..", an absolute path, a link), with more than MaxEntries
-    // entries or MaxUnpackedBytes unpacked, or with damaged data writes nothing;
-    // a failure while the files are put in place puts the folder back as it was.
+    // or nothing. Entries of any extension are unpacked (only those ending in
+    // ".ini" are workspace files). An archive with any entry that is not a plain
+    // file under a plain file name (a folder part, "..", an absolute path, control
+    // characters, a link or a folder), with more than MaxEntries entries or
+    // MaxUnpackedBytes unpacked, or with damaged data writes nothing; a failure
+    // while the files are put in place puts the folder back as it was.
     static Outcome Extract(const std::filesystem::path& archive, const std::filesystem::path& folder);
 
-    // Why an entry of that name is not unpacked, or nothing when it may be.
+    // Why an entry of that name is not unpacked, or nothing when it may be: the
+    // name must be one plain file name, whatever its extension.
     static std::optional<std::string> EntryNameProblem(std::string_view name);
 };
 

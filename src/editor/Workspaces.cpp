@@ -7,6 +7,7 @@
 #include "app/gui/GuiManager.h"
 #include "app/gui/MsgBox.h"
 #include "app/gui/SaveWorkspaceDialog.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 
 #include <GLFW/glfw3.h>
@@ -172,10 +173,11 @@ bool Workspaces::Duplicate(const fs::path& file, bool replace)
         return false;
     }
     std::string layout;
-    const auto read = FileReader().Read(currentWorkspacePath, FileReader::Links::Follow, layout);
+    const FileReader reader;
+    const auto read = reader.ReadDocument(currentWorkspacePath, layout);
     if (read != FileReader::Outcome::Read) {
         spdlog::error("Cannot duplicate the workspace: copy {} to {}: {}", currentWorkspacePath, file.string(),
-                      FileReader::Describe(read));
+                      reader.Explain(read, currentWorkspacePath, Corvantis::Platform::FileLimits::Document));
         return false;
     }
     if (!DocumentWriter::WriteText(file, layout))
@@ -211,7 +213,7 @@ WorkspaceArchive::Outcome Workspaces::Import(const fs::path& archive)
 {
     WorkspaceArchive::Outcome outcome = WorkspaceArchive::Extract(archive, GetDirectory());
     if (outcome.Ok()) {
-        spdlog::info("Imported {} workspace files from {}", outcome.files.size(), archive.string());
+        spdlog::info("Imported {} files from {} into the workspaces folder", outcome.files.size(), archive.string());
         List(true);
     }
     return outcome;

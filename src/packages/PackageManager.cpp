@@ -60,7 +60,7 @@ void tooltipWhenHovered(const char* text)
 
 } // namespace
 
-PackageManager::PackageManager() : Window(false), Splitter("PackageManager"), listView(&database.packageList) {}
+PackageManager::PackageManager() : Window(false), listView(&database.packageList) {}
 
 std::string PackageManager::makeWidgetId(const std::string& label, PackageManagerTab tab)
 {
@@ -106,7 +106,9 @@ void PackageManager::drawPanes(PackageManagerTab tab, float bottomBarHeight)
 {
     drawnTab = tab;
     const float height = ImGui::GetContentRegionAvail().y - bottomBarHeight - ImGui::GetStyle().ItemSpacing.y;
-    Splitter::Draw(std::max(height, MinPaneWidth));
+    division.Draw(
+        "PackageManager", std::max(height, Components::PaneDivision::MinPaneWidth), [this] { drawLeftPane(); },
+        [this] { drawRightPane(); });
 }
 
 void PackageManager::drawLeftPane()

@@ -3,7 +3,7 @@
 #include "app/Utils.h"
 #include "app/gui/Icons.h"
 #include "app/gui/Window.h"
-#include "app/gui/components/Splitter.h"
+#include "app/gui/components/PaneDivision.h"
 #include "packages/PackageDatabase.h"
 #include "packages/PackageManagerListView.h"
 #include "packages/PackageManagerOptions.h"
@@ -21,7 +21,7 @@ namespace Corvantis::GUI {
 // and searches the indexed packages, shows a package's README and lets the user
 // mark packages for installation. Lives for the whole run; its database's worker
 // is stopped and joined when the editor closes.
-class PackageManager : public Window, private Components::Splitter {
+class PackageManager : public Window {
 public:
     static constexpr const char* Title = ICON_CI_PACKAGE " Package Manager";
     static constexpr const char* OpenLinkPopup = "Open Link?##PackageManagerOpenLink";
@@ -48,6 +48,9 @@ public:
     PackageManagerListView listView;
     // The search text, shared by the tabs and kept for the run.
     char searchBuffer[SearchBufferSize] = {};
+    // The division between the list and the details: the window's own, shared by
+    // its tabs and kept for the run; no other layout moves with it.
+    Components::PaneDivision division;
     // Opens a confirmed README link (the desktop's handler; tests replace it).
     std::function<void(const std::string&)> openLink = Utils::OpenURL;
 
@@ -62,8 +65,8 @@ private:
 
     static void placeFirstTime();
     void drawPanes(PackageManagerTab tab, float bottomBarHeight);
-    void drawLeftPane() override;
-    void drawRightPane() override;
+    void drawLeftPane();
+    void drawRightPane();
     void drawPackageList(PackageManagerTab tab, ImVec2 size);
     void drawReadme(const std::filesystem::path& folder);
     void drawLinkConfirmation();

@@ -6,21 +6,18 @@
 
 namespace Corvantis::Git {
 
-namespace {
-
-// Untracked and ignored files are never listed, so they are not looked for, which
-// spares walking untracked and ignored folders. Renames between HEAD and the index
-// are detected, so a moved file counts as one rename and not as a deletion and an
-// addition.
-git_status_options listedOnlyOptions()
+// The library's own default status options, the ones it takes when given none:
+// HEAD against the index and the index against the working tree, untracked and
+// ignored files included, and no rename detection, so a staged move is listed by
+// both its paths (the old one staged as deleted, the new one as added) instead of
+// dropping out as a rename.
+git_status_options StatusScan::ListOptions()
 {
     git_status_options options = GIT_STATUS_OPTIONS_INIT;
     options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
-    options.flags = GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX;
+    options.flags = GIT_STATUS_OPT_DEFAULTS;
     return options;
 }
-
-} // namespace
 
 StatusScan::Result StatusScan::Run(const std::filesystem::path& root)
 {
@@ -29,7 +26,7 @@ StatusScan::Result StatusScan::Run(const std::filesystem::path& root)
     if (!open(root))
         return result;
 
-    const git_status_options options = listedOnlyOptions();
+    const git_status_options options = ListOptions();
     git_status_list* list = nullptr;
     if (git_status_list_new(&list, repository.get(), &options) != 0) {
         failures.Error(fmt::format("Failed to get status list for repository: {}", GitLibrary::LastErrorMessage()));

@@ -26,11 +26,16 @@ public:
     // Scans the working copy whose top folder is root.
     Result Run(const std::filesystem::path& root);
 
+    // The options Run reads the library's status list with (what it looks for
+    // and compares), for a reading that must do the same work.
+    static git_status_options ListOptions();
+
     // The path under which a status entry is listed, or null when it is not listed:
     // an entry changed in the working tree is listed (new path) only when modified
     // there; one without working-tree changes only when staged as new or deleted
-    // (old path). Untracked, ignored, renamed, type-changed, deleted in the working
-    // tree and staged-only changes are not listed.
+    // (old path), so a staged move is listed by both its paths. Untracked, ignored,
+    // type-changed, deleted in the working tree and staged-only changes are not
+    // listed.
     static const char* ListedPath(const git_status_entry& entry);
 
 private:

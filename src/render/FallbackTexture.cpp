@@ -15,9 +15,10 @@ struct Shared {
     std::size_t loads = 0;
 };
 
+// Never destroyed, as the shader cache: the texture goes only through Clear.
 Shared& shared()
 {
-    static Shared instance;
+    static Shared& instance = *new Shared;
     return instance;
 }
 

@@ -8,7 +8,6 @@
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
 
-#include <optional>
 #include <utility>
 
 unsigned int LoadTexture(const std::string& path, const TextureSettings& settings)
@@ -17,10 +16,14 @@ unsigned int LoadTexture(const std::string& path, const TextureSettings& setting
     // The mip levels are made on the CPU: a software GL's own mipmap generation
     // compiles code for it at its first use in a context, a good part of a second
     // on a busy machine, in the frame that first shows the scene.
-    std::optional<Utils::DecodedImage> image = Utils::DecodeImageFile(path.empty() ? FallbackTexturePath : path);
-    const unsigned int texture = image ? Corvantis::Graphics::MipChain(std::move(*image)).Upload(sampling) : 0;
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    Utils::ImageDecoding decoding = Utils::DecodeImageFile(path.empty() ? FallbackTexturePath : path, maxSide);
+    const unsigned int texture =
+        decoding.image ? Corvantis::Graphics::MipChain(std::move(*decoding.image)).Upload(sampling) : 0;
     if (texture == 0) {
-        spdlog::error("Failed to load texture from file: {}", path);
+        spdlog::error("Failed to load texture from file: {}: {}", path,
+                      decoding.problem.empty() ? "its texture could not be made" : decoding.problem);
         return 0;
     }
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -51,8 +51,10 @@ const LightNames& lightNames(std::size_t index)
     return names[index];
 }
 
-// A runtime slot that names a file; its texture may still have failed to load (id 0).
-bool hasMap(const Corvantis::Material::TextureData& slot) { return !slot.filePath.empty(); }
+// A runtime slot that names a file whose texture was loaded. A slot whose image
+// could not be loaded (missing, damaged, too large) draws as one without a map:
+// with the fallback texture.
+bool hasMap(const Corvantis::Material::TextureData& slot) { return !slot.filePath.empty() && slot.id != 0; }
 
 void bindUnit(GLenum unit, GLuint texture)
 {

@@ -1,20 +1,76 @@
 #include "render/ModelImporter.h"
 
+#include "app/platform/FileLimits.h"
 #include "app/platform/RegularFile.h"
+#include "render/ModelFileBounds.h"
+#include "render/ModelFileSystem.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <spdlog/spdlog.h>
 
 #include <glm/glm.hpp>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
 
 namespace Corvantis::Graphics {
 
 namespace {
 static_assert(ModelImporter::PostProcessSteps ==
-              static_cast<unsigned int>(aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices |
-                                        aiProcess_Triangulate | aiProcess_GenSmoothNormals |
-                                        aiProcess_FlipWindingOrder));
+              static_cast<unsigned int>(aiProcess_ValidateDataStructure | aiProcess_CalcTangentSpace |
+                                        aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
+                                        aiProcess_GenSmoothNormals | aiProcess_FlipWindingOrder));
+
+// Told of the import's progress between the library's reading and each of its
+// steps: stops the import there once it is cancelled (the library reports the
+// exception as its error).
+class CancelAtProgress : public Assimp::ProgressHandler {
+public:
+    explicit CancelAtProgress(const std::atomic<bool>* cancelled) : cancelled(cancelled) {}
+    bool Update(float) override
+    {
+        if (cancelled->load(std::memory_order_relaxed))
+            throw std::runtime_error("the import was cancelled");
+        return true;
+    }
+
+private:
+    const std::atomic<bool>* cancelled;
+};
+
+bool isCancelled(const std::atomic<bool>* cancelled)
+{
+    return cancelled != nullptr && cancelled->load(std::memory_order_relaxed);
+}
+
+// The model file opened and checked for the library, or null with the reason.
+std::shared_ptr<Platform::RegularFile> openModel(const std::filesystem::path& path, std::string& error)
+{
+    auto file = std::make_shared<Platform::RegularFile>();
+    if (!file->Open(path)) {
+        error = file->Error();
+        return nullptr;
+    }
+    if (file->Size() > Platform::FileLimits::Model) {
+        error = Platform::FileLimits::TooLarge(file->Size(), Platform::FileLimits::Model);
+        return nullptr;
+    }
+    if (!ModelFileBounds::Check(*file, error))
+        return nullptr;
+    return file;
+}
+
+std::string joined(const std::vector<std::string>& texts)
+{
+    std::string all;
+    for (const std::string& text : texts)
+        all += (all.empty() ? "" : "; ") + text;
+    return all;
+}
 
 glm::mat4 toGlm(const aiMatrix4x4& m)
 {
@@ -69,24 +125,42 @@ void appendNode(const aiScene& scene, const aiNode& node, const glm::mat4& paren
 }
 } // namespace
 
-std::optional<ModelGeometry> ModelImporter::Import(const std::filesystem::path& path, std::string& error)
+std::optional<ModelGeometry> ModelImporter::Import(const std::filesystem::path& path, std::string& error,
+                                                   const std::atomic<bool>* cancelled)
 {
     if (path.empty()) {
         error = "no model file given";
         return std::nullopt;
     }
-    // The importer opens the file itself: refuse a FIFO or device in its place first.
-    Platform::RegularFile file;
-    if (!file.Open(path)) {
-        error = file.Error();
+    std::shared_ptr<Platform::RegularFile> file = openModel(path, error);
+    if (file == nullptr)
         return std::nullopt;
-    }
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path.string(), PostProcessSteps);
-    if (scene == nullptr || scene->mRootNode == nullptr) {
-        error = importer.GetErrorString();
+    // The importer owns both handlers from here on.
+    auto* files = new ModelFileSystem(cancelled);
+    files->Provide(path.string(), std::move(file));
+    importer.SetIOHandler(files);
+    if (cancelled != nullptr)
+        importer.SetProgressHandler(new CancelAtProgress(cancelled));
+    const aiScene* scene = nullptr;
+    try {
+        scene = importer.ReadFile(path.string(), PostProcessSteps);
+        error = scene == nullptr ? importer.GetErrorString() : "";
+    } catch (const std::exception& exception) {
+        scene = nullptr;
+        error = exception.what();
+    }
+    if (isCancelled(cancelled)) {
+        error = "the import was cancelled";
         return std::nullopt;
     }
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        if (!files->Refusals().empty())
+            error += (error.empty() ? "" : "; ") + joined(files->Refusals());
+        return std::nullopt;
+    }
+    for (const std::string& refusal : files->Refusals())
+        spdlog::warn("Model {} was imported without a file it names, {}", path.string(), refusal);
     ModelGeometry geometry;
     appendNode(*scene, *scene->mRootNode, glm::mat4(1.0f), geometry);
     if (geometry.indices.empty()) {

@@ -18,9 +18,12 @@ struct Cache {
     std::size_t built = 0;
 };
 
+// Never destroyed: the programs belong to a GL context and go only through
+// Clear, which the context's owner may call while the process exits, after
+// statics made later than it (this one too) are gone.
 Cache& cache()
 {
-    static Cache instance;
+    static Cache& instance = *new Cache;
     return instance;
 }
 

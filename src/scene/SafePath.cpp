@@ -30,6 +30,16 @@ std::optional<fs::path> SafePath::Inside(const fs::path& root, const std::string
     return candidate;
 }
 
+bool SafePath::IsRegularFileInside(const fs::path& root, const fs::path& file)
+{
+    std::error_code error;
+    if (fs::symlink_status(file, error).type() != fs::file_type::regular)
+        return false;
+    const fs::path resolvedRoot = fs::weakly_canonical(root.empty() ? fs::path(".") : root, error);
+    const fs::path resolved = error ? fs::path() : fs::weakly_canonical(file, error);
+    return !error && isBelow(resolved, resolvedRoot);
+}
+
 bool SafePath::IsPlainFileName(std::string_view name, std::string_view extension)
 {
     return name.size() > extension.size() && name.ends_with(extension) && name.find('/') == std::string_view::npos &&

@@ -1,6 +1,7 @@
 #include "scene/SceneManager.h"
 
 #include "app/JsonReader.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 
 #include <nlohmann/json.hpp>
@@ -46,10 +47,13 @@ std::optional<std::string> uuidIfNamed(const std::filesystem::path& file, const 
                                        Corvantis::JsonReader& reader, std::string& text)
 {
     using Corvantis::Platform::FileReader;
-    const FileReader::Outcome read = FileReader().Read(file.string(), FileReader::Links::Follow, text);
+    const FileReader files;
+    const FileReader::Outcome read = files.ReadDocument(file.string(), text);
     if (read != FileReader::Outcome::Read) {
         if (read != FileReader::Outcome::Missing)
-            std::cout << "Failed to read: " << file << " (" << FileReader::Describe(read) << ")" << std::endl;
+            std::cout << "Failed to read: " << file << " ("
+                      << files.Explain(read, file.string(), Corvantis::Platform::FileLimits::Document) << ")"
+                      << std::endl;
         return std::nullopt;
     }
     try {

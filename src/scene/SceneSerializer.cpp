@@ -4,8 +4,10 @@
 #include "app/JsonField.h"
 #include "app/JsonReader.h"
 #include "app/Utils.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 #include "scene/SafePath.h"
+#include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentData.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/ProjectFile.h"
@@ -26,6 +28,7 @@ using Corvantis::DocumentWriter;
 using Corvantis::JsonField;
 using Corvantis::JsonReader;
 using Corvantis::ECS::ComponentData;
+using Corvantis::Platform::FileLimits;
 using Corvantis::Platform::FileReader;
 using Corvantis::Project::KeptEntries;
 using Corvantis::Project::SafePath;
@@ -238,10 +241,14 @@ struct LoadRun {
     NameMap<std::pair<Entity*, std::string_view>> owners{&arena};
     std::string text;
     JsonReader reader;
+    // Components that read asset files as they load (animation players with their
+    // drivers) register them: the registry file is written once, when the load
+    // ends.
+    Corvantis::Project::Assets::Registry::Batch registrations;
 };
 
 // Why a listed entry was not loaded.
-enum class Skip { NotPlainName, ListsAncestor, AlreadyLoaded, LinksOutside, NotRegular, Unreadable };
+enum class Skip { NotPlainName, ListsAncestor, AlreadyLoaded, LinksOutside, NotRegular, TooLarge, Unreadable };
 
 const char* describe(Skip reason)
 {
@@ -251,6 +258,7 @@ const char* describe(Skip reason)
     case Skip::AlreadyLoaded: return "it is already part of the scene";
     case Skip::LinksOutside: return "it links outside the project folder";
     case Skip::NotRegular: return "it is not a regular file";
+    case Skip::TooLarge: return "it is larger than any entity file";
     case Skip::Unreadable: return "it cannot be opened";
     }
     return "";
@@ -270,15 +278,16 @@ std::optional<Skip> refusal(const json& entry, const std::string& name, const Lo
 // only when it leads to a place inside the project.
 std::optional<Skip> readListed(const std::string& name, LoadRun& run)
 {
-    FileReader::Outcome outcome = run.folder->Read(name, FileReader::Links::Refuse, run.text);
+    FileReader::Outcome outcome = run.folder->Read(name, FileReader::Links::Refuse, run.text, FileLimits::Document);
     if (outcome == FileReader::Outcome::Link) {
         if (!SafePath::Inside(run.root, EntitiesFolder + "/" + name))
             return Skip::LinksOutside;
-        outcome = run.folder->Read(name, FileReader::Links::Follow, run.text);
+        outcome = run.folder->Read(name, FileReader::Links::Follow, run.text, FileLimits::Document);
     }
     switch (outcome) {
     case FileReader::Outcome::Read: return std::nullopt;
     case FileReader::Outcome::NotRegular: return Skip::NotRegular;
+    case FileReader::Outcome::TooLarge: return Skip::TooLarge;
     default: return Skip::Unreadable;
     }
 }
@@ -419,7 +428,10 @@ ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRu
     if (skipped) {
         // A listed file that is simply gone is no danger, only a loss to point out.
         const auto level = *skipped == Skip::Unreadable ? spdlog::level::warn : spdlog::level::err;
-        spdlog::log(level, "Skipped the entity file '{}' listed in '{}': {}", name, listedIn, describe(*skipped));
+        const std::string reason = *skipped == Skip::TooLarge
+            ? run.folder->Explain(FileReader::Outcome::TooLarge, name, FileLimits::Document)
+            : describe(*skipped);
+        spdlog::log(level, "Skipped the entity file '{}' listed in '{}': {}", name, listedIn, reason);
         return {};
     }
     run.Enter(*file);
@@ -578,9 +590,12 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
 
     LoadRun run(root);
     try {
-        const auto read = FileReader().Read(file->string(), FileReader::Links::Follow, run.text);
+        const FileReader reader;
+        const auto read = reader.ReadDocument(file->string(), run.text);
         if (read == FileReader::Outcome::NotRegular)
             return fail("it is not a regular file");
+        if (read == FileReader::Outcome::TooLarge)
+            return fail(reader.Explain(read, file->string(), FileLimits::Document));
         if (read != FileReader::Outcome::Read)
             return fail("the file cannot be opened");
         json document = run.reader.Parse(run.text);

@@ -1,5 +1,14 @@
 #include "app/DocumentWriter.h"
+#include "app/Application.h"
+#include "app/config/EngineConfig.h"
+#include "render/material/Material.h"
+#include "scene/assets/Asset.h"
+#include "scene/assets/Registry.h"
+#include "scene/project/Project.h"
+#include "simulation/animation/AnimationDriver.h"
 #include "support/LogCapture.h"
+#include "support/ProjectFolder.h"
+#include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -79,19 +88,71 @@ TEST(DocumentWriter, RefusesNumbersThatAreNotFinite)
     EXPECT_EQ(DocumentWriter::FindNonFinite({{"a", {1.0, "text", nullptr, 3}}}), std::nullopt);
 }
 
-TEST(DocumentWriter, ReplacementKeepsLinkAndPermissions)
+TEST(DocumentWriter, ReplacementKeepsPermissionsAndFollowsLinksOnlyWhenAsked)
 {
     TempDir temp;
-    TempDir::WriteFile(temp / "real/doc.txt", "old");
-    fs::permissions(temp / "real/doc.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    fs::create_symlink(temp / "real/doc.txt", temp / "doc.txt");
+    const fs::perms userChosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    TempDir::WriteFile(temp / "plain.txt", "old");
+    fs::permissions(temp / "plain.txt", userChosen);
+    ASSERT_TRUE(DocumentWriter::WriteText(temp / "plain.txt", "new"));
+    EXPECT_EQ(TempDir::ReadFile(temp / "plain.txt"), "new");
+    EXPECT_EQ(fs::status(temp / "plain.txt").permissions() & fs::perms::all, userChosen);
 
-    ASSERT_TRUE(DocumentWriter::WriteText(temp / "doc.txt", "new\ntext"));
-    EXPECT_TRUE(fs::is_symlink(temp / "doc.txt"));
-    EXPECT_EQ(TempDir::ReadFile(temp / "real/doc.txt"), "new\ntext");
-    EXPECT_EQ(fs::status(temp / "real/doc.txt").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A shared desktop file kept elsewhere through a link stays a link.
+    TempDir::WriteFile(temp / "real/shared.txt", "old");
+    fs::permissions(temp / "real/shared.txt", userChosen);
+    fs::create_symlink(temp / "real/shared.txt", temp / "shared.txt");
+    ASSERT_TRUE(DocumentWriter::WriteText(temp / "shared.txt", "new\ntext", DocumentWriter::DesktopFile));
+    EXPECT_TRUE(fs::is_symlink(temp / "shared.txt"));
+    EXPECT_EQ(TempDir::ReadFile(temp / "real/shared.txt"), "new\ntext");
+    EXPECT_EQ(fs::status(temp / "real/shared.txt").permissions() & fs::perms::all, userChosen);
     EXPECT_EQ(listFolder(temp / "real").size(), 1u);
+}
+
+// A document's name that is a link (to a file elsewhere, to nothing, to a folder)
+// gets a file of its own; whatever the link pointed to is left as it was.
+TEST(DocumentWriter, DocumentsNeverWriteThroughALink)
+{
+    struct Case {
+        const char* name;
+        std::function<fs::path(const TempDir&)> makeTarget;
+    };
+    const Case cases[] = {
+        {"file elsewhere",
+         [](const TempDir& outside) {
+             TempDir::WriteFile(outside / "victim.txt", "precious");
+             return outside / "victim.txt";
+         }},
+        {"dangling", [](const TempDir& outside) { return outside / "not-yet.txt"; }},
+        {"folder",
+         [](const TempDir& outside) {
+             TempDir::WriteFile(outside / "folder/inside.txt", "kept");
+             return outside / "folder";
+         }},
+    };
+    for (const auto& options : {DocumentWriter::Standard, DocumentWriter::Bulk}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (options.flush ? "" : ", bulk"));
+            TempDir project;
+            TempDir outside;
+            const fs::path target = c.makeTarget(outside);
+            fs::create_symlink(target, project / ".assetreg");
+            const auto before = TempDir::Snapshot(outside.Path());
+            LogCapture log;
+
+            ASSERT_TRUE(DocumentWriter::WriteJson(project / ".assetreg", nullptr, 4, options));
+            EXPECT_FALSE(fs::is_symlink(project / ".assetreg"));
+            EXPECT_EQ(TempDir::ReadFile(project / ".assetreg"), "null");
+            EXPECT_EQ(TempDir::Snapshot(outside.Path()), before);
+            EXPECT_EQ(listFolder(project.Path()), std::set<fs::path>{project / ".assetreg"});
+            if (options.keepPermissions) {
+                EXPECT_TRUE(log.Contains((project / ".assetreg").string() +
+                                             " is a link: it is replaced by a file of "
+                                             "its own",
+                                         spdlog::level::warn));
+            }
+        }
+    }
 }
 
 TEST(DocumentWriter, FailureIsReportedAndLeavesTheFolderAsItWas)
@@ -118,5 +179,64 @@ TEST(DocumentWriter, FailureIsReportedAndLeavesTheFolderAsItWas)
         EXPECT_FALSE(DocumentWriter::WriteJson(file, {{"a", 1}}, 2));
         EXPECT_TRUE(log.Contains("Failed to write " + file.string(), spdlog::level::err));
         EXPECT_EQ(listFolder(temp.Path()), before);
+    }
+}
+
+// Each document the editor rewrites, saved where a cloned project put a link to a
+// file elsewhere, replaces the link and leaves that file as it was. The project's
+// settings and packages files, which the project file names by path, are refused
+// instead: a path that leads out of the project is never written.
+TEST(DocumentWriter, EveryDocumentKindReplacesALinkInsteadOfWritingThroughIt)
+{
+    const std::string Id = "9a7c2f4e-1b3d-4e5f-8a6b-7c8d9e0f1a2b";
+    struct Case {
+        const char* document;
+        // The document's path below the project folder (or the settings folder).
+        std::string file;
+        std::function<bool()> save;
+        // Refused, leaving the link, rather than replacing it.
+        bool refused = false;
+    };
+    SettingsFolder settings;
+    ProjectFolder project;
+    const auto open = [] { return Application::Get().GetProject(); };
+    const Case cases[] = {
+        {"asset registry", ".assetreg",
+         [&] {
+             const Corvantis::Project::Assets::Asset asset(Id, "Stone", project / "assets/stone.crvmat",
+                                                           "Corvantis::Material", 1);
+             return Corvantis::Project::Assets::Registry::FindByUUID(Id) != nullptr;
+         }},
+        {"project file", "project.corvantis", [&] { return open()->projectFile->Save(); }},
+        {"project settings", "settings.corv", [&] { return open()->SaveSettings(); }, true},
+        {"project packages", "package-settings.corv", [&] { return open()->SavePackages(); }, true},
+        {"material", "assets/stone.crvmat",
+         [&] { return Corvantis::Material::Material(project / "assets/stone.crvmat", "Stone", Id).Save(); }},
+        {"animation driver", "assets/hero.animdvr",
+         [&] {
+             return Corvantis::Animation::AnimationDriver::Create(project / "assets/hero.animdvr", "Hero") != nullptr;
+         }},
+        {"animation sequence", "assets/walk.animseq",
+         [&] { return Corvantis::Animation::AnimationSequence(project / "assets/walk.animseq", "walk").Save(); }},
+        {"editor settings", "settings.json", [] { return Corvantis::EngineConfig::Get().Save(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        const fs::path file = (c.file == "settings.json" ? settings.Path() : project.Path()) / c.file;
+        TempDir outside;
+        TempDir::WriteFile(outside / "victim", "precious");
+        fs::remove(file);
+        fs::create_symlink(outside / "victim", file);
+        LogCapture log;
+
+        EXPECT_EQ(c.save(), !c.refused);
+        EXPECT_EQ(TempDir::ReadFile(outside / "victim"), "precious");
+        if (c.refused) {
+            EXPECT_TRUE(fs::is_symlink(file));
+            EXPECT_TRUE(log.Contains("it leads outside the project folder", LogCapture::Error));
+            continue;
+        }
+        EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+        EXPECT_NO_THROW(nlohmann::json::parse(TempDir::ReadFile(file)));
     }
 }

@@ -15,8 +15,9 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -35,27 +36,14 @@ constexpr int MenuBarHeight = 16;
 
 using Pixels = std::vector<std::array<std::uint8_t, 3>>;
 
-// The window shown by the editor, once the rows a test reads (top to top + height,
-// from the left edge to width) have stopped changing for a second: the layout has
-// settled after its first frames, even on a machine so busy that one frame takes
-// longer than a look. Nothing when the window did not appear or never settled.
-std::optional<PrivateDisplay::WindowInfo> settledWindow(const PrivateDisplay& display, int top, int height, int width,
-                                                        const std::string& title = "Corvantis Engine")
+// Waits until the screen shows what only the expected state of the editor draws,
+// looking every quarter second for up to 30 s; true when it did. Never a time, nor a
+// screen that stopped changing: on a busy machine one frame (an early one, drawn
+// before the layout is complete) can stay on screen for seconds while the editor
+// works on the next.
+bool waitForLook(const std::function<bool()>& shows)
 {
-    const auto window = display.WaitForWindow(title);
-    if (!window)
-        return std::nullopt;
-    Pixels last;
-    int stillLooks = 0;
-    const bool settled = WaitUntil(
-        [&] {
-            Pixels now = display.Capture(window->x, window->y + top, width, height);
-            stillLooks = !now.empty() && now == last ? stillLooks + 1 : 0;
-            last = std::move(now);
-            return stillLooks >= 4;
-        },
-        std::chrono::seconds(30), std::chrono::milliseconds(250));
-    return settled ? window : std::nullopt;
+    return WaitUntil(shows, std::chrono::seconds(30), std::chrono::milliseconds(250));
 }
 
 int brightness(const std::array<std::uint8_t, 3>& pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
@@ -159,12 +147,16 @@ TEST_F(EndToEnd, FirstStartDrawsTheEditorAndSigtermSavesThePlacement)
     EXPECT_TRUE(fs::exists(settingsFolder / "settings.json"));
     EXPECT_TRUE(fs::exists(settingsFolder / "engine-log.txt"));
 
-    const auto window = settledWindow(display, 0, MenuBarHeight, 200);
+    const auto window = display.WaitForWindow("Corvantis Engine");
     ASSERT_TRUE(window);
     // The menu bar: dark, with its menu titles in light text at the left.
-    const Pixels bar = menuBarRows(display, *window, 200);
-    EXPECT_LT(brightness(display.Capture(window->x + 2, window->y + 1, 1, 1).at(0)), 80);
-    EXPECT_GT(textColumns(bar), 10);
+    int corner = 255, titles = 0;
+    EXPECT_TRUE(waitForLook([&] {
+        corner = brightness(display.Capture(window->x + 2, window->y + 1, 1, 1).at(0));
+        titles = textColumns(menuBarRows(display, *window, 200));
+        return corner < 80 && titles > 10;
+    })) << "corner "
+        << corner << ", " << titles << " columns of text";
 
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
     const auto saved = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "settings.json"));
@@ -215,17 +207,20 @@ TEST_F(EndToEnd, MissingProjectIsLoggedAndTheEditorStartsWithoutIt)
 TEST_F(EndToEnd, HiddenToolsPaneAddsTheInternalDebugMenu)
 {
     writeSettings(home.Path(), 1600, 900);
-    const auto menuText = [&](std::vector<std::string> arguments) {
+    // The columns of menu titles once there are more than `atLeast` of them.
+    const auto menuText = [&](std::vector<std::string> arguments, int atLeast) {
         EditorProcess editor(home.Path(), arguments);
         EXPECT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-        const auto window = settledWindow(display, 0, MenuBarHeight, 700);
+        const auto window = display.WaitForWindow("Corvantis Engine");
+        int columns = 0;
         // The menus sit left of the middle; the status strip is right-aligned.
-        const int columns = window ? textColumns(menuBarRows(display, *window, 700)) : 0;
+        if (window)
+            waitForLook([&] { return (columns = textColumns(menuBarRows(display, *window, 700))) > atLeast; });
         EXPECT_EQ(editor.Terminate(), 0);
         return columns;
     };
-    const int plain = menuText({"--no-splash"});
-    const int withDebug = menuText({"--no-splash", "--hidden-tools-pane"});
+    const int plain = menuText({"--no-splash"}, 20);
+    const int withDebug = menuText({"--no-splash", "--hidden-tools-pane"}, plain + 30);
     EXPECT_GT(plain, 20);
     EXPECT_GT(withDebug, plain + 30);
 }
@@ -240,22 +235,32 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
     // Dark tab strip with the two titles in light text, or the white background. Its
     // left 200 pixels hold both titles and lie left of where the hierarchy floats.
     constexpr int StripWidth = 200;
-    const auto tabStrip = [&] {
+    constexpr int StripRow = 900 - 320 + 3;
+    // Dark columns and columns of text along the strip, once `expected` says the look
+    // is the one expected.
+    const auto tabStrip = [&](const std::function<bool(int, int)>& expected) {
         EditorProcess editor(home.Path(), {"--no-splash"});
         EXPECT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-        const auto window = settledWindow(display, 900 - 320, 16, StripWidth);
-        Pixels strip = window ? display.Capture(window->x, window->y + 900 - 320 + 3, StripWidth, 1) : Pixels{};
-        const int dark = static_cast<int>(
-            std::count_if(strip.begin(), strip.end(), [](const auto& p) { return brightness(p) < 80; }));
-        const int text = window ? textColumns(textRows(display, *window, 900 - 320 + 3, StripWidth)) : 0;
+        const auto window = display.WaitForWindow("Corvantis Engine");
+        int dark = 0, text = 0;
+        if (window)
+            waitForLook([&] {
+                const Pixels strip = display.Capture(window->x, window->y + StripRow, StripWidth, 1);
+                dark = static_cast<int>(
+                    std::count_if(strip.begin(), strip.end(), [](const auto& p) { return brightness(p) < 80; }));
+                text = textColumns(textRows(display, *window, StripRow, StripWidth));
+                return expected(dark, text);
+            });
         EXPECT_EQ(editor.Terminate(), 0);
         return std::make_pair(dark, text);
     };
-    const auto docked = tabStrip();
+    const auto docked = tabStrip([](int dark, int text) { return dark > 150 && text > 40; });
     EXPECT_GT(docked.first, 150);
     EXPECT_GT(docked.second, 40);
+    // Without the dock the strip is never drawn: the dock would be built in the
+    // first frame, which was presented before the look.
     TempDir::WriteFile(settingsFolder / "workspaces" / "Default.ini", "");
-    EXPECT_LT(tabStrip().first, 10);
+    EXPECT_LT(tabStrip([](int, int) { return true; }).first, 10);
 }
 
 // A stored placement no monitor can show (a damaged settings file, a monitor gone)
@@ -278,59 +283,159 @@ TEST_F(EndToEnd, AStoredPlacementBeyondTheScreenIsFittedToIt)
     EXPECT_GE(saved["windowPos"]["x"], 0);
 }
 
-TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheViews)
-{
-    writeSettings(home.Path(), 1600, 900);
-    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", home / "sample", fs::copy_options::recursive);
-    EditorProcess editor(
-        home.Path(), {"--no-splash", "--project", (home / "sample" / "project.corvantis").string(), "--scene", "Main"});
-    ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-    // Below the menu bar and the tab strips: the hierarchy takes the left sixth, the
-    // inspector (once something is selected) about a quarter of the rest on the
-    // right, above the logs; at 1600 wide it starts 363 pixels from the right edge.
-    constexpr int Top = 52;
-    constexpr int Height = 300;
-    constexpr int Column = 300;
-    const std::string title = "Corvantis Engine - Corvantis Sample";
+namespace {
+
+// The editor on a copy of the sample with its scene "Main", in the default layout
+// of a window 1600 x 900: below the menu bar and the tab strips, the hierarchy
+// takes the left sixth, the inspector (once something is selected) about a quarter
+// of the rest on the right, above the logs; at 1600 wide it starts 363 pixels from
+// the right edge.
+class SampleInDefaultLayout {
+public:
+    static constexpr int Top = 52;
+    static constexpr int Height = 300;
+    static constexpr int Column = 300;
     // Docked windows show their titles as tabs right below the menu bar: the
     // hierarchy's at the left edge; the inspector's only once something is selected.
-    // The first frame draws before the layout is built: wait for the hierarchy's tab.
-    constexpr int TabStrip = 28;
-    const auto shown = display.WaitForWindow(title);
-    ASSERT_TRUE(shown) << editor.Output();
-    EXPECT_TRUE(WaitUntil([&] { return textColumns(textRows(display, *shown, TabStrip, 120)) > 10; },
-                          std::chrono::seconds(20), std::chrono::milliseconds(250)));
-    const auto window = settledWindow(display, Top, Height, Column, title);
-    ASSERT_TRUE(window) << editor.Output();
-    const int right = window->width - 360;
-    EXPECT_LT(textColumns(textRows(display, *window, TabStrip, Column, right)), 3);
-    // The rows start at the left edge: the sample's root entities "Level", "Terrain",
-    // "Gem", "Player", "Sun", "Walker" and "Pickup Chime".
-    const auto hierarchyRows = textLines(display, *window, 4, Top, 120, Height);
-    ASSERT_EQ(hierarchyRows.size(), 7u) << editor.Output();
+    static constexpr int TabStrip = 28;
+    static constexpr const char* Title = "Corvantis Engine - Corvantis Sample";
+    static constexpr const char* SunFile = "data/entities/c5aaae2a-8f9c-4140-b664-5b423481293b.json";
+
+    // A copy of the sample in the home folder, and settings for the window.
+    SampleInDefaultLayout(const PrivateDisplay& display, const fs::path& home)
+        : display(display), home(home), folder(home / "sample")
+    {
+        writeSettings(home, 1600, 900);
+        fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", folder, fs::copy_options::recursive);
+    }
+
+    // Starts the editor and waits for its window and for the rows of the sample's
+    // root entities "Level", "Terrain", "Gem", "Player", "Sun", "Walker" and "Pickup
+    // Chime" at the left edge, as the docked layout shows them. Only it draws them
+    // all below the hierarchy's tab: the first frame is drawn before the dock space
+    // knows the menu bar's height, everything a strip higher, with the first row
+    // where the tab goes (and it may stay on screen for long, while the next frame
+    // imports the sample's model). False, with the reason added to the test, when
+    // they never showed.
+    bool Start()
+    {
+        editor = std::make_unique<EditorProcess>(home,
+                                                 std::vector<std::string>{"--no-splash", "--project",
+                                                                          (folder / "project.corvantis").string(),
+                                                                          "--scene", "Main"});
+        if (!editor->WaitForOutput(FirstFrame) || !(window = display.WaitForWindow(Title))) {
+            ADD_FAILURE() << "no editor window\n" << editor->Output();
+            return false;
+        }
+        int tab = 0;
+        const bool shown = waitForLook([&] {
+            tab = textColumns(textRows(display, *window, TabStrip, 120));
+            rows = textLines(display, *window, 4, Top, 120, Height);
+            return tab > 10 && rows.size() == 7;
+        });
+        EXPECT_TRUE(shown) << rows.size() << " rows, " << tab << " columns of the tab's title\n" << editor->Output();
+        return shown;
+    }
+
+    // Clicks the middle of a row of the hierarchy.
+    bool ClickRow(std::size_t index) const
+    {
+        const auto& row = rows.at(index);
+        return PrivateDisplay::Xdotool({"mousemove", std::to_string(window->x + 60),
+                                        std::to_string(window->y + (row.first + row.second) / 2), "click", "1"});
+    }
+
+    // Columns of text in the inspector's place in its tab strip.
+    int InspectorTab() const { return textColumns(textRows(display, *window, TabStrip, Column, window->width - 360)); }
+
+    // Waits for the inspector docked on the right: its tab, the name, the Transform's
+    // header and its three rows at least (until then the views reach the right edge
+    // and the column shows the scene).
+    bool InspectorShown() const
+    {
+        int tab = 0;
+        std::size_t lines = 0;
+        const bool shown = waitForLook([&] {
+            tab = InspectorTab();
+            lines = textLines(display, *window, window->width - 360, Top, Column, Height).size();
+            return tab > 10 && lines >= 5;
+        });
+        EXPECT_TRUE(shown) << "tab " << tab << ", " << lines << " lines";
+        return shown;
+    }
+
+    const PrivateDisplay& display;
+    const fs::path home;
+    const fs::path folder;
+    std::unique_ptr<EditorProcess> editor;
+    std::optional<PrivateDisplay::WindowInfo> window;
+    std::vector<std::pair<int, int>> rows;
+};
+
+} // namespace
+
+TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheViews)
+{
+    SampleInDefaultLayout sample(display, home.Path());
+    ASSERT_TRUE(sample.Start());
+    // No inspector before something is selected.
+    EXPECT_LT(sample.InspectorTab(), 3);
 
     // Selecting "Sun" opens the inspector docked on the right, with the entity's
     // name and its components' headers and fields.
-    const int sunRow = (hierarchyRows[4].first + hierarchyRows[4].second) / 2;
-    ASSERT_TRUE(PrivateDisplay::Xdotool(
-        {"mousemove", std::to_string(window->x + 60), std::to_string(window->y + sunRow), "click", "1"}));
-    // A slow frame may come between the click and the inspector: wait for its tab.
-    EXPECT_TRUE(WaitUntil([&] { return textColumns(textRows(display, *window, TabStrip, Column, right)) > 10; },
-                          std::chrono::seconds(20), std::chrono::milliseconds(250)));
-    ASSERT_TRUE(settledWindow(display, Top, Height, window->width, title));
-    // The name, the Transform's header and its three rows at least (until then the
-    // views reach the right edge and the column shows the scene).
-    EXPECT_GE(textLines(display, *window, right, Top, Column, Height).size(), 5u);
+    ASSERT_TRUE(sample.ClickRow(4));
+    EXPECT_TRUE(sample.InspectorShown());
     // The hierarchy is still where it was.
-    EXPECT_EQ(textLines(display, *window, 4, Top, 120, Height).size(), 7u);
-    EXPECT_EQ(editor.Terminate(), 0);
+    EXPECT_EQ(textLines(display, *sample.window, 4, sample.Top, 120, sample.Height).size(), 7u);
+    EXPECT_EQ(sample.editor->Terminate(), 0);
+}
+
+// The editor has no Save command: an edit made since the last Play (here "Sun"
+// renamed with F2 right after its row was clicked) is written when the editor is
+// asked to stop, and nothing else of the sample changes. SIGTERM takes the road of
+// File > Quit and of closing the window.
+TEST_F(EndToEnd, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
+{
+    SampleInDefaultLayout sample(display, home.Path());
+    const auto shipped = TempDir::Snapshot(sample.folder);
+    ASSERT_TRUE(sample.Start());
+    ASSERT_TRUE(sample.ClickRow(4));
+    ASSERT_TRUE(sample.InspectorShown());
+    const auto& window = sample.window;
+    const auto& editor = sample.editor;
+
+    // The hierarchy's empty part below its rows, which the rename popup dims.
+    const auto emptyPart = [&] {
+        return display.Capture(window->x + 4, window->y + sample.Top + sample.Height - 60, 100, 20);
+    };
+    const Pixels undimmed = emptyPart();
+    // Keys are held until the editor shows it acted on them: one pressed and let go
+    // between two frames is never seen down.
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "F2"}));
+    const bool popup = waitForLook([&] { return emptyPart() != undimmed; });
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "F2"}));
+    ASSERT_TRUE(popup) << "F2 opened no rename popup";
+    // The field takes the typing at once, its text (the old name) selected.
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "Moon"}));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Return"}));
+    const bool closed = waitForLook([&] { return emptyPart() == undimmed; });
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "Return"}));
+    ASSERT_TRUE(closed) << "the rename popup stayed";
+
+    EXPECT_EQ(editor->Terminate(), 0) << editor->Output();
+    EXPECT_EQ(nlohmann::json::parse(TempDir::ReadFile(sample.folder / sample.SunFile))["name"], "Moon");
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.folder)), std::set<std::string>{sample.SunFile});
 }
 
 namespace {
 
-// The colour the scene views clear to, and the windows' background of the shipped style.
+// The colour the scene views clear to, and the windows' and the popups' backgrounds
+// of the shipped style.
 constexpr std::array<std::uint8_t, 3> SceneBackground = {46, 54, 59};
 constexpr std::array<std::uint8_t, 3> WindowBackground = {30, 33, 38};
+constexpr std::array<std::uint8_t, 3> PopupBackground = {26, 28, 33};
+// The wizard's warnings.
+constexpr std::array<std::uint8_t, 3> InvalidRed = {230, 125, 128};
 
 bool near(const std::array<std::uint8_t, 3>& a, const std::array<std::uint8_t, 3>& b, int tolerance)
 {
@@ -349,8 +454,7 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
     EditorProcess editor(home.Path(),
                          {"--no-splash", "--project", (sample / "project.corvantis").string(), "--scene", "Main"});
     ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-    // Below the menu bar, whose frame rate changes all the time.
-    const auto window = settledWindow(display, 40, 680, 1280, "Corvantis Engine - Corvantis Sample");
+    const auto window = display.WaitForWindow("Corvantis Engine - Corvantis Sample");
     ASSERT_TRUE(window) << editor.Output();
     // A first start opens the window over the whole screen, however large it was made.
     EXPECT_EQ(window->width, 1280);
@@ -359,25 +463,33 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
     const int height = window->height;
 
     // The middle of the Edit tab's image: the scene's entities in many colours on
-    // the scene's background, and nothing of another window over it.
-    // Between the hierarchy on the left and the inspector on the right.
+    // the scene's background, and nothing of another window over it. Between the
+    // hierarchy on the left and the inspector on the right.
     const int left = width / 4, top = height / 5, right = width * 3 / 4, bottom = height * 3 / 5;
-    const Pixels image = display.Capture(window->x + left, window->y + top, right - left, bottom - top);
-    ASSERT_FALSE(image.empty());
-    std::set<std::array<std::uint8_t, 3>> colours(image.begin(), image.end());
-    const auto count = [&](const std::array<std::uint8_t, 3>& colour, int tolerance) {
-        return std::count_if(image.begin(), image.end(), [&](const auto& p) { return near(p, colour, tolerance); });
+    std::size_t colours = 0;
+    long background = 0, windowBackground = 0;
+    int bottomDockText = 0, menuText = 0;
+    const auto look = [&] {
+        const Pixels image = display.Capture(window->x + left, window->y + top, right - left, bottom - top);
+        const auto count = [&](const std::array<std::uint8_t, 3>& colour, int tolerance) {
+            return std::count_if(image.begin(), image.end(), [&](const auto& p) { return near(p, colour, tolerance); });
+        };
+        colours = std::set<std::array<std::uint8_t, 3>>(image.begin(), image.end()).size();
+        background = count(SceneBackground, 2);
+        windowBackground = count(WindowBackground, 1);
+        // The logs docked along the bottom: a strip of tab titles below the views.
+        bottomDockText = 0;
+        for (int y = height * 2 / 3; y < height * 4 / 5; y += 2)
+            bottomDockText = std::max(bottomDockText, textColumns(textRows(display, *window, y, width / 2)));
+        menuText = textColumns(menuBarRows(display, *window, 300));
+        const long pixels = static_cast<long>(image.size());
+        return colours > 64 && background > pixels / 5 && windowBackground < pixels / 100 && bottomDockText > 60 &&
+            menuText > 20;
     };
-    EXPECT_GT(colours.size(), 64u) << "the scene's entities";
-    EXPECT_GT(count(SceneBackground, 2), static_cast<long>(image.size() / 5)) << "the scene's background";
-    EXPECT_LT(count(WindowBackground, 1), static_cast<long>(image.size() / 100)) << "a window over the scene";
-
-    // The logs docked along the bottom: a strip of tab titles below the views.
-    int bestText = 0;
-    for (int y = height * 2 / 3; y < height * 4 / 5; y += 2)
-        bestText = std::max(bestText, textColumns(textRows(display, *window, y, width / 2)));
-    EXPECT_GT(bestText, 60) << "the tab strip of the bottom dock";
-    EXPECT_GT(textColumns(menuBarRows(display, *window, 300)), 20) << "the menu bar";
+    // The scene is drawn from the second frame on.
+    EXPECT_TRUE(waitForLook(look)) << colours << " colours, " << background << " of the scene's background, "
+                                   << windowBackground << " of a window's, " << bottomDockText
+                                   << " columns of the bottom dock's tabs, " << menuText << " of the menu bar's";
     // Nothing the first frames do calls a library that is loaded at its first use.
     if (LazyLibrariesBuilt) {
         EXPECT_THAT(MappedLazyLibraries(editor.Pid()), testing::IsEmpty());
@@ -386,8 +498,10 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
 }
 
-// File > New Project, a name typed into the wizard and Enter: the project is made
-// in the default project folder with its first scene, and the editor opens it.
+// File > New Project, a name and a folder typed into the wizard and Enter, while
+// the sample is open: the project is made there with its first scene, and the
+// editor opens it in the sample's place, its hierarchy empty (the new scene has no
+// entities) and the sample's files as they were.
 TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
 {
     const fs::path projects = home / "projects";
@@ -396,33 +510,84 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     nlohmann::json settings = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "settings.json"));
     settings["defaultProjectPath"] = projects.string();
     TempDir::WriteFile(settingsFolder / "settings.json", settings.dump(2));
+    const fs::path sample = home / "sample";
+    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", sample, fs::copy_options::recursive);
+    const auto shipped = TempDir::Snapshot(sample);
 
-    EditorProcess editor(home.Path(), {"--no-splash"});
+    EditorProcess editor(home.Path(),
+                         {"--no-splash", "--project", (sample / "project.corvantis").string(), "--scene", "Main"});
     ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-    const auto window = settledWindow(display, 0, MenuBarHeight, 300);
+    const auto window = display.WaitForWindow("Corvantis Engine - Corvantis Sample");
     ASSERT_TRUE(window) << editor.Output();
+    // The hierarchy's rows at the left edge, below its tab.
+    const auto hierarchyRows = [&] { return textLines(display, *window, 4, 52, 120, 300).size(); };
+    ASSERT_TRUE(waitForLook([&] { return hierarchyRows() == 7; })) << hierarchyRows() << " rows";
     const auto clickAt = [&](int x, int y) {
         return PrivateDisplay::Xdotool(
             {"mousemove", "--sync", std::to_string(window->x + x), std::to_string(window->y + y), "click", "1"});
     };
-    // "File" opens its menu; "New Project" is its first item.
+    // "File" opens its menu, drawn in the popups' darker background over the
+    // hierarchy; "New Project" is its first item.
+    const auto menuShown = [&] {
+        const Pixels area = display.Capture(window->x + 4, window->y + 40, 140, 60);
+        return std::count_if(area.begin(), area.end(), [](const auto& p) { return near(p, PopupBackground, 2); }) >
+            static_cast<long>(area.size() / 2);
+    };
+    ASSERT_FALSE(menuShown());
     ASSERT_TRUE(clickAt(20, 10));
-    ASSERT_TRUE(settledWindow(display, 0, 60, 300));
-    const Pixels before = display.Capture(window->x + 100, window->y + 200, 200, 1);
+    ASSERT_TRUE(waitForLook(menuShown)) << "the File menu";
     ASSERT_TRUE(clickAt(60, 33));
-    // The modal wizard dims the editor behind it, and takes typing in its name
-    // field at once (its text cursor blinks, so the screen never settles).
-    ASSERT_TRUE(WaitUntil([&] { return display.Capture(window->x + 100, window->y + 200, 200, 1) != before; },
-                          std::chrono::seconds(20), std::chrono::milliseconds(200)));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The modal wizard says the empty name is invalid, in its red; its name field
+    // takes the typing (the wizard asks for the keyboard as it appears, a frame
+    // before any typing can reach it).
+    const auto nameInvalid = [&] {
+        const Pixels area = display.Capture(window->x + 320, window->y + 160, 640, 400);
+        return std::count_if(area.begin(), area.end(), [](const auto& p) { return near(p, InvalidRed, 12); }) > 10;
+    };
+    ASSERT_TRUE(waitForLook(nameInvalid)) << "the wizard";
     ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "60", "Demo"}));
-    // Held over several frames, so that a frame sees it down.
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Return", "sleep", "0.5", "keyup", "Return"}));
-
+    // The folder starts empty, which the wizard says in red right below the
+    // folder's field ("Invalid File Path!"): once the name is in, that is the one
+    // red line, and a click above it lands in the field.
+    constexpr int Left = 320, Top = 200, Width = 640, Height = 300;
+    int redX = 0, redY = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Pixels pixels = display.Capture(window->x + Left, window->y + Top, Width, Height);
+            int count = 0, first = INT_MAX, last = 0;
+            long sumX = 0, sumY = 0;
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                if (!near(pixels[i], InvalidRed, 3))
+                    continue;
+                const int x = Left + static_cast<int>(i) % Width, y = Top + static_cast<int>(i) / Width;
+                ++count;
+                sumX += x;
+                sumY += y;
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+            if (count == 0 || last - first > 16)
+                return false;
+            redX = static_cast<int>(sumX / count);
+            redY = static_cast<int>(sumY / count);
+            return true;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(200)))
+        << editor.Output();
+    ASSERT_TRUE(clickAt(redX, redY - 25));
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "20", projects.string()}));
+    ASSERT_TRUE(waitForLook([&] { return !nameInvalid(); })) << "the name and folder typed";
+    // Held until the project is open: a key pressed and let go between two frames
+    // is never seen down.
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Return"}));
     const auto opened = display.WaitForWindow("Corvantis Engine - Demo");
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "Return"}));
     EXPECT_TRUE(opened) << editor.Output();
+    // The sample's scene is gone from the hierarchy: the new project's scene shows.
+    EXPECT_TRUE(waitForLook([&] { return hierarchyRows() == 0; })) << hierarchyRows() << " rows";
+
     const fs::path projectFile = projects / "Demo" / "project.corvantis";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(projectFile); }, std::chrono::seconds(10))) << editor.Output();
+    ASSERT_TRUE(fs::exists(projectFile)) << editor.Output();
     const nlohmann::json project = nlohmann::json::parse(TempDir::ReadFile(projectFile));
     EXPECT_EQ(project["name"], "Demo");
     ASSERT_EQ(project["paths"]["scenes"].size(), 1u);
@@ -430,12 +595,16 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     EXPECT_EQ(editor.Terminate(), 0) << editor.Output();
     const nlohmann::json recents = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "recents.json"));
     EXPECT_EQ(recents["projects"][0]["path"], projectFile.string());
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample)), std::set<std::string>{});
 }
 
 namespace {
 
 constexpr std::array<std::uint8_t, 3> PlayerBlue = {61, 123, 217};
+// The gizmo's X arrow, any handle under the pointer or dragged, and its text.
 constexpr std::array<std::uint8_t, 3> ArrowRed = {230, 70, 70};
+constexpr std::array<std::uint8_t, 3> GizmoHighlight = {255, 205, 40};
+constexpr std::array<std::uint8_t, 3> GizmoText = {225, 225, 225};
 constexpr const char* PlayerFile = "data/entities/1c2a61f0-6a7f-4757-8835-aaff44ad6f78.json";
 
 struct Blob {
@@ -498,82 +667,73 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
     EditorProcess editor(home.Path(),
                          {"--no-splash", "--project", (sample / "project.corvantis").string(), "--scene", "Main"});
     ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
-    const auto window = settledWindow(display, 40, 680, 1280, "Corvantis Engine - Corvantis Sample");
+    const auto window = display.WaitForWindow("Corvantis Engine - Corvantis Sample");
     ASSERT_TRUE(window) << editor.Output();
     const int left = window->x + 20, top = window->y + 120, width = window->width - 40, height = 330;
     const auto player = [&] {
         return findColour(display.Capture(left, top, width, height), left, top, width, PlayerBlue);
     };
+    // The scene is drawn from the second frame on.
+    Blob before;
+    ASSERT_TRUE(waitForLook([&] { return (before = player()).count > 0; })) << editor.Output();
 
     // Zoom out about the middle of the image until the whole player shows above the
-    // status line; one wheel step per frame.
+    // status line. However far the wheel turned between two frames, a frame zooms
+    // by one step: each turn waits for the player drawn smaller.
     ASSERT_TRUE(pointerTo(window->x + window->width / 2, window->y + 260));
-    for (int i = 0; i < 16; ++i) {
+    for (int turn = 0; turn < 16; ++turn) {
+        const Blob last = before;
         ASSERT_TRUE(PrivateDisplay::Xdotool({"click", "4"}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        ASSERT_TRUE(waitForLook([&] {
+            before = player();
+            return before.count != last.count || before.x != last.x || before.y != last.y;
+        })) << "turn "
+            << turn;
     }
-    Blob before;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const Blob now = player();
-            const bool still = now.count > 400 && now.x == before.x && now.y == before.y;
-            before = now;
-            return still;
-        },
-        std::chrono::seconds(20), std::chrono::milliseconds(400)))
-        << "the player in view, " << before.count << " pixels";
+    ASSERT_GT(before.count, 400) << "the player in view";
 
-    // Left Ctrl held over the player, then the left button: the gizmo appears on it.
+    // Left Ctrl held over the player, then the left button, held until the gizmo
+    // appears on it: picking looks for the button down in a frame.
     ASSERT_TRUE(pointerTo(before.x, before.y));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Control_L"}));
     ASSERT_TRUE(display.WaitForKeysDown({"Control_L"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"mousedown", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const auto arrowIn = [&](const std::array<std::uint8_t, 3>& colour) {
+        return findColour(display.Capture(before.x, before.y - 4, 200, 9), before.x, before.y - 4, 200, colour);
+    };
+    Blob arrow;
+    const bool picked = waitForLook([&] { return (arrow = arrowIn(ArrowRed)).count > 40; });
     ASSERT_TRUE(PrivateDisplay::Xdotool({"mouseup", "1"}));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "Control_L"}));
-    Blob arrow;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            arrow = findColour(display.Capture(before.x, before.y - 4, 200, 9), before.x, before.y - 4, 200, ArrowRed);
-            return arrow.count > 40;
-        },
-        std::chrono::seconds(20), std::chrono::milliseconds(250)))
-        << editor.Output();
+    ASSERT_TRUE(picked) << editor.Output();
 
-    // Press on the X arrow's shaft, nudge it until the player follows, then drag on.
+    // Over the X arrow's shaft the arrow lights up; pressed there, the drag starts and
+    // shows its amount beside the pointer; the player then follows the pointer.
     const int pressX = arrow.right - 15;
     ASSERT_TRUE(pointerTo(pressX, before.y));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(waitForLook([&] { return arrowIn(GizmoHighlight).count > 40; })) << "the arrow under the pointer";
+    const auto amountText = [&] {
+        return findColour(display.Capture(pressX + 16, before.y + 8, 160, 14), pressX + 16, before.y + 8, 160,
+                          GizmoText)
+            .count;
+    };
+    const int noAmount = amountText();
     ASSERT_TRUE(PrivateDisplay::Xdotool({"mousedown", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ASSERT_TRUE(pointerTo(pressX + 10, before.y));
-    ASSERT_TRUE(WaitUntil([&] { return player().x >= before.x + 6; }, std::chrono::seconds(20),
-                          std::chrono::milliseconds(200)));
+    ASSERT_TRUE(waitForLook([&] { return amountText() > noAmount + 20; })) << "the drag's amount";
     constexpr int Distance = 150;
-    for (int step = 2; step <= 10; ++step) {
+    for (int step = 1; step <= 10; ++step)
         ASSERT_TRUE(pointerTo(pressX + Distance * step / 10, before.y));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
     Blob after;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const Blob now = player();
-            const bool still = now.x == after.x && now.x > before.x + Distance / 2;
-            after = now;
-            return still;
-        },
-        std::chrono::seconds(20), std::chrono::milliseconds(400)));
+    const bool followed = waitForLook([&] { return std::abs((after = player()).x - (before.x + Distance)) <= 6; });
     ASSERT_TRUE(PrivateDisplay::Xdotool({"mouseup", "1"}));
     // The player followed the pointer along x only.
-    EXPECT_NEAR(after.x - before.x, Distance, 6);
+    EXPECT_TRUE(followed) << "moved by " << after.x - before.x;
     EXPECT_NEAR(after.y, before.y, 2);
 
     // Play writes the scene: the player's file holds the new position.
     const auto play = firstMenuBarButton(display, *window);
     ASSERT_TRUE(play);
     ASSERT_TRUE(pointerTo(play->first, play->second));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"click", "1"}));
     nlohmann::json position;
     ASSERT_TRUE(WaitUntil(

@@ -13,6 +13,7 @@
 #include "simulation/components/AnimationPlayer.h"
 #include "support/DrawnText.h"
 #include "support/FileDialogInput.h"
+#include "support/FileWrites.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/ProjectFolder.h"
@@ -21,6 +22,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -352,6 +354,38 @@ TEST_F(AnimationWindowTest, IdleFramesLeaveTheRegistryFileAlone)
     gui.Frames(5, draw);
     EXPECT_EQ(fs::last_write_time(registry), earlier);
     EXPECT_EQ(TempDir::ReadFile(registry), content);
+}
+
+// A sequence of the older form outside the project is read each time the list is
+// rebuilt, but neither upgraded nor registered: the window writes no file.
+TEST_F(AnimationWindowTest, RebuildingTheListWritesNeitherOutsideSequencesNorTheRegistry)
+{
+    TempDir outside;
+    const std::string older = "{\n  \"offset\": [\n    0.0,\n    0.0\n  ],\n  \"speed\": 1.0,\n  \"sprite\": \"\"\n}";
+    TempDir::WriteFile(outside / "fly.animseq", older);
+    writeSequence("walk", 1.0f);
+    auto driver = openDriver({"walk"});
+    ASSERT_NE(driver, nullptr);
+    driver->data.sequences["fly"] = (outside / "fly.animseq").string();
+    window.SetDriver(std::move(driver));
+    gui.Frames(3, draw);
+    const fs::path registry = project.RegistryFile();
+    const std::string content = TempDir::ReadFile(registry);
+    FileWrites writes(project.Path());
+    ASSERT_TRUE(writes.Ok());
+
+    for (int opened = 0; opened < 3; ++opened) {
+        click("##SequenceSelector");
+        const auto& listed = window.sequenceList;
+        EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& sequence) {
+            return sequence->name == "fly";
+        })) << "the outside sequence is listed";
+        gui.PressKey(GLFW_KEY_ESCAPE, draw);
+        gui.Frames(2, draw);
+    }
+    EXPECT_EQ(writes.Count(".assetreg"), 0u);
+    EXPECT_EQ(TempDir::ReadFile(registry), content);
+    EXPECT_EQ(TempDir::ReadFile(outside / "fly.animseq"), older);
 }
 
 TEST_F(AnimationWindowTest, SplitterResizesTheNodeSectionWithinItsLimits)

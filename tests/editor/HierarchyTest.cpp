@@ -201,6 +201,23 @@ TEST(Hierarchy, RenameChangesOnlyTheFirstSelectedEntity)
     EXPECT_FALSE(panes.hierarchy.renameRequested);
 }
 
+// A click on a row opens the inspector, or points it at another entity: the
+// hierarchy keeps the keyboard, so F2 renames the clicked entity at once.
+TEST(Hierarchy, F2RightAfterAClickRenamesWhileTheInspectorOpensOrChanges)
+{
+    EditorPanes panes({"Alpha", "Beta"});
+    for (const char* row : {"Beta", "Alpha"}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(panes.ClickRow(row));
+        ASSERT_TRUE(panes.details.open);
+        panes.gui.PressKey(GLFW_KEY_F2, panes.frame);
+        ASSERT_TRUE(panes.hierarchy.renameRequested) << "F2 did not reach the hierarchy";
+        typeName(panes, "Rename Entity", (std::string(row) + " Renamed").c_str());
+        EXPECT_FALSE(panes.hierarchy.renameRequested);
+        EXPECT_TRUE(panes.Find(std::string(row) + " Renamed"));
+    }
+}
+
 TEST(Hierarchy, DeleteRemovesTheSubtreeClearsTheSelectionAndTheLights)
 {
     EditorPanes panes({"Keep", "Lamp", "Group"});

@@ -1,11 +1,19 @@
 #include "editor/PlayControls.h"
 #include "app/Application.h"
+#include "app/UIHooks.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/MsgBox.h"
+#include "editor/EditView.h"
+#include "editor/EditorUI.h"
+#include "editor/Hierarchy.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneSerializer.h"
 #include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
+#include "simulation/components/Rigidbody2D.h"
+#include "support/EditorPanes.h"
+#include "support/EditorWindow.h"
+#include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/SampleProject.h"
@@ -17,7 +25,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
 using Corvantis::GUI::PlayControls;
@@ -96,6 +107,9 @@ TEST_F(PlayControlsTest, ButtonsOfferWhatEachStateAllows)
     EXPECT_EQ(buttons(gui), (Shown{{"Play", false}, {"Pause", false}, {"Step", false}}));
 }
 
+// Each click from the state it is offered in. Stop reselects the entity selected
+// before it, by UUID in the scene read back, when that was a root entity; a child
+// is not selected again.
 TEST_F(PlayControlsTest, ClicksMoveThroughThePlayStates)
 {
     const struct {
@@ -104,34 +118,122 @@ TEST_F(PlayControlsTest, ClicksMoveThroughThePlayStates)
         const char* button;
         PlayState to;
         int toMode;
+        const char* selected = nullptr;
+        const char* reselected = nullptr;
     } cases[] = {
-        {Stopped, 0, "Play", Playing, 1},   {Playing, 1, "Pause", Paused, 1}, {Paused, 1, "Resume", Playing, 1},
-        {Paused, 1, "Step", SingleStep, 1}, {Playing, 1, "Stop", Stopped, 0}, {Paused, 1, "Stop", Stopped, 0},
+        {Stopped, 0, "Play", Playing, 1},
+        {Playing, 1, "Pause", Paused, 1},
+        {Paused, 1, "Resume", Playing, 1},
+        {Paused, 1, "Step", SingleStep, 1},
+        {Playing, 1, "Stop", Stopped, 0, "Sun", "Sun"},
+        {Stopped, 0, "Play", Playing, 1},
+        {Paused, 1, "Stop", Stopped, 0, "Player Light"},
     };
+    // The selection lives in the edit view (which draws through GL) and the hierarchy.
+    GlContext gl;
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    app.editView = std::make_unique<EditView>();
+    Hierarchy& hierarchy = app.editorUI->hierarchy;
     ImGuiHeadless gui;
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " from " + std::to_string(c.from));
         app.playState = c.from;
         app.editorMode = c.fromMode;
+        if (c.selected != nullptr) {
+            const auto entity = EditorPanes::FindIn(app.sceneManager.GetActiveScene()->GetEntities(), c.selected);
+            ASSERT_TRUE(entity);
+            hierarchy.selection = {entity};
+            app.editView->target = entity;
+        }
         gui.Frame(controls);
-        ASSERT_TRUE(gui.ClickItem("Controls", c.button, controls)) << c.button;
-        EXPECT_EQ(app.playState, c.to) << c.button << " from " << c.from;
-        EXPECT_EQ(app.editorMode, c.toMode) << c.button << " from " << c.from;
+        ASSERT_TRUE(gui.ClickItem("Controls", c.button, controls));
+        EXPECT_EQ(app.playState, c.to);
+        EXPECT_EQ(app.editorMode, c.toMode);
+        if (c.selected == nullptr)
+            continue;
+        const auto selected = app.editView->target.lock();
+        if (c.reselected == nullptr) {
+            EXPECT_FALSE(selected);
+            EXPECT_TRUE(hierarchy.selection.empty());
+            continue;
+        }
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(selected->name, c.reselected);
+        const auto& roots = app.sceneManager.GetActiveScene()->GetEntities();
+        EXPECT_NE(std::find(roots.begin(), roots.end(), selected), roots.end()) << "an entity of the scene read back";
+        ASSERT_EQ(hierarchy.selection.size(), 1u);
+        EXPECT_EQ(hierarchy.selection.front().lock(), selected);
+        EXPECT_EQ(app.editorUI->details.GetTarget(), selected);
     }
+    app.editView.reset();
 }
 
-TEST_F(PlayControlsTest, StepLetsOneFrameRunThenPauses)
+// Step pressed in one frame, while the interface is drawn as a click on the button
+// would be: the next frame runs as Playing, its physics step included, and the
+// state is Paused after it. A Stop pressed in that stepped frame stands.
+TEST_F(PlayControlsTest, StepRunsExactlyTheNextFrameAsPlaying)
 {
-    LogCapture log;
+    EditorWindow window;
+    ASSERT_TRUE(window.Ok());
+    std::function<void()> press;
+    UIHooks::RegisterPreDrawHook(Hierarchy::Title, [&press] {
+        if (press)
+            std::exchange(press, nullptr)();
+    });
+    const auto frameWith = [&](std::function<void()> action) {
+        press = std::move(action);
+        window.Frames(1);
+        EXPECT_FALSE(press) << "the interface was not drawn";
+    };
+    // Drawn once, the bodies have their mass; none has moved while stopped.
+    window.Frames(2);
     PlayControls::Play();
     PlayControls::Pause();
-    PlayControls::Step();
-    EXPECT_EQ(app.playState, SingleStep);
-    EXPECT_TRUE(log.Contains("Stepped one frame", spdlog::level::info));
-    Application::SettleSingleStep(app.playState, app.stepLatch); // the frame Step was pressed in
-    EXPECT_EQ(app.playState, Playing);
-    Application::SettleSingleStep(app.playState, app.stepLatch); // the stepped frame
+    const auto gem = EditorPanes::FindIn(app.sceneManager.GetActiveScene()->GetEntities(), "Gem");
+    ASSERT_TRUE(gem);
+    const auto* body = gem->GetComponent<Corvantis::ECS::Rigidbody2D>();
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 start = gem->GetPosition();
+    ASSERT_EQ(body->velocity, glm::vec2(0.0f));
+
+    LogCapture log;
+    frameWith(PlayControls::Step);
+    EXPECT_TRUE(log.Contains("Stepped one frame", LogCapture::Info));
+    EXPECT_EQ(app.playState, Playing) << "the next frame is the one to run";
+    EXPECT_EQ(gem->GetPosition(), start);
+    window.Frames(1);
     EXPECT_EQ(app.playState, Paused);
-    EXPECT_EQ(app.editorMode, 1);
+    // One fixed step from rest, in the air.
+    EXPECT_EQ(body->velocity.y, app.timing.GetFixedStep() * body->gravity);
+    const glm::vec3 stepped = gem->GetPosition();
+    EXPECT_NE(stepped, start);
+    window.Frames(2);
+    EXPECT_EQ(app.playState, Paused);
+    EXPECT_EQ(gem->GetPosition(), stepped);
+
+    frameWith(PlayControls::Step);
+    frameWith(PlayControls::Stop);
+    EXPECT_EQ(app.playState, Stopped);
+    EXPECT_EQ(app.editorMode, 0);
+    window.Frames(1);
+    EXPECT_EQ(app.playState, Stopped);
+}
+
+// The bundled sample holds exactly what the editor writes for it: played, stopped
+// and closed, a copy is byte for byte the shipped files.
+TEST_F(PlayControlsTest, PlayingAndClosingLeaveTheSampleAsShipped)
+{
+    const auto shipped = TempDir::Snapshot(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample");
+    EditorWindow window;
+    ASSERT_TRUE(window.Ok());
+    window.Frames(2);
+    PlayControls::Play();
+    window.Frames(10);
+    PlayControls::Stop();
+    window.Frames(2);
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.Path())), std::set<std::string>{});
+    window.Quit();
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.Path())), std::set<std::string>{});
 }
 
 TEST_F(PlayControlsTest, StopPutsBackTheSceneAsItWasWhenPlayStarted)

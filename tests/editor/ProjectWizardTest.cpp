@@ -1,13 +1,18 @@
 #include "editor/ProjectWizard.h"
 #include "app/Application.h"
+#include "app/config/EngineConfig.h"
 #include "app/config/Recents.h"
 #include "app/git/GitHandle.h"
 #include "app/git/GitLibrary.h"
+#include "editor/OpenSceneDialog.h"
+#include "scene/Entity.h"
+#include "scene/Scene.h"
 #include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
 #include "support/DrawnText.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
+#include "support/SampleProject.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
@@ -16,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <set>
 
 namespace fs = std::filesystem;
 using Corvantis::Recents;
@@ -136,6 +142,44 @@ TEST_F(ProjectWizardTest, CreatesTheProjectWithAFirstSceneAndOpensIt)
     EXPECT_EQ(TempDir::Snapshot(projects.Path()), before);
 }
 
+// The wizard opens its project in place of the open one: not while a scene of that
+// one is played; otherwise its edits are stored, its scenes let go, and the new
+// project's first scene is the only one the editor holds and lists.
+TEST_F(ProjectWizardTest, ANewProjectTakesThePlaceOfTheOpenOneWithItsEditsStored)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    const auto shipped = TempDir::Snapshot(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample");
+    const std::shared_ptr<Entity> level = sample.MainScene()->GetEntities().front();
+    level->name = "Edited";
+    Application& app = Application::Get();
+
+    app.editorMode = 1;
+    app.playState = Paused;
+    wizard.projectName = "Demo";
+    EXPECT_FALSE(wizard.createProject());
+    EXPECT_EQ(wizard.problem, ProjectWizard::WhilePlaying);
+    EXPECT_TRUE(fs::is_empty(projects.Path()));
+    EXPECT_EQ(app.GetProject()->root, sample.Path());
+    app.editorMode = 0;
+    app.playState = Stopped;
+
+    createThroughWindow("Demo");
+    ASSERT_FALSE(wizard.open) << wizard.problem;
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.Path())),
+              std::set<std::string>{"data/entities/" + level->uuid + ".json"});
+    const auto active = app.sceneManager.GetActiveScene();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->GetName(), "Main");
+    EXPECT_TRUE(active->GetEntities().empty());
+    ASSERT_EQ(app.sceneManager.GetScenes().size(), 1u);
+    const auto listed = Corvantis::GUI::OpenSceneDialog::ReadList();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().uuid, active->GetUUID());
+    EXPECT_FALSE(Corvantis::GUI::OpenSceneDialog::Activate(listed.front()));
+    EXPECT_EQ(app.sceneManager.GetActiveScene(), active);
+}
+
 TEST_F(ProjectWizardTest, RefusesNamesThatAreNotOneFolderWithTheReason)
 {
     struct Case {
@@ -168,6 +212,42 @@ TEST_F(ProjectWizardTest, RefusesNamesThatAreNotOneFolderWithTheReason)
     gui.ReplaceText("x/y", frame);
     gui.Frames(2, frame);
     EXPECT_TRUE(text.Contains("cannot hold")) << text.Text();
+}
+
+// Opening the wizard never fills in a folder (the default project folder is only
+// where the chooser starts): nothing is made until the user gives one. A folder
+// given relative to the working folder is listed among the recent projects by
+// its absolute path, which still names the project once that folder is another.
+TEST_F(ProjectWizardTest, TheFolderStartsEmptyAndARelativeOneIsListedAbsolute)
+{
+    Corvantis::EngineConfig::GetData().defaultProjectPath = projects.Path().string();
+    wizard.projectPath.clear();
+    wizard.open = false;
+    gui.Frames(1, frame);
+    wizard.open = true;
+    gui.Frames(3, frame);
+    EXPECT_TRUE(wizard.projectPath.empty());
+    EXPECT_TRUE(text.Contains("Invalid File Path!")) << text.Text();
+    const auto before = TempDir::Snapshot(projects.Path());
+    createThroughWindow("Demo");
+    EXPECT_TRUE(wizard.open);
+    EXPECT_EQ(TempDir::Snapshot(projects.Path()), before);
+    EXPECT_FALSE(Application::Get().GetProject());
+
+    const fs::path working = fs::current_path();
+    fs::current_path(projects.Path());
+    const fs::path expected = fs::current_path() / "Demo" / "project.corvantis";
+    ASSERT_TRUE(gui.ClickItem(ProjectWizard::Title, "Project Path##", frame));
+    gui.ReplaceText(".", frame);
+    gui.Frames(2, frame);
+    fs::current_path(working);
+
+    EXPECT_FALSE(wizard.open);
+    ASSERT_TRUE(fs::is_regular_file(expected));
+    ASSERT_FALSE(Recents::GetData().projects.empty());
+    EXPECT_EQ(Recents::GetData().projects.front().path, expected.string());
+    const nlohmann::json recents = nlohmann::json::parse(TempDir::ReadFile(settings / "recents.json"));
+    EXPECT_EQ(recents["projects"][0]["path"], expected.string());
 }
 
 TEST_F(ProjectWizardTest, AFolderThatCannotBeMadeLeavesNoProjectOpen)

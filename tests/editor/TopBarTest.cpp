@@ -130,6 +130,31 @@ TEST_F(TopBarMenus, EveryMenuHoldsItsItemsAllEnabled)
     EXPECT_EQ(gui.LeftToRight("##MainMenuBar", titles), titles);
 }
 
+// From Play until Stop the played scene belongs to the open project: neither
+// another project nor another scene is offered, quitting is.
+TEST_F(TopBarMenus, ProjectsAndScenesAreNotOfferedWhileAScenePlays)
+{
+    const struct {
+        std::string item;
+        bool enabled;
+    } items[] = {
+        {item(ICON_CI_ADD, "New Project"), false},           {item(ICON_CI_FOLDER_OPENED, "Open Project"), false},
+        {item(ICON_CI_SCREEN_FULL, "New Scene"), false},     {item(ICON_CI_OPEN_PREVIEW, "Open Scene"), false},
+        {item(ICON_CI_STAR_EMPTY, "Welcome Screen"), false}, {item(ICON_CI_CLOSE_ALL, "Quit"), true},
+    };
+    Application& application = Application::Get();
+    for (const PlayState state : {Playing, Paused}) {
+        application.playState = state;
+        application.editorMode = 1;
+        ASSERT_TRUE(open("File"));
+        for (const auto& entry : items)
+            EXPECT_EQ(gui.ItemEnabled("##Menu_00", entry.item), entry.enabled) << entry.item << " in state " << state;
+        close();
+    }
+    application.playState = Stopped;
+    application.editorMode = 0;
+}
+
 TEST_F(TopBarMenus, CheckItemsToggleTheirWindowsAndPlainItemsActOnce)
 {
     GuiManager& manager = GuiManager::Get();

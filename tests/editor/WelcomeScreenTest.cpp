@@ -3,6 +3,7 @@
 #include "app/config/Recents.h"
 #include "app/gui/Icons.h"
 #include "scene/project/Project.h"
+#include "support/DrawnText.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
@@ -87,6 +88,31 @@ TEST_F(WelcomeScreenTest, SingleClickSelectsDoubleClickOpensAndCloses)
     EXPECT_FALSE(screen.open);
     ASSERT_TRUE(Application::Get().GetProject());
     EXPECT_EQ(Application::Get().GetProject()->projectFilePath.string(), first);
+}
+
+// A project in a folder whose name is not UTF-8 (Latin-1 "caf\xe9") is listed
+// readably and, on the next start, opens from the list.
+TEST_F(WelcomeScreenTest, ProjectInAFolderNamedOutsideUtf8OpensFromTheList)
+{
+    const std::string file = newProject("caf\xe9", "Cafe");
+    ASSERT_TRUE(Application::Get().OpenProject(file));
+    Application::Get().SetProject(nullptr);
+    const std::string stored = TempDir::ReadFile(settings / "recents.json");
+    EXPECT_EQ(stored.find("\xef\xbf\xbd"), std::string::npos) << "no replacement character";
+    // What the next start reads.
+    Recents::GetData() = {};
+    ASSERT_TRUE(Recents::Get().Load(nullptr));
+
+    DrawnText text(WelcomeScreen::Title);
+    gui.Frames(3, frame);
+    EXPECT_TRUE(text.Contains("caf\\xe9/project.corvantis")) << text.Text();
+    const auto row = gui.FindItem(rightPane(), "Cafe");
+    ASSERT_TRUE(row);
+    gui.DoubleClick(row->GetCenter().x, row->GetCenter().y, frame);
+    EXPECT_FALSE(screen.open);
+    ASSERT_TRUE(Application::Get().GetProject());
+    EXPECT_EQ(Application::Get().GetProject()->projectFilePath.string(), file);
+    EXPECT_EQ(Application::Get().GetProject()->projectFile->data.name, "Cafe");
 }
 
 TEST_F(WelcomeScreenTest, ActionsSelectTheirRowAndLog)

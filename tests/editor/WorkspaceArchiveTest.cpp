@@ -94,6 +94,27 @@ TEST_F(WorkspaceArchiveTest, ImportReplacesFilesAndKeepsTheLiveLayout)
     EXPECT_EQ(TempDir::Snapshot(Workspaces::GetDirectory()).size(), 3u);
 }
 
+TEST_F(WorkspaceArchiveTest, EntriesOfAnyExtensionAreImportedAndOnlyIniFilesAreWorkspaces)
+{
+    const std::map<std::string, std::string> packed{
+        {"Level.ini", layout("Level", 10)}, {"README.txt", "How to use the level layout."},
+        {"LICENSE", "Free to share."},      {".editorconfig", "root = true\n"},
+        {"Level.ini.bak", "older"},         {"Shared@hh.INI", "upper case"},
+    };
+    const fs::path archive = elsewhere / "mixed.corvws";
+    ZipBuilder zip(archive);
+    for (const auto& [name, bytes] : packed)
+        zip.Add(name, bytes);
+    ASSERT_TRUE(zip.Write());
+
+    const auto outcome = Workspaces::Import(archive);
+    ASSERT_TRUE(outcome.Ok()) << outcome.problem;
+    EXPECT_EQ(outcome.files.size(), packed.size());
+    for (const auto& [name, bytes] : packed)
+        EXPECT_EQ(TempDir::ReadFile(file(name)), bytes) << name;
+    EXPECT_EQ(Workspaces::List(), (std::vector<std::string>{"Level"}));
+}
+
 TEST_F(WorkspaceArchiveTest, ExportWithoutSavedFilesIsRefusedAndLeavesAnyArchiveAlone)
 {
     write("Other.ini", "other");
@@ -138,13 +159,13 @@ TEST_F(WorkspaceArchiveTest, HostileArchivesAreRefusedWithAMessageAndWriteNothin
         {"an absolute path", [&](ZipBuilder& zip) { zip.Add(outside.string(), "escape"); }, "absolute path"},
         {"a drive", [](ZipBuilder& zip) { zip.Add("C:x.ini", "drive"); }, "names a drive"},
         {"a link", [](ZipBuilder& zip) { zip.AddLink("Linked.ini", "/etc/passwd"); }, "is a link"},
+        {"a link of another extension", [](ZipBuilder& zip) { zip.AddLink("notes.txt", "/etc/passwd"); }, "is a link"},
         {"a folder", [](ZipBuilder& zip) { zip.AddFolder("Folder.ini/"); }, "folder part"},
-        {"another kind of file", [](ZipBuilder& zip) { zip.Add("notes.txt", "text"); }, "not a workspace file"},
         {"a name twice", [](ZipBuilder& zip) { zip.Add("Gooe.ini", "again"); }, "", sameNameTwice},
         {"10,000 entries",
          [](ZipBuilder& zip) {
              for (int i = 0; i < 10000; ++i)
-                 zip.Add("W" + std::to_string(i) + ".ini", "[Window][A]\n");
+                 zip.AddStored("W" + std::to_string(i) + ".ini", "[Window][A]\n");
          },
          "at most 256"},
         {"1 GiB unpacked", [](ZipBuilder& zip) { zip.AddZeros("Bomb.ini", 1ull << 30); }, "more than 16 MiB"},
@@ -227,12 +248,13 @@ TEST_F(WorkspaceArchiveTest, AnImportThatFailsHalfWayLeavesTheFolderAsItWas)
     }
 }
 
-TEST(WorkspaceArchive, EntryNamesMustBePlainWorkspaceFileNames)
+TEST(WorkspaceArchive, EntryNamesMustBePlainFileNamesOfAnyExtension)
 {
-    for (const char* name : {"Default.ini", "Work@hh.ini", "Level 2 (wide).ini", "C.ini", "a..b.ini"})
+    for (const char* name : {"Default.ini", "Work@hh.ini", "Level 2 (wide).ini", "C.ini", "a..b.ini", "notes.txt",
+                             "README", "a.INI", "a.ini.txt", ".ini", "@hh.ini", ".hidden", "..hidden"})
         EXPECT_EQ(WorkspaceArchive::EntryNameProblem(name), std::nullopt) << name;
-    for (const char* name : {"", ".", "..", "../a.ini", "/a.ini", "\\a.ini", "a/b.ini", "D:a.ini", ".ini", "@hh.ini",
-                             ".hidden.ini", "a.ini.txt", "a.INI", "a\x1b[2J.ini", "tab\t.ini"})
+    for (const char* name : {"", ".", "..", "../a.ini", "/a.ini", "\\a.ini", "a/b.ini", "a\\b.txt", "D:a.ini", "sub/",
+                             "a\x1b[2J.ini", "tab\t.txt", "del\x7f"})
         EXPECT_NE(WorkspaceArchive::EntryNameProblem(name), std::nullopt) << name;
     EXPECT_NE(WorkspaceArchive::EntryNameProblem(std::string(252, 'a') + ".ini"), std::nullopt);
 }

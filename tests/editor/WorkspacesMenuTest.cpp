@@ -71,18 +71,36 @@ protected:
 
 TEST_F(WorkspacesMenuTest, SaveAsWritesTheLayoutSwitchesAndListsIt)
 {
-    ASSERT_TRUE(choose("Save Workspace As..."));
-    gui.Frames(3, draw);
-    gui.TypeText("Work");
-    gui.Frames(2, draw);
-    answer(ICON_CI_SAVE " Save to New Workspace", "OK");
+    struct Case {
+        std::string typed;
+        std::string workspace;
+        bool variant;
+    };
+    // A name with "@" saves a variant of the workspace named before it, for the
+    // monitor arrangement named after it: no workspace of its own is listed.
+    const Case cases[] = {{"Work", "Work", false}, {"Work@x", "Work", true}, {"Level@hv", "Level", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        application.restartRequested = false;
+        ASSERT_TRUE(choose("Save Workspace As..."));
+        gui.Frames(3, draw);
+        gui.TypeText(c.typed.c_str());
+        gui.Frames(2, draw);
+        answer(ICON_CI_SAVE " Save to New Workspace", "OK");
 
-    EXPECT_NE(TempDir::ReadFile(file("Work.ini")).find("[Window][Host]"), std::string::npos);
-    EXPECT_TRUE(application.IsRestartRequested());
-    EXPECT_EQ(Workspaces::requestedWorkspacePath, file("Work.ini").string());
-    EXPECT_EQ(WorkspacesMenu::Names(), (std::vector<std::string>{"Default", "Work"}));
+        const fs::path saved = file(c.typed + ".ini");
+        EXPECT_NE(TempDir::ReadFile(saved).find("[Window][Host]"), std::string::npos);
+        EXPECT_TRUE(application.IsRestartRequested());
+        EXPECT_EQ(Workspaces::requestedWorkspacePath, saved.string());
+        // The restarted interface runs on the file saved.
+        Workspaces::currentWorkspacePath = Workspaces::requestedWorkspacePath;
+        EXPECT_EQ(Workspaces::GetCurrentName(), c.workspace);
+        EXPECT_EQ(Workspaces::IsTopologyOverride(), c.variant);
+    }
+    EXPECT_EQ(WorkspacesMenu::Names(), (std::vector<std::string>{"Default", "Level", "Work"}));
     EXPECT_TRUE(gui.ClickItem("Host", "Workspaces", draw));
-    EXPECT_TRUE(gui.FindItem(ImGuiHeadless::MenuWindowName(), std::string("Work") + WorkspacesMenu::NameSuffix));
+    for (const char* name : {"Level", "Work"})
+        EXPECT_TRUE(gui.FindItem(ImGuiHeadless::MenuWindowName(), std::string(name) + WorkspacesMenu::NameSuffix));
 }
 
 TEST_F(WorkspacesMenuTest, DuplicateOntoAnExistingWorkspaceReplacesItOnlyWhenAgreed)

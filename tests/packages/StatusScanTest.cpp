@@ -14,7 +14,7 @@ using testing::UnorderedElementsAre;
 
 namespace {
 
-// Long enough that git takes a moved copy for a rename.
+// Long enough that rename detection would take a moved copy for a rename.
 const std::string paragraph = "A line of text that makes the file worth comparing.\n"
                               "Another line, so that a move is recognised as one.\n"
                               "And a third line to be sure of it.\n";
@@ -25,7 +25,7 @@ TEST(StatusScan, ListsWorkingTreeEditsAndStagedAdditionsAndDeletionsOnly)
 {
     GitWorkingCopy repo;
     for (const char* name : {"modified.txt", "staged-only.txt", "removed-staged.txt", "removed-unstaged.txt",
-                             "moved-from.txt", "assets/sub/nested.txt"})
+                             "moved-from.txt", "replaced.txt", "untracked-now.txt", "assets/sub/nested.txt"})
         repo.Write(name, std::string(name) + "\n" + paragraph);
     repo.Write(".gitignore", "*.log\n");
     repo.CommitAll();
@@ -39,11 +39,18 @@ TEST(StatusScan, ListsWorkingTreeEditsAndStagedAdditionsAndDeletionsOnly)
     repo.Git({"add", "added-then-edited.txt"});
     repo.Write("added-then-edited.txt", "new, edited again\n");
     repo.Git({"rm", "-q", "removed-staged.txt"});
-    // Not listed: a staged edit alone, a rename, a deletion not staged, untracked
-    // and ignored files.
+    // A staged move, and a staged deletion beside a staged new file much like it:
+    // both paths of each are listed, none is taken for a rename.
+    repo.Git({"mv", "moved-from.txt", "moved-to.txt"});
+    repo.Git({"rm", "-q", "replaced.txt"});
+    repo.Write("replacement.txt", "replaced.txt\n" + paragraph + "One more line.\n");
+    repo.Git({"add", "replacement.txt"});
+    // Not listed: a staged edit alone, a deletion not staged, untracked and
+    // ignored files, and a staged deletion whose file stays on disk (the working
+    // tree holds it untracked from now on).
+    repo.Git({"rm", "-q", "--cached", "untracked-now.txt"});
     repo.Write("staged-only.txt", "staged edit\n");
     repo.Git({"add", "staged-only.txt"});
-    repo.Git({"mv", "moved-from.txt", "moved-to.txt"});
     std::filesystem::remove(repo / "removed-unstaged.txt");
     repo.Write("untracked.txt", "?\n");
     repo.Write("untracked-folder/inside.txt", "?\n");
@@ -55,7 +62,8 @@ TEST(StatusScan, ListsWorkingTreeEditsAndStagedAdditionsAndDeletionsOnly)
     EXPECT_EQ(result.root, repo.Path());
     EXPECT_THAT(result.paths,
                 UnorderedElementsAre("modified.txt", "assets/sub/nested.txt", "added.txt", "added-then-edited.txt",
-                                     "removed-staged.txt"));
+                                     "removed-staged.txt", "moved-from.txt", "moved-to.txt",
+                                     "replaced.txt", "replacement.txt"));
 }
 
 TEST(StatusScan, FollowsTheWorkingCopyBetweenScans)

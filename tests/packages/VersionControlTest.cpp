@@ -178,6 +178,47 @@ TEST_F(VersionControlWindowTest, ListsChangedFilesUnderTheProjectRoot)
     EXPECT_FALSE(window.diffOpen);
 }
 
+TEST_F(VersionControlWindowTest, AStagedMoveListsBothPathsAndOpensOnlyWhatChangedOnDisk)
+{
+    const std::string text = "one\ntwo\nthree\nfour\nfive\n";
+    GitWorkingCopy repo;
+    repo.Write("assets/old.txt", text);
+    repo.Write("level.txt", text);
+    repo.CommitAll();
+    repo.Git({"mv", "assets/old.txt", "assets/new.txt"});
+    // Moved, then edited on disk: the new path has a working-tree change.
+    repo.Git({"mv", "level.txt", "level-2.txt"});
+    repo.Write("level-2.txt", text + "six\n");
+    openProject(repo.Path());
+    settle();
+
+    std::vector<std::string> listed = window.modifiedFiles;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{(repo / "assets/new.txt").string(), (repo / "assets/old.txt").string(),
+                                        (repo / "level-2.txt").string(), (repo / "level.txt").string()}));
+    for (const std::string& file : listed)
+        EXPECT_THAT(listText.Text(), HasSubstr(file));
+
+    // Staged only: listed, nothing to open, nothing to complain about.
+    LogCapture log;
+    for (const char* path : {"assets/old.txt", "assets/new.txt", "level.txt"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(clickFile(repo, path));
+        EXPECT_EQ(window.selectedFile, (repo / path).string());
+        EXPECT_FALSE(window.diffOpen);
+    }
+    EXPECT_TRUE(log.Lines().empty());
+
+    // The edited new path has no HEAD version under its name: only its staged copy.
+    ASSERT_TRUE(clickFile(repo, "level-2.txt"));
+    ASSERT_TRUE(window.diffOpen);
+    EXPECT_TRUE(log.Contains("Failed to get file from tree: ", 4));
+    EXPECT_THAT(window.localLines.lines, ElementsAre("one", "two", "three", "four", "five"));
+    EXPECT_TRUE(columnColours(0).empty());
+    EXPECT_THAT(columnColours(1), ElementsAre(green, green, green, green, green));
+}
+
 TEST_F(VersionControlWindowTest, AnUnstagedEditShowsHeadAndTheStagedCopyAlike)
 {
     GitWorkingCopy repo;

@@ -1,7 +1,9 @@
 #include "render/LoadTexture.h"
+#include "app/platform/FileLimits.h"
 #include "render/FallbackTexture.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
+#include "support/PngBuilder.h"
 #include "support/TempDir.h"
 #include "support/TexturedQuad.h"
 
@@ -126,6 +128,44 @@ TEST_F(LoadTextureTest, FailuresLogThePathOnceAndMakeNoTexture)
         GLuint after = 0;
         glGenTextures(1, &after);
         EXPECT_EQ(after, before + 1) << name << ": a failed load leaves no texture name behind";
+    }
+}
+
+// Images too large to be drawn are refused, from the file's size or the image's
+// header, before anything is decoded: the line says why, and no texture is made.
+// None of these files costs more than its header on disk.
+TEST_F(LoadTextureTest, ImagesTooLargeToDrawAreRefusedWithTheReason)
+{
+    using Corvantis::Platform::FileLimits;
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    ASSERT_GE(maxSide, 16384) << "the first case needs a driver that takes sides of 16384";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint64_t size;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"16384 x 16384 grey", PngBuilder().Header(16384, 16384).Chunk("IDAT", "").End().Bytes(), 0,
+         "it is 16384 x 16384 pixels, more than the 67108864 pixels allowed"},
+        {"wider than the driver takes", PngBuilder().Header(maxSide + 1, 1).Chunk("IDAT", "").End().Bytes(), 0,
+         "it is " + std::to_string(maxSide + 1) + " x 1 pixels, larger than the " + std::to_string(maxSide) + " x " +
+             std::to_string(maxSide) + " the graphics driver takes"},
+        {"image data declaring 2 GiB", PngBuilder().Header(4, 4).Chunk("IDAT", "xyz", 0x80000000u).Bytes(), 0,
+         "its PNG chunk \"IDAT\" declares 2147483648 bytes, but only 3 are left in the file"},
+        {"a file of 2 GiB", PngBuilder().Header(4, 4).Bytes(), 2ull << 30,
+         FileLimits::TooLarge(2ull << 30, FileLimits::ImageFile)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (temp / "huge.png").string();
+        TempDir::WriteFile(path, c.bytes);
+        if (c.size != 0)
+            std::filesystem::resize_file(path, c.size);
+        LogCapture log;
+        EXPECT_EQ(LoadTexture(path, TextureSettings{}), 0u);
+        EXPECT_EQ(log.Count("Failed to load texture from file: " + path + ": " + c.reason, Error), 1u);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "scene/Scene.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
+#include "support/PngBuilder.h"
 #include "support/SampleProject.h"
 #include "support/SceneFrame.h"
 #include "support/TempDir.h"
@@ -349,6 +351,27 @@ TEST_F(MeshDrawing, AQuadShowsItsAlbedoTheFallbackOrNothing)
     ASSERT_EQ(manager().GetActiveScene(), nullptr);
     frame->Draw(scene->GetEntities());
     EXPECT_EQ(frame->At({-2, 0}), Black) << "no active scene, nothing drawn";
+}
+
+// An albedo image too large to draw (a valid 16384 x 16384 picture, of which only
+// the header is read) leaves its slot empty: the quad shows the fallback checkers.
+TEST_F(MeshDrawing, AnAlbedoTooLargeToDrawShowsTheFallback)
+{
+    const auto image = temp / "huge.png";
+    PngBuilder().Header(16384, 16384).Chunk("IDAT", "").End().Write(image);
+    auto material = std::make_shared<Material>(temp / "huge.crvmat", "", "");
+    material->albedo.filePath = image.string();
+    material->QueueTexture(0);
+    const auto quad = AddQuad({0, 0}, {6, 6});
+    quad->mesh.material = material;
+    LogCapture log;
+    frame->Draw();
+    EXPECT_EQ(material->albedo.id, 0);
+    EXPECT_TRUE(log.Contains("Failed to load texture from file: " + image.string() + ": it is 16384 x 16384 pixels",
+                             LogCapture::Error));
+    const Pixel pixel = frame->At({0.3f, 0.3f});
+    EXPECT_GT(pixel[0], pixel[1] + 40) << describe(pixel);
+    EXPECT_GT(pixel[2], pixel[1] + 40) << describe(pixel);
 }
 
 TEST_F(MeshDrawing, WireframeDrawsTheTrianglesEdgesOnly)

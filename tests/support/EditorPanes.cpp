@@ -9,20 +9,21 @@
 
 namespace {
 
-std::shared_ptr<Entity> findIn(const std::vector<std::shared_ptr<Entity>>& entities, const std::string& name)
+int sceneCount = 0;
+
+} // namespace
+
+std::shared_ptr<Entity> EditorPanes::FindIn(const std::vector<std::shared_ptr<Entity>>& entities,
+                                            const std::string& name)
 {
     for (const auto& entity : entities) {
         if (entity->name == name)
             return entity;
-        if (auto found = findIn(entity->children, name))
+        if (auto found = FindIn(entity->children, name))
             return found;
     }
     return nullptr;
 }
-
-int sceneCount = 0;
-
-} // namespace
 
 EditorPanes::EditorPanes(const std::vector<std::string>& rootNames, float width, float height) : gui(width, height)
 {
@@ -43,7 +44,7 @@ EditorPanes::EditorPanes(const std::vector<std::string>& rootNames, float width,
     Frames(3);
 }
 
-std::shared_ptr<Entity> EditorPanes::Find(const std::string& name) const { return findIn(scene->GetEntities(), name); }
+std::shared_ptr<Entity> EditorPanes::Find(const std::string& name) const { return FindIn(scene->GetEntities(), name); }
 
 std::shared_ptr<Entity> EditorPanes::AddChild(const std::string& parent, const std::string& name)
 {

@@ -25,6 +25,9 @@ public:
 
     // The first entity of that name, depth first; null when there is none.
     std::shared_ptr<Entity> Find(const std::string& name) const;
+    // The same among these entities and their children.
+    static std::shared_ptr<Entity> FindIn(const std::vector<std::shared_ptr<Entity>>& entities,
+                                          const std::string& name);
     // Adds a child with default components to the named entity.
     std::shared_ptr<Entity> AddChild(const std::string& parent, const std::string& name);
     // Names in order: the active scene's roots, or the named entity's children.

@@ -25,6 +25,8 @@ public:
     // sample does not: a scene replaced by Stop goes).
     std::shared_ptr<Scene> MainScene() const { return scene.lock(); }
     std::filesystem::path operator/(const std::string& name) const { return copy / name; }
+    // The copy's folder.
+    const std::filesystem::path& Path() const { return copy.Path(); }
 
 private:
     TempDir desktopData;

@@ -64,6 +64,21 @@ std::map<std::string, std::string> TempDir::Snapshot(const std::filesystem::path
     return found;
 }
 
+std::set<std::string> TempDir::Differences(const std::map<std::string, std::string>& before,
+                                           const std::map<std::string, std::string>& after)
+{
+    std::set<std::string> names;
+    for (const auto& [name, content] : before) {
+        const auto found = after.find(name);
+        if (found == after.end() || found->second != content)
+            names.insert(name);
+    }
+    for (const auto& entry : after)
+        if (!before.contains(entry.first))
+            names.insert(entry.first);
+    return names;
+}
+
 bool TempDir::WritePng(const std::filesystem::path& file, int width, int height, int channels,
                        const std::vector<unsigned char>& pixels)
 {

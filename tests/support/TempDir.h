@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     // Everything below the folder by relative path: files with their bytes,
     // folders as "<folder>", so that a comparison sees any change.
     static std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder);
+    // The relative paths whose entries differ between two snapshots: changed, added
+    // or gone.
+    static std::set<std::string> Differences(const std::map<std::string, std::string>& before,
+                                             const std::map<std::string, std::string>& after);
     // A PNG of `channels` bytes per pixel (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA),
     // rows top first, with its folders; false when it could not be written.
     static bool WritePng(const std::filesystem::path& file, int width, int height, int channels,

@@ -66,6 +66,13 @@ ZipBuilder& ZipBuilder::Add(const std::string& name, const std::string& bytes)
     return *this;
 }
 
+ZipBuilder& ZipBuilder::AddStored(const std::string& name, const std::string& bytes)
+{
+    Add(name, bytes);
+    zip_set_file_compression(archive, zip_name_locate(archive, name.c_str(), 0), ZIP_CM_STORE, 0);
+    return *this;
+}
+
 ZipBuilder& ZipBuilder::AddZeros(const std::string& name, std::uint64_t size)
 {
     zip_source_t* source = zip_source_function(archive, readZeros, new Zeros{size});

@@ -20,6 +20,9 @@ public:
     ZipBuilder& operator=(const ZipBuilder&) = delete;
 
     ZipBuilder& Add(const std::string& name, const std::string& bytes);
+    // An entry stored without compression: thousands of them are written in a
+    // moment, where deflating each would set up and tear down a compressor.
+    ZipBuilder& AddStored(const std::string& name, const std::string& bytes);
     ZipBuilder& AddZeros(const std::string& name, std::uint64_t size);
     ZipBuilder& AddLink(const std::string& name, const std::string& target);
     ZipBuilder& AddFolder(const std::string& name);

@@ -4,6 +4,7 @@
 #include "app/JsonField.h"
 #include "app/JsonReader.h"
 #include "app/gui/ConfigErrorDialog.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 
 #include <nlohmann/json.hpp>
@@ -78,6 +79,11 @@ protected:
     // The file was read into the record: values that must not be used as read are
     // put right here.
     virtual void OnLoaded() {}
+    // The file was of an older form, upgraded into the record on reading. By
+    // default it is written back in the current form at once; a document that must
+    // not write its file while it loads (one that may lie outside the project)
+    // decides otherwise here.
+    virtual void OnUpgraded() { Save(); }
 
     // The document as written to the file, and the reading of an upgraded
     // document into the record. A document that keeps more than its record (beside
@@ -126,17 +132,19 @@ bool Config<T>::Load(GUI::ConfigErrorDialog* dialog)
 }
 
 // The file's text; nothing when there is no file. Anything but a regular file (a
-// FIFO would block start-up) is refused.
+// FIFO would block start-up) or a file over the bound of documents is refused.
 template <typename T>
 std::optional<std::string> Config<T>::readFile() const
 {
     using Platform::FileReader;
     std::string text;
-    const FileReader::Outcome read = FileReader().Read(filePath.string(), FileReader::Links::Follow, text);
+    const FileReader reader;
+    const FileReader::Outcome read = reader.ReadDocument(filePath.string(), text);
     if (read == FileReader::Outcome::Missing)
         return std::nullopt;
     if (read != FileReader::Outcome::Read)
-        throw std::runtime_error(std::string("Cannot read the file: ") + FileReader::Describe(read));
+        throw std::runtime_error("Cannot read the file: " +
+                                 reader.Explain(read, filePath.string(), Platform::FileLimits::Document));
     return text;
 }
 
@@ -172,7 +180,7 @@ void Config<T>::readDocument(nlohmann::json document)
     OnLoaded();
     if (migrated) {
         data.version = version;
-        Save();
+        OnUpgraded();
     }
 }
 

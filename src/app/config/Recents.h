@@ -10,7 +10,9 @@ class Recents : public EditorFile<Recents, RecentsConfig> {
 public:
     // Puts the project at the front, dropping an older entry with the same UUID
     // (a project moved or copied elsewhere keeps one entry, with its new path).
-    // Does not save: callers save right after.
+    // A relative path is stored absolute, taken from the working folder, so the
+    // entry still opens once that folder is another. Does not save: callers save
+    // right after.
     void AddProject(RecentProject project);
 
 private:

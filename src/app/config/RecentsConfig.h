@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/JsonField.h"
+#include "app/config/PathText.h"
 
 #include <string>
 #include <vector>
@@ -15,12 +16,24 @@ namespace Corvantis {
 struct RecentProject {
     std::string name;
     std::string uuid;
-    // The project file's path as it was given when the project was opened.
+    // The project file's path, absolute, byte for byte as the file system names
+    // it (it need not be UTF-8); stored in the file through PathText.
     std::string path;
 
     bool operator==(const RecentProject&) const = default;
 };
-CORVANTIS_JSON_RECORD(RecentProject, name, uuid, path)
+
+inline void to_json(nlohmann::json& json, const RecentProject& project)
+{
+    json = {{"name", project.name}, {"uuid", project.uuid}, {"path", PathText::Encode(project.path)}};
+}
+
+inline void from_json(const nlohmann::json& json, RecentProject& project)
+{
+    JsonField::Read(json, "name", project.name);
+    JsonField::Read(json, "uuid", project.uuid);
+    project.path = PathText::Decode(JsonField::Text(json, "path"));
+}
 
 // The recent projects, "recents.json" in the settings folder.
 struct RecentsConfig {

@@ -4,6 +4,7 @@
 #include "app/Utils.h"
 #include "app/gui/DialogButtons.h"
 #include "app/gui/Window.h"
+#include "app/platform/FileLimits.h"
 
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
@@ -199,7 +200,7 @@ void FileDialog::drawEntries()
             }
             ImGui::TableNextColumn();
             if (!entry.isFolder)
-                ImGui::TextUnformatted(FolderListing::FormatSize(entry.size).c_str());
+                ImGui::TextUnformatted(Platform::FileLimits::Bytes(entry.size).c_str());
         }
     }
     ImGui::EndTable();

@@ -3,8 +3,6 @@
 #include "app/Utils.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
 namespace Corvantis::GUI {
 
@@ -45,22 +43,6 @@ std::vector<FolderListing::Entry> FolderListing::Read(const std::filesystem::pat
         return {};
     std::sort(entries.begin(), entries.end(), listedBefore);
     return entries;
-}
-
-std::string FolderListing::FormatSize(std::uintmax_t bytes)
-{
-    static constexpr std::array<const char*, 5> Units = {"B", "KiB", "MiB", "GiB", "TiB"};
-    if (bytes < 1024)
-        return std::to_string(bytes) + " B";
-    double value = static_cast<double>(bytes);
-    std::size_t unit = 0;
-    while (value >= 1024.0 && unit + 1 < Units.size()) {
-        value /= 1024.0;
-        ++unit;
-    }
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%.1f %s", value, Units[unit]);
-    return text.data();
 }
 
 } // namespace Corvantis::GUI

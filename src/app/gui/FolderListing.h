@@ -30,9 +30,6 @@ public:
     // The listing, or an empty one with error set when the folder cannot be read.
     // Entries whose type cannot be read (a dangling link) are listed as files.
     static std::vector<Entry> Read(const std::filesystem::path& folder, const Options& options, std::error_code& error);
-
-    // "1.5 KiB" and the like.
-    static std::string FormatSize(std::uintmax_t bytes);
 };
 
 } // namespace Corvantis::GUI

@@ -16,8 +16,6 @@ std::optional<std::string> WorkspaceName::Problem(std::string_view name)
         return Corvantis::gettext("\".\" and \"..\" cannot be used as names.");
     if (name.find_first_of("/\\") != std::string_view::npos)
         return Corvantis::gettext("The name cannot contain \"/\" or \"\\\".");
-    if (name.find('@') != std::string_view::npos)
-        return Corvantis::gettext("The name cannot contain \"@\".");
     const bool control = std::any_of(name.begin(), name.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;

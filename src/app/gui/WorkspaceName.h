@@ -17,9 +17,10 @@ public:
     static constexpr const char* TitleGlyph = ICON_CI_SAVE;
 
     // Why the name cannot be used (translated, for the user), or nothing when it can.
-    // Refused: empty names, names longer than MaxBytes, path separators, control
-    // characters, "." and "..", and "@", which separates a workspace's name from
-    // its variants per monitor arrangement.
+    // Refused: empty names (which would write the file ".ini"), names longer than
+    // MaxBytes, path separators, control characters, "." and "..". An "@" is
+    // accepted: "A@x" names the variant of workspace A for the monitor
+    // arrangement "x", as the workspace files are named.
     static std::optional<std::string> Problem(std::string_view name);
 
     // The text with the name in place of its first "%s". The name is inserted as

@@ -1,10 +1,12 @@
 #include "app/platform/FileReader.h"
 
+#include "app/platform/FileLimits.h"
 #include "app/platform/RegularFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Corvantis::Platform {
@@ -72,6 +74,11 @@ FileReader::Outcome FileReader::ReadAt(int folderDescriptor, const char* name, L
     return readAll(file, text, maxBytes);
 }
 
+FileReader::Outcome FileReader::ReadDocument(const std::string& name, std::string& text) const
+{
+    return Read(name, Links::Follow, text, FileLimits::Document);
+}
+
 const char* FileReader::Describe(Outcome outcome)
 {
     switch (outcome) {
@@ -83,6 +90,20 @@ const char* FileReader::Describe(Outcome outcome)
     case Outcome::Failed: break;
     }
     return "it cannot be read";
+}
+
+std::string FileReader::Explain(Outcome outcome, const std::string& name, std::uint64_t maxBytes) const
+{
+    return ExplainAt(folder, name.c_str(), outcome, maxBytes);
+}
+
+std::string FileReader::ExplainAt(int folderDescriptor, const char* name, Outcome outcome, std::uint64_t maxBytes)
+{
+    struct stat status {};
+    if (outcome == Outcome::TooLarge && ::fstatat(folderDescriptor, name, &status, 0) == 0 &&
+        static_cast<std::uint64_t>(status.st_size) > maxBytes)
+        return FileLimits::TooLarge(static_cast<std::uint64_t>(status.st_size), maxBytes);
+    return Describe(outcome);
 }
 
 } // namespace Corvantis::Platform

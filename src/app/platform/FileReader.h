@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -53,8 +54,18 @@ public:
     static Outcome ReadAt(int folderDescriptor, const char* name, Links links, std::string& text,
                           std::size_t maxBytes = NoLimit);
 
+    // A document of the user's (settings, a project file, a scene, a material, an
+    // animation file, ...), whole, links followed, and only when it is within
+    // FileLimits::Document: every reader of a document reads it here.
+    Outcome ReadDocument(const std::string& name, std::string& text) const;
+
     // Why a read ended, for a log line.
     static const char* Describe(Outcome outcome);
+    // The same for a line that names the file, with a file over the bound told by
+    // its size and the bound ("it is 3.0 GiB (...), more than the 64.0 MiB
+    // allowed"); the size is looked up again for that.
+    std::string Explain(Outcome outcome, const std::string& name, std::uint64_t maxBytes) const;
+    static std::string ExplainAt(int folderDescriptor, const char* name, Outcome outcome, std::uint64_t maxBytes);
 
 private:
     friend class RegularFile;

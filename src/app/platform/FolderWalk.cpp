@@ -109,6 +109,11 @@ FileReader::Outcome FolderWalk::File::Read(std::string& text, std::size_t maxByt
     return FileReader::ReadAt(folder, name.data(), FileReader::Links::Follow, text, maxBytes);
 }
 
+std::string FolderWalk::File::Explain(FileReader::Outcome outcome, std::size_t maxBytes) const
+{
+    return FileReader::ExplainAt(folder, name.data(), outcome, maxBytes);
+}
+
 bool FolderWalk::Walk(const std::filesystem::path& root, const Visit& visit, std::string& error)
 {
     const int descriptor = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -34,6 +34,8 @@ public:
         std::string_view Name() const { return name; }
         // The whole file, as FileReader reads it (links followed).
         FileReader::Outcome Read(std::string& text, std::size_t maxBytes = FileReader::NoLimit) const;
+        // Why Read ended, as FileReader::Explain tells it.
+        std::string Explain(FileReader::Outcome outcome, std::size_t maxBytes) const;
 
     private:
         int folder;

@@ -5,15 +5,33 @@
 
 #include <atomic>
 #include <csignal>
+#include <unistd.h>
 
 namespace Corvantis::Platform {
 
 namespace {
 std::atomic<int> receivedSignal{0};
 std::atomic<bool> stopLogged{false};
+std::atomic<bool> stopBegun{false};
+std::atomic<bool> graceRunning{false};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-void recordSignal(int signal) { receivedSignal.store(signal, std::memory_order_relaxed); }
+// Only async-signal-safe calls here: the flag, and alarm for the grace.
+void recordSignal(int signal)
+{
+    receivedSignal.store(signal, std::memory_order_relaxed);
+    if (!stopBegun.load(std::memory_order_relaxed) && !graceRunning.exchange(true))
+        alarm(ShutdownSignals::StopGraceSeconds);
+}
+
+// The grace ran out before the stop sequence began.
+void endWithoutStop(int)
+{
+    static constexpr char Said[] = "The editor did not begin its stop in time after the signal; ending now\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, Said, sizeof(Said) - 1);
+    _exit(128 + receivedSignal.load(std::memory_order_relaxed));
+}
 
 bool installFor(int signal)
 {
@@ -30,7 +48,17 @@ bool ShutdownSignals::Install()
 {
     const bool interrupt = installFor(SIGINT);
     const bool terminate = installFor(SIGTERM);
-    return interrupt && terminate;
+    struct sigaction grace {};
+    grace.sa_handler = endWithoutStop;
+    sigemptyset(&grace.sa_mask);
+    const bool alarmed = sigaction(SIGALRM, &grace, nullptr) == 0;
+    return interrupt && terminate && alarmed;
+}
+
+void ShutdownSignals::StopBegun()
+{
+    stopBegun.store(true, std::memory_order_relaxed);
+    alarm(0);
 }
 
 bool ShutdownSignals::StopRequested() { return ReceivedSignal() != 0; }

@@ -8,8 +8,17 @@ namespace Corvantis::Platform {
 // unloaded). The handler only records the signal: nothing of the windowing library may
 // run inside a signal handler, so the frame loop polls CloseWindowIfRequested instead.
 // A second signal of the same kind ends the process at once, for an editor that hangs.
+// Nor does one signal wait on a long load: when the editor has not begun its stop
+// sequence (StopBegun) within StopGraceSeconds of it, the process ends there,
+// writing nothing more (documents are replaced whole, so none is left half-written),
+// with the exit code 128 + the signal.
 class ShutdownSignals {
 public:
+    // Time from a signal to the start of the stop sequence before the process ends
+    // without it: a frame, even a slow one on a busy machine with software OpenGL,
+    // takes well under a second; a load on the main thread may take much longer.
+    static constexpr unsigned StopGraceSeconds = 10;
+
     // Installs the handlers; false when the system refused them.
     static bool Install();
 
@@ -18,6 +27,10 @@ public:
 
     // The signal that asked for the stop; 0 when none did.
     static int ReceivedSignal();
+
+    // The editor begins its stop sequence (saving what it keeps): from here on a
+    // signal no longer ends the process after the grace. Main thread.
+    static void StopBegun();
 
     // Polled once per frame: when a stop was asked for, marks the window to close
     // (its loop then runs the stop sequence) and returns true.

@@ -13,9 +13,10 @@ struct Shared {
     std::unique_ptr<Billboard> billboard;
 };
 
+// Never destroyed, as the shader cache: the billboard goes only through Clear.
 Shared& shared()
 {
-    static Shared instance;
+    static Shared& instance = *new Shared;
     return instance;
 }
 } // namespace

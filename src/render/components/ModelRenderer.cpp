@@ -1,6 +1,5 @@
 #include "render/components/ModelRenderer.h"
 
-#include "render/ModelImporter.h"
 #include "scene/Entity.h"
 #include "scene/project/ProjectFilePath.h"
 
@@ -22,6 +21,8 @@ ModelRenderer::ModelRenderer()
     categories = Categories;
 }
 
+ModelRenderer::~ModelRenderer() { cancelImport(); }
+
 void ModelRenderer::DrawInspector(Entity* entity)
 {
     ImGui::TextUnformatted(name.c_str());
@@ -39,11 +40,14 @@ void ModelRenderer::DrawInspector(Entity* entity)
 
 void ModelRenderer::Update(Entity* entity)
 {
-    if (!importPending)
-        return;
-    importPending = false;
-    if (attempted != file)
-        LoadModel(entity, file);
+    // An import is taken at the earliest by the Update after the one that started it.
+    if (import != nullptr && import->Done())
+        takeImport(entity);
+    if (importPending) {
+        importPending = false;
+        if (attempted != file)
+            LoadModel(entity, file);
+    }
 }
 
 void ModelRenderer::OnLoad(Entity*)
@@ -69,21 +73,37 @@ void ModelRenderer::Deserialize(const ComponentData& data, Entity* entity)
 
 bool ModelRenderer::LoadModel(Entity* entity, const std::string& path)
 {
+    cancelImport();
     attempted = path;
     if (path.empty()) {
         spdlog::info("Model renderer of '{}' names no model file: the entity keeps its geometry", entity->name);
         return false;
     }
-    std::string error;
-    auto geometry = Graphics::ModelImporter::Import(Project::ProjectFilePath::Resolve(path), error);
+    import = Graphics::ModelLoader::Get().Request(Project::ProjectFilePath::Resolve(path));
+    return true;
+}
+
+void ModelRenderer::takeImport(Entity* entity)
+{
+    const std::shared_ptr<Graphics::ModelLoader::Import> arrived = std::move(import);
+    import.reset();
+    const std::string path = attempted.value_or("");
+    std::optional<Graphics::ModelGeometry>& geometry = arrived->Geometry();
     if (!geometry) {
-        spdlog::error("Failed to load model {}, {}", path, error);
-        return false;
+        spdlog::error("Failed to load model {}, {}", path, arrived->Error());
+        return;
     }
     spdlog::info("Loaded model {} into '{}': {} vertices, {} triangles", path, entity->name,
                  geometry->vertices.size() / 8, geometry->indices.size() / 3);
     entity->mesh.ReplaceGeometry(std::move(geometry->vertices), std::move(geometry->indices));
-    return true;
+    geometry.reset();
+}
+
+void ModelRenderer::cancelImport()
+{
+    if (import != nullptr)
+        import->Cancel();
+    import.reset();
 }
 
 } // namespace Corvantis::ECS

@@ -5,15 +5,20 @@
 #include <stdexcept>
 #include <string>
 
+// Cell indices and counts are kept in 32 bits.
+static_assert(static_cast<std::uint64_t>(TileGrid::MaxSide) * TileGrid::MaxSide <=
+              std::numeric_limits<std::uint32_t>::max());
+static_assert(TileGrid::MaxCells >= TileGrid::MaxSide, "a strip of the longest side fits");
+
 void TileGrid::Resize(std::uint32_t newColumns, std::uint32_t newRows)
 {
-    const std::uint64_t cells = static_cast<std::uint64_t>(newColumns) * newRows;
-    if (cells > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("Tilemap grid of " + std::to_string(newColumns) + " x " + std::to_string(newRows) +
-                                " cells is too large");
+    if (!Allows(newColumns, newRows))
+        throw std::length_error("the tilemap's grid of " + std::to_string(newColumns) + " x " +
+                                std::to_string(newRows) + " cells is larger than " + std::to_string(MaxSide) + " x " +
+                                std::to_string(MaxSide) + " or " + std::to_string(MaxCells) + " cells");
     columns = newColumns;
     rows = newRows;
-    tileIndices.assign(static_cast<std::size_t>(cells), -1);
+    tileIndices.assign(static_cast<std::size_t>(newColumns) * newRows, -1);
 }
 
 void TileGrid::ResizeKeepingCells(std::uint32_t newColumns, std::uint32_t newRows)

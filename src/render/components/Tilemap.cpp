@@ -15,9 +15,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +60,8 @@ void Tilemap::OnLoad(Entity*) {}
 
 nlohmann::json Tilemap::Serialize(Entity*)
 {
+    // What is written must read back: the size stays within the reader's limit.
+    assert(TileGrid::Allows(grid.columns, grid.rows));
     nlohmann::json data = {{"gridSize", {{"x", grid.columns}, {"y", grid.rows}}},
                            {"cellSize", {{"x", grid.cellWidth}, {"y", grid.cellHeight}}},
                            {"tileIndices", grid.tileIndices}};
@@ -82,11 +84,7 @@ void Tilemap::Deserialize(const ComponentData& data, Entity*)
     const std::uint32_t columns = readSize(data["gridSize"], "x", "gridSize");
     const std::uint32_t rows = readSize(data["gridSize"], "y", "gridSize");
     // Each cell takes memory whether it holds a tile or not: a few bytes of a file
-    // must not ask for gigabytes.
-    if (columns > MaxGridSide || rows > MaxGridSide)
-        throw std::length_error("the tilemap's \"gridSize\" of " + std::to_string(columns) + " x " +
-                                std::to_string(rows) + " is larger than " + std::to_string(MaxGridSide) + " x " +
-                                std::to_string(MaxGridSide));
+    // must not ask for more than the inspector can make.
     read.Resize(columns, rows);
     if (const auto indices = data.Find("tileIndices")) {
         const std::vector<ComponentData> items = indices->Items();
@@ -217,11 +215,17 @@ void Tilemap::drawGridRows(Entity* entity)
     if (!BeginInspectorTable())
         return;
     int size[2] = {static_cast<int>(grid.columns), static_cast<int>(grid.rows)};
-    // A new size keeps the cells that still fit.
-    if (InspectorIntAxisRow("Size", {"##SizeX", "##SizeY"}, size, 1, MaxGridSize, index))
+    // A new size keeps the cells that still fit. A side that would make the grid
+    // hold more than its most cells is held where it still fits.
+    if (InspectorIntAxisRow("Size", {"##SizeX", "##SizeY"}, size, 1, static_cast<int>(TileGrid::MaxSide), index)) {
+        const bool columnsChanged = static_cast<std::uint32_t>(size[0]) != grid.columns;
+        int& changed = size[columnsChanged ? 0 : 1];
+        const int other = size[columnsChanged ? 1 : 0];
+        changed = std::min(changed, static_cast<int>(TileGrid::MaxCells) / other);
         grid.ResizeKeepingCells(static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]));
+    }
     int cellSize[2] = {static_cast<int>(std::max(grid.cellWidth, 1u)), static_cast<int>(std::max(grid.cellHeight, 1u))};
-    if (InspectorIntAxisRow("Cell Size", {"##CellX", "##CellY"}, cellSize, 1, MaxGridSize, index)) {
+    if (InspectorIntAxisRow("Cell Size", {"##CellX", "##CellY"}, cellSize, 1, MaxCellSize, index)) {
         grid.cellWidth = static_cast<std::uint32_t>(cellSize[0]);
         grid.cellHeight = static_cast<std::uint32_t>(cellSize[1]);
     }

@@ -35,11 +35,6 @@ class Tilemap : public Component {
 public:
     Tilemap();
 
-    // The most columns and rows a tilemap has: a million cells, far more than
-    // one screen of tiles, yet a few megabytes. Larger sizes read from a file
-    // are refused.
-    static constexpr std::uint32_t MaxGridSide = 1024;
-
     void DrawInspector(Entity* entity) override;
     // Draws the tilemap.
     void Update(Entity* entity) override;
@@ -49,8 +44,8 @@ public:
     nlohmann::json Serialize(Entity* entity) override;
     // Reads everything before changing anything: a missing or mistyped member
     // raises the JSON library's error (a missing "gridSize" or "cellSize" its type
-    // error), integers out of range its out-of-range error, a grid of more cells
-    // than 32 bits count std::length_error, and the tilemap stays as it was. Data
+    // error), integers out of range its out-of-range error, a size
+    // TileGrid::Allows refuses std::length_error, and the tilemap stays as it was. Data
     // without "tileSet" leaves the tilemap without one; "tileIndices" longer than
     // the grid is cut, shorter leaves the rest empty.
     using Component::Deserialize;
@@ -86,7 +81,8 @@ public:
 
     // The shared file dialog's key for choosing the atlas image.
     static constexpr const char* CreateTileSetKey = "CreateTileSetDialog";
-    static constexpr int MaxGridSize = 5012;
+    // The largest cell width and height the inspector offers, in pixels.
+    static constexpr int MaxCellSize = 5012;
 
     // Null while the tilemap has no tileset.
     std::unique_ptr<Graphics::TileSet> tileSet;

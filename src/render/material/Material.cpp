@@ -2,6 +2,7 @@
 
 #include "app/JsonReader.h"
 #include "app/ResourceChanges.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 #include "render/LoadTexture.h"
 #include "scene/project/ProjectFilePath.h"
@@ -58,9 +59,11 @@ bool Material::ReadRecord()
 {
     const std::string path = GetFilePath().string();
     std::string text;
-    const auto read = Platform::FileReader().Read(path, Platform::FileReader::Links::Follow, text);
+    const Platform::FileReader reader;
+    const auto read = reader.ReadDocument(path, text);
     if (read != Platform::FileReader::Outcome::Read) {
-        spdlog::error("Cannot read the material file {}: {}", path, Platform::FileReader::Describe(read));
+        spdlog::error("Cannot read the material file {}: {}", path,
+                      reader.Explain(read, path, Platform::FileLimits::Document));
         return false;
     }
     try {

@@ -39,7 +39,10 @@ void TileInstances::rebuild(const TileGrid& grid, const std::vector<AtlasTile>& 
     slotOfCell.assign(synced.size(), -1);
     instances.clear();
     cellOfSlot.clear();
-    instances.reserve(synced.size());
+    // As many as there are drawable cells: a large, sparsely painted map must not
+    // hold room for every cell.
+    instances.reserve(static_cast<std::size_t>(
+        std::count_if(synced.begin(), synced.end(), [&](std::int32_t value) { return drawable(value, tiles); })));
     for (std::size_t cell = 0; cell < synced.size(); ++cell) {
         if (!drawable(synced[cell], tiles))
             continue;

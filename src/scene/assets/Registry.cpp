@@ -5,6 +5,7 @@
 #include "app/JsonField.h"
 #include "app/JsonReader.h"
 #include "app/Utils.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 #include "app/platform/FolderWalk.h"
 #include "scene/assets/Asset.h"
@@ -117,9 +118,9 @@ std::optional<AssetRecord> readAssetFile(const Platform::FolderWalk::File& file,
                                          AssetReading& reading)
 {
     const auto where = [&] { return (reading.folder / file.RelativePath()).string(); };
-    const auto outcome = file.Read(reading.text);
+    const auto outcome = file.Read(reading.text, Platform::FileLimits::Document);
     if (outcome != FileReader::Outcome::Read) {
-        spdlog::warn("Skipping asset file '{}': {}", where(), FileReader::Describe(outcome));
+        spdlog::warn("Skipping asset file '{}': {}", where(), file.Explain(outcome, Platform::FileLimits::Document));
         return std::nullopt;
     }
     AssetRecord record;
@@ -166,13 +167,15 @@ void Registry::OnDefaultsCreated()
 bool Registry::Load(const fs::path& path)
 {
     std::string text;
-    const FileReader::Outcome read = FileReader().Read(path.string(), FileReader::Links::Follow, text);
+    const FileReader reader;
+    const FileReader::Outcome read = reader.ReadDocument(path.string(), text);
     if (read == FileReader::Outcome::Missing) {
         spdlog::error("Asset file does not exist: {}", path.string());
         return false;
     }
     if (read != FileReader::Outcome::Read) {
-        spdlog::error("Cannot read the asset registry {}: {}", path.string(), FileReader::Describe(read));
+        spdlog::error("Cannot read the asset registry {}: {}", path.string(),
+                      reader.Explain(read, path.string(), Platform::FileLimits::Document));
         return false;
     }
     try {
@@ -180,6 +183,8 @@ bool Registry::Load(const fs::path& path)
         if (!isBlank(text))
             table = readRegistry(JsonReader().Parse(text));
         assets = std::move(table);
+        // What a batch still meant to save was of the table just replaced.
+        pendingSave.reset();
     } catch (const std::exception& exception) {
         spdlog::error("Failed to read the asset registry {}: {}", path.string(), exception.what());
         return false;
@@ -275,7 +280,7 @@ bool Registry::RegisterAsset(const Asset& asset)
     if (stored != assets.end() && stored->second == record)
         return true;
     assets.insert_or_assign(asset.uuid, std::move(record));
-    return Save(project->root / RegistryFileName);
+    return saveChange(project->root / RegistryFileName);
 }
 
 void Registry::UnregisterAsset(const std::string& uuid)
@@ -283,7 +288,26 @@ void Registry::UnregisterAsset(const std::string& uuid)
     if (assets.erase(uuid) == 0)
         return;
     if (const auto project = Application::Get().GetProject())
-        Save(project->root / RegistryFileName);
+        saveChange(project->root / RegistryFileName);
+}
+
+bool Registry::saveChange(const fs::path& path)
+{
+    if (batches == 0)
+        return Save(path);
+    pendingSave = path;
+    return true;
+}
+
+Registry::Batch::Batch() { ++batches; }
+
+Registry::Batch::~Batch()
+{
+    if (--batches > 0 || !pendingSave)
+        return;
+    const fs::path path = std::move(*pendingSave);
+    pendingSave.reset();
+    Get().Save(path);
 }
 
 const AssetRecord* Registry::FindByName(const std::string& name)

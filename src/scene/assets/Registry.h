@@ -42,10 +42,25 @@ public:
     // project's registry file when the table changed; registering a record again
     // as it is writes nothing. False, with an error line, when the asset has no
     // UUID (every nameless asset would share one record), no project is open or
-    // the save failed.
+    // the save failed. While a Batch lives the save waits for its end.
     bool RegisterAsset(const Asset& asset);
-    // Removes the record and saves; an unknown UUID changes and writes nothing.
+    // Removes the record and saves (or, during a Batch, has it saved at its end);
+    // an unknown UUID changes and writes nothing.
     void UnregisterAsset(const std::string& uuid);
+
+    // Holds back the saves of the registrations and removals made while it lives,
+    // so that a load that registers many assets (a driver's sequences, the
+    // drivers of a scene) writes the registry file once, when the outermost batch
+    // ends, instead of once per asset. Batches nest. Made on the stack, on the
+    // main thread.
+    class Batch {
+    public:
+        Batch();
+        // Saves the registry file when anything changed while the batch lived.
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
     // Null when there is none. Of several records with the name, the one whose
     // file path sorts first.
@@ -69,6 +84,12 @@ protected:
 private:
     explicit Registry(std::filesystem::path path);
     static std::optional<Table> scan(const std::filesystem::path& projectRoot);
+    // Saves the table to the file at once, or at the end of the running batch.
+    bool saveChange(const std::filesystem::path& path);
+
+    // Batches alive, and the file a change made during them is to be saved to.
+    static inline int batches = 0;
+    static inline std::optional<std::filesystem::path> pendingSave;
 };
 
 } // namespace Corvantis::Project::Assets

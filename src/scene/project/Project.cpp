@@ -4,6 +4,7 @@
 #include "app/JsonReader.h"
 #include "app/Utils.h"
 #include "app/git/GitLibrary.h"
+#include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
 #include "scene/SafePath.h"
 
@@ -33,13 +34,15 @@ bool readRecord(const fs::path& file, T& target, const char* what)
 {
     using Corvantis::Platform::FileReader;
     std::string text;
-    const FileReader::Outcome read = FileReader().Read(file.string(), FileReader::Links::Follow, text);
+    const FileReader reader;
+    const FileReader::Outcome read = reader.ReadDocument(file.string(), text);
     if (read == FileReader::Outcome::Missing) {
         spdlog::error("Failed to load project {}, file does not exist!", what);
         return false;
     }
     if (read != FileReader::Outcome::Read) {
-        spdlog::error("Failed to load project {} from '{}': {}", what, file.string(), FileReader::Describe(read));
+        spdlog::error("Failed to load project {} from '{}': {}", what, file.string(),
+                      reader.Explain(read, file.string(), Corvantis::Platform::FileLimits::Document));
         return false;
     }
     T record = JsonReader().ParseWhole(text).get<T>();

@@ -1,6 +1,7 @@
 #include "scene/project/ProjectFilePath.h"
 
 #include "app/Application.h"
+#include "scene/SafePath.h"
 #include "scene/project/Project.h"
 
 namespace Corvantis::Project {
@@ -17,6 +18,12 @@ std::string ProjectFilePath::Stored(const fs::path& chosen)
 {
     const auto project = Application::Get().GetProject();
     return project != nullptr ? project->StoredPath(chosen) : chosen.string();
+}
+
+bool ProjectFilePath::IsOwnFile(const fs::path& file)
+{
+    const auto project = Application::Get().GetProject();
+    return project != nullptr && SafePath::IsRegularFileInside(project->root, file);
 }
 
 } // namespace Corvantis::Project

@@ -18,6 +18,11 @@ public:
     // How a chosen file is stored: relative to the open project's folder when it
     // lies inside it (generic separators), else absolute; as given without a project.
     static std::string Stored(const std::filesystem::path& chosen);
+
+    // True when the file is one of the open project's own, which the editor may
+    // rewrite in place: a regular file, not a link, inside the project's folder
+    // (SafePath::IsRegularFileInside). False while no project is open.
+    static bool IsOwnFile(const std::filesystem::path& file);
 };
 
 } // namespace Corvantis::Project

@@ -1,6 +1,8 @@
 #include "simulation/animation/AnimationDriver.h"
 
 #include "app/Utils.h"
+#include "app/platform/ShutdownSignals.h"
+#include "scene/assets/Registry.h"
 #include "scene/project/ProjectFilePath.h"
 
 #include <spdlog/spdlog.h>
@@ -68,9 +70,28 @@ void AnimationDriver::LoadFromJson(const nlohmann::json& document)
 AnimationDriver::SequenceTable AnimationDriver::readSequences(const std::map<std::string, std::string>& paths)
 {
     SequenceTable table;
+    // Each sequence registers itself: the registry file is written once for all.
+    const Project::Assets::Registry::Batch registrations;
+    // Keys naming one file share what was read of it: the file is read (and
+    // registered) once, and every other key gets a copy under its own name.
+    std::map<std::string, const AnimationSequence*> read;
+    std::size_t left = paths.size();
     for (const auto& [key, text] : paths) {
-        if (auto sequence = ReadSequence(key, text, true))
+        // A driver may list sequences by the hundred thousand: a stop asked for
+        // meanwhile (SIGTERM) is not kept waiting for the rest.
+        if (Platform::ShutdownSignals::StopRequested()) {
+            spdlog::warn("The editor is closing: {} sequences of the driver are not read", left);
+            break;
+        }
+        if (const auto earlier = read.find(text); earlier != read.end()) {
+            auto copy = std::make_shared<AnimationSequence>(*earlier->second);
+            copy->name = key;
+            table[key] = std::move(copy);
+        } else if (auto sequence = ReadSequence(key, text, true)) {
+            read.emplace(text, sequence.get());
             table[key] = std::move(sequence);
+        }
+        --left;
     }
     return table;
 }

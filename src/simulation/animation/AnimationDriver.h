@@ -36,7 +36,8 @@ public:
 
     // Replaces the record with the document's and rebuilds the runtime table from
     // it: a sequence whose file is missing or unreadable is left out with a
-    // warning, but stays in the record so that saving writes it back. The JSON
+    // warning, but stays in the record so that saving writes it back; so are the
+    // sequences not yet read once the editor is asked to stop (SIGTERM). The JSON
     // library's errors propagate before anything has changed. The driver's own
     // name and UUID fields are not changed.
     void LoadFromJson(const nlohmann::json& document);

@@ -2,6 +2,7 @@
 
 #include "app/JsonField.h"
 #include "app/Utils.h"
+#include "scene/project/ProjectFilePath.h"
 
 #include <spdlog/spdlog.h>
 
@@ -52,8 +53,22 @@ bool AnimationSequence::Load()
     }
     if (!Config<Frame>::Load(nullptr))
         return false;
-    Register();
+    if (!uuid.empty())
+        Register();
     return true;
+}
+
+void AnimationSequence::OnUpgraded()
+{
+    if (Project::ProjectFilePath::IsOwnFile(GetFilePath())) {
+        Config<Frame>::Save();
+        return;
+    }
+    // The UUID the upgrade made up would be a new one at every reading.
+    uuid.clear();
+    spdlog::info("Using the animation sequence {} as it is: it is of an older form, and only the open project's own "
+                 "files are upgraded in place",
+                 GetFilePath().string());
 }
 
 bool AnimationSequence::Save()

@@ -22,17 +22,20 @@ namespace Corvantis::Animation {
 class AnimationSequence : public Project::Assets::Asset, public Config<Frame> {
 public:
     static constexpr const char* TypeTag = "Corvantis::Animation::Sequence";
-    // Files of version 1 held only the frame record; they are upgraded (and given
-    // a UUID) when read.
+    // Files of version 1 held only the frame record. Read, such a file is upgraded
+    // in place (and given a UUID) when it is one of the open project's own files;
+    // any other (outside the project, or a link) is used as it is and left
+    // unchanged, without a UUID of its own, so it is not registered.
     static constexpr std::int32_t FormatVersion = 2;
 
     // A sequence bound to its file, with the defaults and no UUID. Nothing is
     // read, written or registered.
     AnimationSequence(std::filesystem::path path, std::string name);
 
-    // Reads the file into the sequence and registers it. False, with an error line
-    // and the sequence unchanged, when the file is missing, unreadable or not a
-    // sequence. The name is the one given at construction.
+    // Reads the file into the sequence and registers it (when it has a UUID).
+    // False, with an error line and the sequence unchanged, when the file is
+    // missing, unreadable or not a sequence. The name is the one given at
+    // construction. Writes no file but the registry.
     bool Load();
     // Writes the file, giving the sequence a new UUID first when it has none, and
     // registers it. False, with an error line, when the file could not be
@@ -46,6 +49,7 @@ public:
 protected:
     nlohmann::json toDocument() const override;
     void readRecord(const nlohmann::json& document) override;
+    void OnUpgraded() override;
 };
 
 } // namespace Corvantis::Animation

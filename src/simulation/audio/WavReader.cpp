@@ -1,9 +1,9 @@
 #include "simulation/audio/WavReader.h"
 
+#include "app/platform/FileLimits.h"
 #include "app/platform/RegularFile.h"
 
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <array>
@@ -83,8 +83,8 @@ bool WavReader::walkChunks(Platform::RegularFile& file)
                 return false;
             if (result == ChunkResult::Stop)
                 break;
-        } else if (isId(chunk.data(), "data")) {
-            readSamples(file, content, size, available);
+        } else if (isId(chunk.data(), "data") && readSamples(file, content, size, available) == ChunkResult::Refuse) {
+            return false;
         }
         // A chunk of odd size is followed by a pad byte. The sum cannot overflow:
         // both parts are below 2^33.
@@ -117,15 +117,22 @@ WavReader::ChunkResult WavReader::readFormat(Platform::RegularFile& file, std::u
     return ChunkResult::Next;
 }
 
-void WavReader::readSamples(Platform::RegularFile& file, std::uint64_t offset, std::uint32_t size,
-                            std::uint64_t available)
+WavReader::ChunkResult WavReader::readSamples(Platform::RegularFile& file, std::uint64_t offset, std::uint32_t size,
+                                              std::uint64_t available)
 {
-    const std::uint64_t present = std::min<std::uint64_t>(size, available);
-    if (present < size)
-        spdlog::warn("WAV file {} is cut short: its data chunk claims {} bytes, but only {} are in the file", pathText,
-                     size, present);
-    data.samples.resize(static_cast<std::size_t>(present));
+    if (size > available) {
+        fail(fmt::format("WAV file {} is cut short: its data chunk declares {} bytes, but only {} are in the file",
+                         pathText, size, available));
+        return ChunkResult::Refuse;
+    }
+    if (size > Platform::FileLimits::Sound) {
+        fail(fmt::format("WAV file {} holds too long a sound: {}", pathText,
+                         Platform::FileLimits::TooLarge(size, Platform::FileLimits::Sound)));
+        return ChunkResult::Refuse;
+    }
+    data.samples.resize(size);
     data.samples.resize(file.ReadAt(offset, data.samples.data(), data.samples.size()));
+    return ChunkResult::Next;
 }
 
 bool WavReader::checkFormat()

@@ -16,9 +16,9 @@ namespace Corvantis::Audio {
 // the fields of the "fmt " chunk and the samples of the last "data" chunk, skips
 // every other chunk (with its pad byte when its size is odd) and ignores the RIFF
 // size. Nothing in the file is trusted: no chunk is read or skipped past the end
-// of the file, a data chunk that claims more than the file holds gives what is
-// there (with a warning in the log), and sizes never become allocations larger
-// than the file.
+// of the file, a data chunk that declares more than the file holds, or more than
+// a sound may have (Platform::FileLimits::Sound), is refused before anything is
+// allocated for it, so sizes never become allocations larger than the file.
 //
 // Playable are uncompressed PCM files (also in the extensible format) with one
 // or two channels and 8 or 16 bits per sample; 24-bit samples are converted to
@@ -41,7 +41,8 @@ private:
     bool walkChunks(Platform::RegularFile& file);
     ChunkResult readFormat(Platform::RegularFile& file, std::uint64_t offset, std::uint32_t size,
                            std::uint64_t available);
-    void readSamples(Platform::RegularFile& file, std::uint64_t offset, std::uint32_t size, std::uint64_t available);
+    ChunkResult readSamples(Platform::RegularFile& file, std::uint64_t offset, std::uint32_t size,
+                            std::uint64_t available);
     bool checkFormat();
     void keepWholeFrames();
     void convert24To16();

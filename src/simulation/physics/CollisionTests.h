@@ -20,8 +20,11 @@ namespace Corvantis::Physics {
 
 // Two boxes, both taken axis-aligned whatever their entities' rotations. A hit
 // needs a positive overlap on both axes; the normal lies along the axis of the
-// smaller overlap (y when they are equal) and points by the entities' positions,
-// not the shapes' centres. The contact point is the middle of the overlap.
+// smaller overlap (y when they are equal) and points from the first shape's centre
+// towards the second's, each centre being the entity's position plus the shape's
+// offset, so a box resting on a collider placed by an offset is pushed out on the
+// side it rests on. The contact point is the middle of the overlap; the engine
+// turns no box with it (see PhysicsEngine2D::Simulate).
 Manifold boxVsBox(const std::shared_ptr<Entity>& first, const ECS::Rigidbody2D& firstBody,
                   const std::shared_ptr<Entity>& second, const ECS::Rigidbody2D& secondBody);
 // Touching circles are a hit of depth 0; circles with one centre get the normal

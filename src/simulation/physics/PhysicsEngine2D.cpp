@@ -11,7 +11,9 @@
 #include "simulation/physics/CollisionTests.h"
 
 #include <algorithm>
+#include <limits>
 #include <numbers>
+#include <numeric>
 
 namespace Corvantis::Physics {
 
@@ -36,6 +38,33 @@ void moveTo(ECS::Transform& transform, const glm::vec3& position)
 {
     transform.position = position;
     transform.dirty = true;
+}
+
+// Moves an entity in the x-y plane, keeping its z.
+void shiftBy(ECS::Transform& transform, const glm::vec2& shift)
+{
+    const glm::vec3 position = transform.position;
+    moveTo(transform, glm::vec3(position.x + shift.x, position.y + shift.y, position.z));
+}
+
+// What contacts reckon with: a static body counts as immovable whatever its mass.
+float inverseMassOf(const ECS::Rigidbody2D& body) { return body.isStatic ? 0.0f : body.inverseMass; }
+float inverseInertiaOf(const ECS::Rigidbody2D& body) { return body.isStatic ? 0.0f : body.inverseInertia; }
+
+// A shape's smallest extent: a box's smaller side, a circle's diameter.
+float thicknessOf(const ECS::Rigidbody2D& body)
+{
+    if (const auto* box = body.collider.As<BoxCollider2D>())
+        return std::min(std::abs(box->size.x), std::abs(box->size.y));
+    if (const auto* circle = body.collider.As<CircleCollider2D>())
+        return 2.0f * std::abs(circle->radius);
+    return 0.0f;
+}
+
+// How deep two bodies may stay in each other after a step (PhysicsEngine2D::DeepestOverlap).
+float allowedDepth(const ECS::Rigidbody2D& a, const ECS::Rigidbody2D& b)
+{
+    return std::min(PhysicsEngine2D::DeepestOverlap, 0.25f * std::min(thicknessOf(a), thicknessOf(b)));
 }
 
 float cross(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
@@ -207,6 +236,16 @@ void PhysicsEngine2D::narrowPhase()
 
 Manifold PhysicsEngine2D::checkCollision(const BodyRecord& first, const BodyRecord& second) const
 {
+    Manifold contact = testShapes(first, second);
+    if (contact.hit) {
+        contact.first = *first.entity;
+        contact.second = *second.entity;
+    }
+    return contact;
+}
+
+Manifold PhysicsEngine2D::testShapes(const BodyRecord& first, const BodyRecord& second) const
+{
     const ECS::Rigidbody2D* a = first.body;
     const ECS::Rigidbody2D* b = second.body;
     if (a == nullptr || b == nullptr || (a->isStatic && b->isStatic))
@@ -242,10 +281,6 @@ Manifold PhysicsEngine2D::checkCollision(const BodyRecord& first, const BodyReco
         if (contact.hit)
             contact.normal = -contact.normal;
     }
-    if (contact.hit) {
-        contact.first = *first.entity;
-        contact.second = *second.entity;
-    }
     return contact;
 }
 
@@ -255,6 +290,7 @@ void PhysicsEngine2D::resolveCollisions()
         applyImpulse(contact);
         correctPositions(contact);
     }
+    settleDeepContacts();
 }
 
 // How contacts turn bodies: only contacts found by a test that takes rotation into
@@ -294,10 +330,10 @@ void PhysicsEngine2D::applyImpulse(const Contact& contact)
         return;
 
     const float restitution = std::min(a.elasticity, b.elasticity);
-    const float inverseMassA = a.isStatic ? 0.0f : a.inverseMass;
-    const float inverseMassB = b.isStatic ? 0.0f : b.inverseMass;
-    const float inverseInertiaA = a.isStatic ? 0.0f : a.inverseInertia;
-    const float inverseInertiaB = b.isStatic ? 0.0f : b.inverseInertia;
+    const float inverseMassA = inverseMassOf(a);
+    const float inverseMassB = inverseMassOf(b);
+    const float inverseInertiaA = inverseInertiaOf(a);
+    const float inverseInertiaB = inverseInertiaOf(b);
     const float denominator = inverseMassA + inverseMassB + rAn * rAn * inverseInertiaA + rBn * rBn * inverseInertiaB;
     if (denominator == 0.0f)
         return;
@@ -320,8 +356,8 @@ void PhysicsEngine2D::correctPositions(const Contact& contact)
     const BodyRecord& second = records[contact.second];
     const ECS::Rigidbody2D& a = *first.body;
     const ECS::Rigidbody2D& b = *second.body;
-    const float inverseMassA = a.isStatic ? 0.0f : a.inverseMass;
-    const float inverseMassB = b.isStatic ? 0.0f : b.inverseMass;
+    const float inverseMassA = inverseMassOf(a);
+    const float inverseMassB = inverseMassOf(b);
     const float inverseMasses = inverseMassA + inverseMassB;
     if (inverseMasses == 0.0f)
         return;
@@ -329,16 +365,114 @@ void PhysicsEngine2D::correctPositions(const Contact& contact)
     if (correction == 0.0f)
         return;
     const glm::vec2 normal(contact.manifold.normal);
-    if (!a.isStatic) {
-        const glm::vec2 shift = correction * normal * inverseMassA;
-        const glm::vec3 position = first.transform->position;
-        moveTo(*first.transform, glm::vec3(position.x - shift.x, position.y - shift.y, position.z));
+    if (!a.isStatic)
+        shiftBy(*first.transform, -(correction * normal * inverseMassA));
+    if (!b.isStatic)
+        shiftBy(*second.transform, correction * normal * inverseMassB);
+}
+
+// Contacts are tested afresh at the positions the single pass left; while none is
+// too deep nothing more happens. Otherwise every contact is visited once more,
+// those nearest the static bodies first, so that a body is pushed out of the one
+// beneath it before the one above it is pushed out of it.
+void PhysicsEngine2D::settleDeepContacts()
+{
+    if (std::none_of(contacts.begin(), contacts.end(),
+                     [this](const Contact& contact) { return tooDeep(contact).has_value(); }))
+        return;
+    rankFromGround();
+    const auto rankOf = [this](std::uint32_t index) {
+        return std::min(ranks[contacts[index].first], ranks[contacts[index].second]);
+    };
+    order.resize(contacts.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&rankOf](std::uint32_t a, std::uint32_t b) { return rankOf(a) < rankOf(b); });
+    for (const std::uint32_t index : order) {
+        if (const std::optional<Manifold> now = tooDeep(contacts[index]))
+            pushOut(contacts[index], *now);
     }
-    if (!b.isStatic) {
-        const glm::vec2 shift = correction * normal * inverseMassB;
-        const glm::vec3 position = second.transform->position;
-        moveTo(*second.transform, glm::vec3(position.x + shift.x, position.y + shift.y, position.z));
+}
+
+std::optional<Manifold> PhysicsEngine2D::tooDeep(const Contact& contact) const
+{
+    const BodyRecord& first = records[contact.first];
+    const BodyRecord& second = records[contact.second];
+    Manifold now = testShapes(first, second);
+    if (!now.hit || !(now.depth > allowedDepth(*first.body, *second.body)))
+        return std::nullopt;
+    return now;
+}
+
+// A breadth-first walk over the contacts from every body they never move: static
+// ones and those without mass. Bodies out of their reach keep the largest rank.
+void PhysicsEngine2D::rankFromGround()
+{
+    constexpr std::uint32_t Unreached = std::numeric_limits<std::uint32_t>::max();
+    const std::size_t count = records.size();
+    touchingStart.assign(count + 1, 0);
+    for (const Contact& contact : contacts) {
+        ++touchingStart[contact.first + 1];
+        ++touchingStart[contact.second + 1];
     }
+    std::partial_sum(touchingStart.begin(), touchingStart.end(), touchingStart.begin());
+    touching.resize(touchingStart.back());
+    std::vector<std::uint32_t> next(touchingStart.begin(), touchingStart.end() - 1);
+    for (std::uint32_t index = 0; index < contacts.size(); ++index) {
+        touching[next[contacts[index].first]++] = index;
+        touching[next[contacts[index].second]++] = index;
+    }
+
+    ranks.assign(count, Unreached);
+    std::vector<std::uint32_t> queue;
+    for (std::uint32_t record = 0; record < count; ++record) {
+        if (records[record].body != nullptr && inverseMassOf(*records[record].body) == 0.0f) {
+            ranks[record] = 0;
+            queue.push_back(record);
+        }
+    }
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::uint32_t record = queue[head];
+        for (std::uint32_t k = touchingStart[record]; k < touchingStart[record + 1]; ++k) {
+            const Contact& contact = contacts[touching[k]];
+            const std::uint32_t other = contact.first == record ? contact.second : contact.first;
+            if (ranks[other] == Unreached) {
+                ranks[other] = ranks[record] + 1;
+                queue.push_back(other);
+            }
+        }
+    }
+}
+
+// The body nearer the ground holds still; the other stops approaching it, without
+// a bounce, and moves out to the depth allowed. Bodies equally near share both by
+// their inverse masses, as in the single pass. Linear velocities only: this pass
+// turns nothing.
+void PhysicsEngine2D::pushOut(const Contact& contact, const Manifold& now)
+{
+    const BodyRecord& first = records[contact.first];
+    const BodyRecord& second = records[contact.second];
+    ECS::Rigidbody2D& a = *first.body;
+    ECS::Rigidbody2D& b = *second.body;
+    const std::uint32_t rankA = ranks[contact.first];
+    const std::uint32_t rankB = ranks[contact.second];
+    const float inverseMassA = rankA < rankB ? 0.0f : inverseMassOf(a);
+    const float inverseMassB = rankB < rankA ? 0.0f : inverseMassOf(b);
+    const float inverseMasses = inverseMassA + inverseMassB;
+    if (inverseMasses == 0.0f)
+        return;
+    const glm::vec2 normal(now.normal);
+    const float approach = glm::dot(b.velocity - a.velocity, normal);
+    if (approach < 0.0f) {
+        const float j = -approach / inverseMasses;
+        a.velocity -= j * normal * inverseMassA;
+        b.velocity += j * normal * inverseMassB;
+    }
+    const float correction = (now.depth - allowedDepth(a, b)) / inverseMasses;
+    if (inverseMassA != 0.0f)
+        shiftBy(*first.transform, -(correction * normal * inverseMassA));
+    if (inverseMassB != 0.0f)
+        shiftBy(*second.transform, correction * normal * inverseMassB);
 }
 
 Aabb2D PhysicsEngine2D::computeAABB(const Entity& entity)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -24,18 +25,42 @@ class Transform;
 
 namespace Corvantis::Physics {
 
-// The impulse-based 2D physics of the running scene: no sleeping, no iterations,
-// one fixed step per frame. It moves the root entities of the active scene, each
-// through its first Rigidbody2D and the shape its collider components gave that
-// body; children are never simulated, and a root without a Transform takes no part.
+// The impulse-based 2D physics of the running scene: no sleeping, one fixed step
+// per frame. It moves the root entities of the active scene, each through its
+// first Rigidbody2D and the shape its collider components gave that body; children
+// are never simulated, and a root without a Transform takes no part.
 class PhysicsEngine2D : public PhysicsEngine {
 public:
+    // How deep one body may still lie in another once a step is over, in world
+    // units; a shape thinner than four times this may be entered by a quarter of
+    // its thickness only (a box's thickness is its smaller side, a circle's its
+    // diameter). See Simulate.
+    static constexpr float DeepestOverlap = 0.1f;
+
     // One step of the active scene over the fixed step of the frame timing, while
     // the application is playing or single-stepping; otherwise nothing changes.
+    // What a step does is told at Simulate.
     void Step() override;
 
     // One step of these root entities over dt, whatever the play state: gravity,
     // integrate, broadPhase, narrowPhase and resolveCollisions, in that order.
+    //
+    // Every contact is resolved once, in the narrow phase's order, with an impulse
+    // and then a positional correction of everything deeper than a slop of 0.01.
+    // Box/box contacts are tested axis-aligned and their normal points from the
+    // first shape's centre (position plus offset) to the second's; their impulse
+    // leaves out the angular terms, so boxes are never turned by each other, only
+    // by contacts with a circle.
+    //
+    // A single pass cannot carry a pile: the push a body gets from the one beneath
+    // is undone by the one above, so the overlaps in a stack grow quickly with its
+    // height: four unit boxes already sink 0.16 into each other, from eight on they
+    // pass through each other and from eleven through the floor. Contacts the pass
+    // leaves deeper than they may stay (DeepestOverlap) are therefore pushed apart
+    // once more, from the static bodies up: the body fewer contacts away from a
+    // static (or massless) one holds still, the other stops approaching it, without
+    // a bounce or a turn, and is moved out to the depth allowed. A step whose
+    // contacts all end within it is exactly the single pass.
     void Simulate(const std::vector<std::shared_ptr<Entity>>& roots, float dt);
 
     // The candidate pairs the broad phase finds among these roots as they stand:
@@ -83,9 +108,19 @@ private:
     void narrowPhase();
     void resolveCollisions();
     Manifold checkCollision(const BodyRecord& first, const BodyRecord& second) const;
+    // checkCollision without naming the entities in the result.
+    Manifold testShapes(const BodyRecord& first, const BodyRecord& second) const;
     void applyImpulse(const Contact& contact);
     void correctPositions(const Contact& contact);
     static Aabb2D computeAABB(const BodyRecord& record);
+
+    // The second pass over contacts the single pass left too deep (see Simulate).
+    void settleDeepContacts();
+    // The contact as it stands now, when it is deeper than it may stay.
+    std::optional<Manifold> tooDeep(const Contact& contact) const;
+    // How many contacts each record is from a body the contacts never move.
+    void rankFromGround();
+    void pushOut(const Contact& contact, const Manifold& now);
 
     // Filled and emptied within each step, so no entity outlives its scene through
     // them; the buffers are kept for the next step.
@@ -95,6 +130,12 @@ private:
     BroadPhase2D broad;
     const std::vector<BroadPhase2D::Pair>* candidatePairs = nullptr;
     std::vector<Contact> contacts;
+    // Used by settleDeepContacts only: each record's rank, the contacts of each
+    // record (a start per record into `touching`), and the order of the contacts.
+    std::vector<std::uint32_t> ranks;
+    std::vector<std::uint32_t> touchingStart;
+    std::vector<std::uint32_t> touching;
+    std::vector<std::uint32_t> order;
 };
 
 } // namespace Corvantis::Physics

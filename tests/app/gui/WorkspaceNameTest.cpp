@@ -7,13 +7,15 @@ using Corvantis::GUI::WorkspaceName;
 TEST(WorkspaceName, AcceptsOnlyOnePlainFileName)
 {
     const std::string longest(WorkspaceName::MaxBytes, 'w');
-    const std::string accepted[] = {"Default", "My Layout 2", "layout.v2", "..hidden", "Überblick", longest};
+    // "A@x" is workspace A's variant for the monitor arrangement "x".
+    const std::string accepted[] = {"Default",   "My Layout 2", "layout.v2", "..hidden",
+                                    "Überblick", "A@x",         "Work@hh",   longest};
     for (const std::string& name : accepted)
         EXPECT_FALSE(WorkspaceName::Problem(name).has_value()) << name;
 
-    const std::string refused[] = {"",        longest + "w",   ".",         "..",        "a/b",
-                                   "/abs",    "a\\b",          "tab\there", "line\nend", std::string("nul\0x", 5),
-                                   "del\x7F", "Work@1920x1080"};
+    const std::string refused[] = {"",       longest + "w", ".",         "..",        "a/b",
+                                   "/abs",   "a\\b",        "tab\there", "line\nend", std::string("nul\0x", 5),
+                                   "del\x7F"};
     for (const std::string& name : refused) {
         const auto problem = WorkspaceName::Problem(name);
         ASSERT_TRUE(problem.has_value()) << name;

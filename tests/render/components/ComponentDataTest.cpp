@@ -142,8 +142,11 @@ TEST(ComponentData, TilemapFitsIndicesToTheGridAndDropsAMissingTileSet)
 TEST(ComponentData, TilemapSizesFromFilesAreCheckedBeforeTheGridIsMade)
 {
     const std::pair<const char*, const char*> refused[] = {
-        {R"({"x": 65535, "y": 65535})", "the tilemap's \"gridSize\" of 65535 x 65535 is larger than 1024 x 1024"},
-        {R"({"x": 1025, "y": 1})", "of 1025 x 1 is larger than 1024 x 1024"},
+        {R"({"x": 65535, "y": 65535})",
+         "the tilemap's grid of 65535 x 65535 cells is larger than 5012 x 5012 or 1048576 cells"},
+        {R"({"x": 5013, "y": 1})", "of 5013 x 1 cells is larger than"},
+        {R"({"x": 1, "y": 5013})", "of 1 x 5013 cells is larger than"},
+        {R"({"x": 1025, "y": 1024})", "of 1025 x 1024 cells is larger than"},
         {R"({"x": -1, "y": 4})", "number -1 is out of range for key 'gridSize/x'"},
         {R"({"x": 4, "y": -2.5})", "number -2.5 is out of range for key 'gridSize/y'"},
         {R"({"x": 4, "y": 1e300})", "number 1e+300 is out of range for key 'gridSize/y'"},
@@ -168,6 +171,9 @@ TEST(ComponentData, TilemapSizesFromFilesAreCheckedBeforeTheGridIsMade)
                                      nullptr),
                  json::out_of_range);
 
+    // The longest side and the most cells the inspector offers read.
+    tilemap.Deserialize(json::parse(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": {"x": 5012, "y": 3}})"), nullptr);
+    EXPECT_EQ(tilemap.grid.tileIndices.size(), 5012u * 3u);
     tilemap.Deserialize(json::parse(R"({"cellSize": {"x": 8, "y": 8}, "gridSize": {"x": 1024, "y": 1024}})"), nullptr);
     EXPECT_EQ(tilemap.grid.tileIndices.size(), 1024u * 1024u);
 }

@@ -6,6 +6,7 @@
 #include "render/ShaderCache.h"
 #include "render/components/Light2D.h"
 #include "render/components/LightIcon.h"
+#include "render/ModelLoader.h"
 #include "render/material/Material.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 using Corvantis::ECS::ModelRenderer;
@@ -98,6 +100,13 @@ protected:
         return entity;
     }
     static ModelRenderer& rendererOf(const Entity& entity) { return *entity.GetComponent<ModelRenderer>(); }
+    // Waits for the model loader's worker, then lets the entity's renderer take
+    // what arrived, as the entity's next draw would.
+    static void Arrive(Entity& entity)
+    {
+        ASSERT_TRUE(Corvantis::Graphics::ModelLoader::Get().WaitIdle(std::chrono::seconds(60)));
+        rendererOf(entity).Update(&entity);
+    }
 
     GlContext gl{64, 64};
     TempDir temp;
@@ -116,6 +125,7 @@ TEST_F(ModelDrawing, AModelOfTwoMeshesDrawsBoth)
     ASSERT_NE(frame.At({0.0f, 0.0f}), Black);
 
     ASSERT_TRUE(rendererOf(*entity).LoadModel(entity.get(), Write("two.obj", TwoMeshes).string()));
+    Arrive(*entity);
     EXPECT_EQ(entity->mesh.vertices.size(), 8u * 8u);
     EXPECT_EQ(entity->mesh.indices.size(), 12u) << "each quad face arrives as two triangles";
     frame.Draw();
@@ -140,6 +150,7 @@ TEST_F(ModelDrawing, AnObjWithoutNormalsDrawsLit)
     scene->AddEntity(lamp);
     const auto entity = AddModel(RenderMode::Lit);
     ASSERT_TRUE(rendererOf(*entity).LoadModel(entity.get(), Write("flat.obj", NoNormals).string()));
+    Arrive(*entity);
     for (std::size_t at = 0; at < entity->mesh.vertices.size(); at += 8) {
         const glm::vec3 normal(entity->mesh.vertices[at + 3], entity->mesh.vertices[at + 4],
                                entity->mesh.vertices[at + 5]);
@@ -156,7 +167,7 @@ TEST_F(ModelDrawing, AnObjWithoutNormalsDrawsLit)
     EXPECT_LT(farAway[0], 40);
 }
 
-// A read model file is imported before the entity's next draw, once per change,
+// A read model file's import starts at the entity's next draw, once per change,
 // not by both Deserialize and OnLoad; a failed import or an empty name leaves the
 // mesh as it was and says why.
 TEST_F(ModelDrawing, FailuresKeepTheGeometryAndEachFileLoadsOnce)
@@ -168,36 +179,71 @@ TEST_F(ModelDrawing, FailuresKeepTheGeometryAndEachFileLoadsOnce)
 
     renderer.Deserialize({{"file", (temp / "missing.obj").string()}}, entity.get());
     renderer.OnLoad(entity.get());
-    EXPECT_EQ(log.Count("Failed to load model", LogCapture::Error), 0u) << "nothing imported before a draw";
+    EXPECT_FALSE(renderer.IsImporting()) << "nothing imported before a draw";
     renderer.Update(entity.get());
+    EXPECT_TRUE(renderer.IsImporting());
+    Arrive(*entity);
     renderer.Update(entity.get());
+    EXPECT_FALSE(renderer.IsImporting());
     EXPECT_EQ(log.Count("Failed to load model", LogCapture::Error), 1u);
     EXPECT_EQ(entity->mesh.vertices, quad);
 
     Write("broken.obj", "this is no model\n");
-    EXPECT_FALSE(renderer.LoadModel(entity.get(), (temp / "broken.obj").string()));
+    EXPECT_TRUE(renderer.LoadModel(entity.get(), (temp / "broken.obj").string()));
+    Arrive(*entity);
     EXPECT_EQ(log.Count("Failed to load model", LogCapture::Error), 2u);
     std::filesystem::create_directory(temp / "folder.obj");
-    EXPECT_FALSE(renderer.LoadModel(entity.get(), (temp / "folder.obj").string()));
+    EXPECT_TRUE(renderer.LoadModel(entity.get(), (temp / "folder.obj").string()));
+    Arrive(*entity);
+    EXPECT_TRUE(log.Contains("not a regular file", LogCapture::Error));
     EXPECT_EQ(entity->mesh.vertices, quad);
 
     renderer.Deserialize({{"file", ""}}, entity.get());
     renderer.Update(entity.get());
     EXPECT_TRUE(log.Contains("names no model file", LogCapture::Info));
+    EXPECT_FALSE(renderer.IsImporting());
     EXPECT_EQ(entity->mesh.vertices, quad);
 
     const auto two = Write("two.obj", TwoMeshes);
     renderer.Deserialize({{"file", two.string()}}, entity.get());
-    EXPECT_EQ(entity->mesh.vertices, quad);
     manager().SetActiveScene(scene->GetUUID());
     SceneFrame frame(64, 64, 0.1f);
     frame.Draw();
-    EXPECT_EQ(entity->mesh.vertices.size(), 64u) << "imported by the entity's first draw";
+    EXPECT_TRUE(renderer.IsImporting()) << "started by the entity's first draw";
+    ASSERT_TRUE(Corvantis::Graphics::ModelLoader::Get().WaitIdle(std::chrono::seconds(60)));
+    frame.Draw();
+    EXPECT_EQ(entity->mesh.vertices.size(), 64u) << "taken at the next draw";
     EXPECT_EQ(frame.At({-1.5f, 0.0f}), (Pixel{100, 100, 100, 255})) << "and drawn in it";
     EXPECT_EQ(frame.At({0.0f, 0.0f}), Black);
     entity->mesh.vertices.clear(); // an import by OnLoad or a later draw would bring them back
     renderer.OnLoad(entity.get());
     renderer.Update(entity.get());
+    EXPECT_FALSE(renderer.IsImporting());
     EXPECT_TRUE(entity->mesh.vertices.empty());
     EXPECT_EQ(renderer.Serialize(entity.get()), json({{"file", two.string()}}));
+}
+
+// While an import is under way the entity keeps the geometry it had and is saved
+// with the file it names; another file chosen meanwhile replaces the first, whose
+// import is then never taken.
+TEST_F(ModelDrawing, AModelStillImportingIsSavedAsNamedAndALaterChoiceWins)
+{
+    const auto entity = AddModel(RenderMode::Unlit);
+    ModelRenderer& renderer = rendererOf(*entity);
+    const auto quad = entity->mesh.vertices;
+    const auto two = Write("two.obj", TwoMeshes);
+    renderer.Deserialize({{"file", two.string()}}, entity.get());
+    renderer.Update(entity.get());
+    ASSERT_TRUE(renderer.IsImporting());
+    EXPECT_EQ(renderer.Serialize(entity.get()), json({{"file", two.string()}}));
+    EXPECT_EQ(entity->mesh.vertices, quad);
+
+    const auto flat = Write("flat.obj", NoNormals);
+    renderer.file = flat.string();
+    ASSERT_TRUE(renderer.LoadModel(entity.get(), renderer.file));
+    EXPECT_EQ(renderer.Serialize(entity.get()), json({{"file", flat.string()}}));
+    Arrive(*entity);
+    EXPECT_FALSE(renderer.IsImporting());
+    EXPECT_EQ(entity->mesh.vertices.size(), 4u * 8u) << "the square of flat.obj, not the two of two.obj";
+    EXPECT_EQ(entity->mesh.indices.size(), 6u);
 }

@@ -14,6 +14,15 @@ TEST(TileGrid, AResizeKeepsTheCellsThatStillFit)
     // The plain resize of a read file empties everything.
     grid.Resize(4, 1);
     EXPECT_EQ(grid.tileIndices, std::vector<std::int32_t>(4, -1));
-    EXPECT_THROW(grid.ResizeKeepingCells(4294967295u, 2), std::length_error);
-    EXPECT_EQ(grid.tileIndices.size(), 4u) << "a refused size changes nothing";
+    for (const auto& [columns, rows] :
+         {std::pair{TileGrid::MaxSide + 1, 1u}, std::pair{1u, TileGrid::MaxSide + 1}, std::pair{4294967295u, 2u},
+          std::pair{TileGrid::MaxSide, TileGrid::MaxCells / TileGrid::MaxSide + 1}}) {
+        EXPECT_THROW(grid.ResizeKeepingCells(columns, rows), std::length_error) << columns << " x " << rows;
+        EXPECT_EQ(grid.tileIndices, std::vector<std::int32_t>(4, -1)) << "a refused size changes nothing";
+        EXPECT_EQ(grid.columns, 4u);
+    }
+    grid.Resize(TileGrid::MaxSide, 2);
+    EXPECT_EQ(grid.tileIndices.size(), 2u * TileGrid::MaxSide);
+    grid.Resize(TileGrid::MaxSide, TileGrid::MaxCells / TileGrid::MaxSide);
+    EXPECT_LE(grid.tileIndices.size(), TileGrid::MaxCells);
 }

@@ -7,6 +7,7 @@
 #include "render/ViewportMapping.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
+#include "scene/SceneSerializer.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "support/GlContext.h"
 #include "support/ImGuiHeadless.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using Corvantis::ECS::Tilemap;
@@ -40,6 +42,18 @@ std::shared_ptr<Entity> entityWithTilemap(const std::string& name)
 }
 
 Tilemap& tilemapOf(const Entity& entity) { return *entity.GetComponent<Tilemap>(); }
+
+// A frame's body that draws the tilemap's inspector in the window "Inspector".
+std::function<void()> inspectorBody(Tilemap& tilemap, Entity& entity)
+{
+    return [&tilemap, &entity] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 700));
+        ImGui::Begin("Inspector");
+        tilemap.DrawInspector(&entity);
+        ImGui::End();
+    };
+}
 
 // Draws scenes with tilemaps whose atlas is a 2 x 2 image of four colours cut into
 // four tiles of one pixel: the texture's bottom row first, so tile 0 is blue,
@@ -250,13 +264,7 @@ TEST(TilemapInspector, EditsTheGridAndPicksTiles)
     Tilemap& tilemap = tilemapOf(*entity);
     tilemap.grid.tileIndices[0] = 1;
     tilemap.grid.tileIndices[4] = 2;
-    const auto body = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(600, 700));
-        ImGui::Begin("Inspector");
-        tilemap.DrawInspector(entity.get());
-        ImGui::End();
-    };
+    const auto body = inspectorBody(tilemap, *entity);
     gui.Frames(2, body);
     EXPECT_TRUE(gui.FindItem("Inspector", "Create Tileset"));
     EXPECT_TRUE(gui.FindItems("Inspector", "TilePicker").empty());
@@ -280,6 +288,78 @@ TEST(TilemapInspector, EditsTheGridAndPicksTiles)
     EXPECT_GT(tiles[8].Min.y, tiles[0].Max.y);
     gui.Click(tiles[4].GetCenter().x, tiles[4].GetCenter().y, body);
     EXPECT_EQ(tilemap.selectedTile, 4);
+}
+
+// Whatever size the inspector's fields let a user give, a saved scene holding the
+// tilemap beside other entities loads back with it: the fields, the writer and the
+// reader share one limit. A typed side past it is held at the limit: the longest
+// side, or the side that keeps the grid within its most cells.
+TEST(TilemapInspector, EverySizeTheFieldsAllowIsSavedAndLoadedBack)
+{
+    struct Case {
+        const char* typedColumns;
+        const char* typedRows;
+        std::uint32_t columns;
+        std::uint32_t rows;
+    };
+    const Case cases[] = {
+        {"1100", "4", 1100, 4},
+        {"99999", "4", TileGrid::MaxSide, 4},
+        {"5012", "5012", TileGrid::MaxSide, TileGrid::MaxCells / TileGrid::MaxSide},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.typedColumns) + " x " + test.typedRows);
+        ImGuiHeadless gui;
+        const auto entity = entityWithTilemap("Map");
+        Tilemap& tilemap = tilemapOf(*entity);
+        const auto body = inspectorBody(tilemap, *entity);
+        gui.Frames(2, body);
+        ASSERT_TRUE(gui.TypeIntoItem("Inspector", "##SizeX0", test.typedColumns, body));
+        ASSERT_TRUE(gui.TypeIntoItem("Inspector", "##SizeY0", test.typedRows, body));
+        ASSERT_EQ(tilemap.grid.columns, test.columns);
+        ASSERT_EQ(tilemap.grid.rows, test.rows);
+        tilemap.SetCell(test.columns - 1, test.rows - 1, 7);
+
+        TempDir project;
+        SceneSerializer serializer(project.Path(), nullptr);
+        Scene scene("Level", Utils::GenerateUUID());
+        scene.AddEntity(std::make_shared<Entity>("Before", true));
+        scene.AddEntity(entity);
+        scene.AddEntity(std::make_shared<Entity>("After", true));
+        ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
+
+        std::optional<Scene> loaded = serializer.LoadScene("data/level.json");
+        ASSERT_TRUE(loaded.has_value());
+        ASSERT_EQ(loaded->GetEntities().size(), 3u);
+        const Tilemap* read = loaded->GetEntities()[1]->GetComponent<Tilemap>();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->grid.columns, test.columns);
+        EXPECT_EQ(read->grid.rows, test.rows);
+        EXPECT_EQ(read->grid.tileIndices, tilemap.grid.tileIndices);
+    }
+}
+
+// The largest grid the limits allow, every cell holding a tile of four digits,
+// writes an entity file the scene load reads back whole.
+TEST(TilemapData, AFullGridOfTheMostCellsIsSavedAndLoadedBack)
+{
+    const auto entity = entityWithTilemap("Map");
+    Tilemap& tilemap = tilemapOf(*entity);
+    tilemap.grid.Resize(1024, TileGrid::MaxCells / 1024);
+    for (std::size_t i = 0; i < tilemap.grid.tileIndices.size(); ++i)
+        tilemap.grid.tileIndices[i] = static_cast<std::int32_t>(1000 + i % 9000);
+
+    TempDir project;
+    SceneSerializer serializer(project.Path(), nullptr);
+    Scene scene("Level", Utils::GenerateUUID());
+    scene.AddEntity(entity);
+    ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
+    std::optional<Scene> loaded = serializer.LoadScene("data/level.json");
+    ASSERT_TRUE(loaded.has_value());
+    ASSERT_EQ(loaded->GetEntities().size(), 1u);
+    const Tilemap* read = loaded->GetEntities()[0]->GetComponent<Tilemap>();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->grid.tileIndices, tilemap.grid.tileIndices);
 }
 
 // A new tilemap's data, and reading data that lacks "tileSet" after one existed.

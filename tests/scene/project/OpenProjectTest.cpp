@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <memory>
@@ -148,7 +149,7 @@ TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
         const char* reason;
     };
     const Case cases[] = {
-        {"missing", "", file, "does not exist"},
+        {"in a missing folder", "", dir / "gone" / "project.corvantis", "does not exist"},
         {"not JSON", "{\"name\": ", file, "parse error"},
         {"no paths", noPaths, file, "key 'paths' not found"},
         {"settings outside", outsideSettings, file, "Refused the project path '../settings.corv'"},
@@ -168,8 +169,9 @@ TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
         EXPECT_EQ(TempDir::ReadFile(settings / "recents.json"), recents);
         EXPECT_EQ(Recents::GetData().projects.size(), 1u);
         EXPECT_EQ(desktopRecents(), desktop);
-        // Opening never creates or changes a project file.
+        // None of these creates or changes a project file, nor makes a folder.
         EXPECT_EQ(fs::exists(file), !c.content.empty());
+        EXPECT_FALSE(fs::exists(dir / "gone"));
         if (!c.content.empty()) {
             EXPECT_EQ(TempDir::ReadFile(file), c.content);
         }
@@ -183,6 +185,46 @@ TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
     EXPECT_FALSE(app.OpenProject(file, &dialog));
     EXPECT_NE(dialog.error.find("Cannot read the file: it is not a regular file"), std::string::npos) << dialog.error;
     EXPECT_EQ(app.GetProject(), open);
+}
+
+// A project file path in an existing folder where no project file is yet: a
+// default project file (with a UUID of its own) is written and the project
+// opens, its missing settings and packages files reported on their own lines.
+// Without an "assets" folder the registry cannot be built: the project is open
+// and listed all the same, and the result says it failed.
+TEST_F(OpenProject, AProjectFileNotThereYetIsWrittenWithDefaults)
+{
+    for (const bool withAssets : {true, false}) {
+        SCOPED_TRACE(withAssets ? "with assets" : "without assets");
+        TempDir dir;
+        if (withAssets)
+            fs::create_directory(dir / "assets");
+        const fs::path file = dir / "project.corvantis";
+        LogCapture log;
+        EXPECT_EQ(app.OpenProject(file), withAssets);
+
+        ASSERT_TRUE(app.GetProject());
+        EXPECT_EQ(app.GetProject()->projectFilePath, file);
+        EXPECT_EQ(app.GetProject()->projectFile->data.name, "A Corvantis Project");
+        const nlohmann::json written = nlohmann::json::parse(TempDir::ReadFile(file));
+        EXPECT_EQ(written["name"], "A Corvantis Project");
+        EXPECT_EQ(written["type"], "Corvantis::Project");
+        EXPECT_EQ(written["paths"]["settings"], "settings.corv");
+        const std::string uuid = written["uuid"];
+        EXPECT_EQ(uuid.size(), 36u);
+        EXPECT_TRUE(log.Contains("Failed to load project settings, file does not exist!", spdlog::level::err));
+        EXPECT_TRUE(log.Contains("Failed to load project packages, file does not exist!", spdlog::level::err));
+        EXPECT_FALSE(fs::exists(dir / "settings.corv"));
+        ASSERT_FALSE(Recents::GetData().projects.empty());
+        EXPECT_EQ(Recents::GetData().projects.front().uuid, uuid);
+        EXPECT_EQ(Recents::GetData().projects.front().path, file.string());
+        EXPECT_EQ(fs::exists(dir / ".assetreg"), withAssets);
+        if (!withAssets) {
+            EXPECT_TRUE(log.Contains("Cannot scan the asset folder", spdlog::level::err));
+            EXPECT_FALSE(fs::exists(dir / "assets")) << "no folder is made";
+        }
+    }
+    EXPECT_NE(Recents::GetData().projects[0].uuid, Recents::GetData().projects[1].uuid);
 }
 
 TEST_F(OpenProject, UnreadableProjectFileOffersRecreate)

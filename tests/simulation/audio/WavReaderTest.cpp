@@ -1,4 +1,5 @@
 #include "simulation/audio/WavReader.h"
+#include "app/platform/FileLimits.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WavBuilder.h"
@@ -62,9 +63,14 @@ TEST(WavReader, RefusesMalformedFilesWithTheirReason)
          "Failed to find audio data in WAV file: {}"},
         {"fmt cut off inside its fields", "RIFF" + WavBuilder::Le32(30) + "WAVEfmt " + WavBuilder::Le32(16) + "\1\0\1",
          "Failed to find audio data in WAV file: {}"},
+        // A header never declares more than the file holds.
         {"data size 4 GiB in a 44-byte file",
          WavBuilder().Format(1, 1, 8000, 16).Chunk("data", "", 0xFFFFFFFFu).Bytes(),
-         "Failed to find audio data in WAV file: {}"},
+         "WAV file {} is cut short: its data chunk declares 4294967295 bytes, but only 0 are in the file"},
+        {"data size past the end", WavBuilder().Format(1, 1, 8000, 16).Chunk("data", FourFrames, 0x7FFFFFFFu).Bytes(),
+         "WAV file {} is cut short: its data chunk declares 2147483647 bytes, but only 8 are in the file"},
+        {"data cut short", WavBuilder().Format(1, 1, 8000, 16).Chunk("data", FourFrames, 1000).Bytes(),
+         "WAV file {} is cut short: its data chunk declares 1000 bytes, but only 8 are in the file"},
         {"less than one frame", WavBuilder().Format(1, 2, 8000, 16).Data("\1\2\3").Bytes(),
          "Failed to find audio data in WAV file: {}"},
         {"odd chunk without its pad byte",
@@ -111,8 +117,6 @@ TEST(WavReader, ReadsUnusualButPlayableFilesSafely)
         {"two data chunks: the second wins",
          WavBuilder().Format(1, 1, 8000, 16).Data(Le16(9) + Le16(9)).Data(FourFrames).Bytes(), FourFrames, 1,
          AL_FORMAT_MONO16},
-        {"data size past the end", WavBuilder().Format(1, 1, 8000, 16).Chunk("data", FourFrames, 0x7FFFFFFFu).Bytes(),
-         FourFrames, 1, AL_FORMAT_MONO16},
         {"a partial frame at the end", WavBuilder().Format(1, 2, 8000, 16).Data(seven).Bytes(), seven.substr(0, 4), 2,
          AL_FORMAT_STEREO16},
         {"chunk of 2^31 bytes after the data",
@@ -140,18 +144,34 @@ TEST(WavReader, ReadsUnusualButPlayableFilesSafely)
     }
 }
 
-TEST(WavReader, DataCutShortIsReadWithAWarning)
+// Files of gigabytes (sparse: they cost no disk) whose data chunk the file does
+// hold are refused from the declared size, before anything is allocated.
+TEST(WavReader, SoundsLongerThanTheBoundAreRefusedBeforeTheyAreRead)
 {
+    using Corvantis::Platform::FileLimits;
+    struct Case {
+        const char* what;
+        std::uint32_t declared;
+    };
+    const Case cases[] = {
+        {"just over the bound", static_cast<std::uint32_t>(FileLimits::Sound + 2)},
+        {"2 GiB", 0x80000000u},
+        {"4 GiB", 0xFFFFFFF0u},
+    };
     TempDir folder;
-    const auto file = folder / "cut.wav";
-    WavBuilder().Format(1, 1, 8000, 16).Chunk("data", FourFrames, 1000).Write(file);
-    LogCapture log;
-    WavReader reader;
-    ASSERT_TRUE(reader.Read(file));
-    EXPECT_EQ(reader.Data().samples.size(), 8u);
-    EXPECT_TRUE(log.Contains("WAV file " + file.string() +
-                                 " is cut short: its data chunk claims 1000 bytes, but only 8 are in the file",
-                             spdlog::level::warn));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = folder / "long.wav";
+        const std::string header = WavBuilder().Format(1, 1, 8000, 16).Chunk("data", "", c.declared).Bytes();
+        TempDir::WriteFile(file, header);
+        std::filesystem::resize_file(file, header.size() + c.declared);
+        WavReader reader;
+        EXPECT_FALSE(reader.Read(file));
+        EXPECT_EQ(reader.Error(),
+                  "WAV file " + file.string() +
+                      " holds too long a sound: " + FileLimits::TooLarge(c.declared, FileLimits::Sound));
+        EXPECT_EQ(reader.Data().samples.capacity(), 0u);
+    }
 }
 
 // A FIFO without a writer would block a plain open: it must be refused at once.

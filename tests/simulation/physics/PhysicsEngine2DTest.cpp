@@ -4,10 +4,13 @@
 #include "app/Utils.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "simulation/components/Rigidbody2D.h"
+#include "support/BoxPile.h"
 #include "support/PhysicsBodies.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,4 +353,237 @@ TEST(PhysicsEngine2D, UnderivedOrNegativeMassesNeverReachTheResolver)
     heavy.Steps({Box({0, 0}, {4, 1}, fixed()), other});
     EXPECT_EQ(BodyOf(*other).inverseMass, 0.0f);
     EXPECT_EQ(BodyOf(*other).velocity, glm::vec2(0, -1));
+}
+
+namespace {
+
+// Where each body of a scene stands after a step: x, y and the angle about Z in
+// degrees.
+using Placement = std::vector<glm::vec3>;
+
+Placement placementOf(const Roots& roots)
+{
+    Placement placement;
+    for (const auto& entity : roots)
+        placement.emplace_back(glm::vec2(entity->GetPosition()), entity->GetRotation().z);
+    return placement;
+}
+
+struct Checkpoint {
+    int step;
+    Placement placement;
+};
+
+} // namespace
+
+// Ordinary scenes keep the positions the single pass gives them, step for step:
+// whatever the step does for piles must leave these alone.
+TEST(PhysicsEngine2D, OrdinaryScenesMoveExactlyAsTheSinglePassMovesThem)
+{
+    const struct {
+        std::string name;
+        std::function<Roots()> scene;
+        std::vector<Checkpoint> checkpoints;
+    } cases[] = {
+        {"a single box dropped onto the floor",
+         [] {
+             return Roots{Box({0, 0}, {40, 1}, fixed()), Box({0.3f, 3}, {1, 1})};
+         },
+         {{1, {{0, 0, 0}, {0.300000012, 2.99727511, 0}}},
+          {10, {{0, 0, 0}, {0.300000012, 2.85012531, 0}}},
+          {30, {{0, 0, 0}, {0.300000012, 1.73287463, 0}}},
+          {60, {{0, 0, 0}, {0.300000012, 0.99000001, 0}}},
+          {120, {{0, 0, 0}, {0.300000012, 0.99000001, 0}}},
+          {240, {{0, 0, 0}, {0.300000012, 0.99000001, 0}}},
+          {600, {{0, 0, 0}, {0.300000012, 0.99000001, 0}}}}},
+        {"a stack of three boxes",
+         [] {
+             return Roots{Box({0, 0}, {40, 1}, fixed()), Box({0, 1.2f}, {1, 1}), Box({0.1f, 2.4f}, {1, 1}),
+                          Box({-0.1f, 3.6f}, {1, 1})};
+         },
+         {{1, {{0, 0, 0}, {0, 1.19727504, 0}, {0.100000001, 2.39727521, 0}, {-0.100000001, 3.59727502, 0}}},
+          {10, {{0, 0, 0}, {0, 1.05012476, 0}, {0.100000001, 2.25012541, 0}, {-0.100000001, 3.45012522, 0}}},
+          {30, {{0, 0, 0}, {0, 0.963918686, 0}, {0.100000001, 1.89035034, 0}, {-0.100000001, 2.85426903, 0}}},
+          {60, {{0, 0, 0}, {0, 0.968066931, 0}, {0.100000001, 1.91676462, 0}, {-0.100000001, 2.88483143, 0}}},
+          {120, {{0, 0, 0}, {0, 0.968199909, 0}, {0.100000001, 1.91732442, 0}, {-0.100000001, 2.88552427, 0}}},
+          {240, {{0, 0, 0}, {0, 0.96819979, 0}, {0.100000001, 1.91732442, 0}, {-0.100000001, 2.88552427, 0}}},
+          {600, {{0, 0, 0}, {0, 0.96819979, 0}, {0.100000001, 1.91732442, 0}, {-0.100000001, 2.88552427, 0}}}}},
+        {"boxes meeting head-on",
+         [] {
+             return Roots{Box({-2, 0}, {1, 1}, moving({3, 0}, 0.5f)), Box({2, 0.2f}, {1, 1.2f}, moving({-1, 0}, 0.8f))};
+         },
+         {{1, {{-1.95000005, 0, 0}, {1.98333335, 0.200000003, 0}}},
+          {10, {{-1.50000048, 0, 0}, {1.83333349, 0.200000003, 0}}},
+          {30, {{-0.500000834, 0, 0}, {1.50000048, 0.200000003, 0}}},
+          {60, {{0.271666676, 0, 0}, {1.72833288, 0.200000003, 0}}},
+          {120, {{0.271666676, 0, 0}, {3.72833109, 0.200000003, 0}}},
+          {240, {{0.271666676, 0, 0}, {7.72832727, 0.200000003, 0}}},
+          {600, {{0.271666676, 0, 0}, {19.7283764, 0.200000003, 0}}}}},
+        {"circles meeting head-on",
+         [] {
+             return Roots{Circle({-2, 0}, 0.5f, moving({3, 0}, 0.5f)), Circle({2, 0.3f}, 0.7f, moving({-1, 0}, 0.8f))};
+         },
+         {{1, {{-1.95000005, 0, 0}, {1.98333335, 0.300000012, 0}}},
+          {10, {{-1.50000048, 0, 0}, {1.83333349, 0.300000012, 0}}},
+          {30, {{-0.500000834, 0, 0}, {1.50000048, 0.300000012, 0}}},
+          {60, {{0.197135627, -0.212522447, 2.80618133e-06}, {1.80286503, 0.512522459, -2.86345039e-06}}},
+          {120, {{0.393578589, -0.954639614, 1.27103576e-05}, {3.60642529, 1.25464082, -1.29697555e-05}}},
+          {240, {{0.786462367, -2.43888092, 3.25187175e-05}, {7.2135458, 2.7388823, -3.31823576e-05}}},
+          {600, {{1.96512842, -6.89160538, 9.19438462e-05}, {18.0348129, 7.19160652, -9.38202356e-05}}}}},
+        {"a ball dropped on a box",
+         [] {
+             return Roots{Box({0, 0}, {40, 1}, fixed()), Box({0, 1.1f}, {2, 1}), Circle({0.6f, 3}, 0.4f)};
+         },
+         {{1, {{0, 0, 0}, {0, 1.09727502, 0}, {0.600000024, 2.99727511, 0}}},
+          {10, {{0, 0, 0}, {0, 0.99000001, 0}, {0.600000024, 2.85012531, 0}}},
+          {30, {{0, 0, 0}, {-6.77818534e-05, 0.988294959, -2.27654719}, {0.600067794, 1.79349744, 0}}},
+          {60, {{0, 0, 0}, {-0.301422834, 1.0071038, -139.317642}, {0.901422381, 0.889062107, 0.0198139437}}},
+          {120, {{0, 0, 0}, {-1.85007787, 0.99000001, 84.8523331}, {2.45007753, 0.889999986, 4.74834013}}},
+          {240, {{0, 0, 0}, {-4.93328762, 0.99000001, 174.899765}, {5.53328753, 0.889999986, 14.2615891}}},
+          {600, {{0, 0, 0}, {-14.1828032, 0.99000001, 85.0421371}, {14.7827921, 0.889999986, 42.8014297}}}}},
+        {"a box dropped on a ball",
+         [] {
+             return Roots{Box({0, 0}, {40, 1}, fixed()), Circle({0, 1.1f}, 0.5f), Box({0.2f, 3}, {1, 1})};
+         },
+         {{1, {{0, 0, 0}, {0, 1.09727502, 0}, {0.200000003, 2.99727511, 0}}},
+          {10, {{0, 0, 0}, {0, 0.99000001, 0}, {0.200000003, 2.85012531, 0}}},
+          {30, {{0, 0, 0}, {-0.00621226849, 0.978601694, -0.0346161835}, {0.206212282, 1.91352296, -9.09644318}}},
+          {60, {{0, 0, 0}, {-0.464323103, 0.99000001, -3.78563786}, {0.664323092, 1.12414825, -92.3452301}}},
+          {120, {{0, 0, 0}, {-1.44779968, 0.99000001, -12.0404367}, {1.64779973, 0.99000001, 118.427628}}},
+          {240, {{0, 0, 0}, {-3.41475296, 0.99000001, -28.5501194}, {3.61475301, 0.99000001, 179.973724}}},
+          {600, {{0, 0, 0}, {-9.31557465, 0.99000001, -78.0792313}, {9.51556873, 0.99000001, 4.61175919}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        const Roots roots = c.scene();
+        int done = 0;
+        for (const Checkpoint& checkpoint : c.checkpoints) {
+            recorder.Steps(roots, checkpoint.step - done);
+            done = checkpoint.step;
+            const Placement placement = placementOf(roots);
+            ASSERT_EQ(placement.size(), checkpoint.placement.size());
+            for (std::size_t k = 0; k < placement.size(); ++k) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    const float expected = checkpoint.placement[k][axis];
+                    EXPECT_NEAR(placement[k][axis], expected, std::max(1e-5f, 1e-6f * std::abs(expected)))
+                        << "body " << k << ", "
+                        << "xya"[axis] << " after step " << checkpoint.step;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// A column of bodies over a static floor whose top is at y = 0.5.
+struct Column {
+    std::string name;
+    int height;
+    std::function<std::shared_ptr<Entity>(glm::vec2)> body; // one body at a centre
+    float bodyHeight;
+    float gap; // between one body and the next, and under the lowest
+    bool listedFromTheTop;
+    float floorThickness = 1.0f;
+    // How deep the bodies may lie in each other, and in the floor: a quarter of
+    // the thinner shape's thickness when that is less.
+    float allowed = PhysicsEngine2D::DeepestOverlap;
+    float allowedInFloor = PhysicsEngine2D::DeepestOverlap;
+};
+
+Roots columnScene(const Column& column)
+{
+    Roots bodies;
+    for (int k = 0; k < column.height; ++k) {
+        const float bottom = 0.5f + column.gap + float(k) * (column.bodyHeight + column.gap);
+        bodies.push_back(column.body({0.0f, bottom + column.bodyHeight / 2.0f}));
+    }
+    if (column.listedFromTheTop)
+        std::reverse(bodies.begin(), bodies.end());
+    Roots roots{Box({0, 0.5f - column.floorThickness / 2.0f}, {40, column.floorThickness}, fixed())};
+    roots.insert(roots.end(), bodies.begin(), bodies.end());
+    return roots;
+}
+
+} // namespace
+
+// However tall, a column neither sinks into the floor nor into itself by more than
+// it may, and comes to rest: the single pass alone lets a stack of eight pass
+// through the floor.
+TEST(PhysicsEngine2D, ColumnsOfAnyHeightRestOnTheFloorWithoutPassingThrough)
+{
+    const auto unitBox = [](glm::vec2 centre) { return Box(centre, {1, 1}); };
+    const Column cases[] = {
+        {"20 boxes stacked", 20, unitBox, 1.0f, 0.0f, false},
+        {"20 boxes dropped, listed from the top", 20, unitBox, 1.0f, 0.5f, true},
+        {"60 boxes dropped", 60, unitBox, 1.0f, 0.5f, false},
+        {"20 balls stacked", 20, [](glm::vec2 centre) { return Circle(centre, 0.5f); }, 1.0f, 0.0f, false},
+        {"12 flat boxes", 12,
+         [](glm::vec2 centre) {
+             return Box(centre, {2, 0.2f});
+         },
+         0.2f, 0.1f, false, 1.0f, 0.05f, 0.05f},
+        {"20 boxes on a ledge 0.2 thick", 20, unitBox, 1.0f, 0.2f, false, 0.2f, PhysicsEngine2D::DeepestOverlap, 0.05f},
+    };
+    constexpr float Rounding = 1e-4f;
+    for (const Column& column : cases) {
+        SCOPED_TRACE(column.name);
+        Recorder recorder;
+        const Roots roots = columnScene(column);
+        std::vector<float> landed;
+        for (int step = 1; step <= 600; ++step) {
+            recorder.Steps(roots);
+            std::vector<float> heights;
+            for (std::size_t k = 1; k < roots.size(); ++k) {
+                ASSERT_EQ(roots[k]->GetPosition().x, 0.0f) << "step " << step;
+                heights.push_back(roots[k]->GetPosition().y);
+            }
+            std::sort(heights.begin(), heights.end());
+            ASSERT_GE(heights.front() - column.bodyHeight / 2.0f, 0.5f - column.allowedInFloor - Rounding)
+                << "sunk into the floor at step " << step;
+            for (std::size_t k = 1; k < heights.size(); ++k)
+                ASSERT_GE(heights[k] - heights[k - 1], column.bodyHeight - column.allowed - Rounding)
+                    << "bodies " << k - 1 << " and " << k << " from the bottom at step " << step;
+            // At rest once the column has landed: over the last second no body
+            // strays from where it was.
+            if (step == 540)
+                landed = heights;
+            for (std::size_t k = 0; k < landed.size(); ++k)
+                ASSERT_NEAR(heights[k], landed[k], 0.02f) << "body " << k << " at step " << step;
+        }
+    }
+}
+
+// The pile the benchmark drops: 40 columns of 25 boxes, each box kept over the
+// floor and out of the others.
+TEST(PhysicsEngine2D, ThePileOfAThousandBoxesKeepsEveryBoxOnTheFloor)
+{
+    const Roots pile = BoxPile::Make(1000);
+    PhysicsEngine2D engine;
+    for (int step = 1; step <= 600; ++step) {
+        engine.Simulate(pile, Dt);
+        const BoxPile::Outcome outcome =
+            BoxPile::Check(BoxPile::CentresOf(pile), PhysicsEngine2D::DeepestOverlap + 1e-4f);
+        ASSERT_EQ(outcome.resting, 1000) << "step " << step << ", deepest overlap " << outcome.deepest;
+    }
+}
+
+// Bodies that no contact ties to a static one share every push, as in the single
+// pass: three boxes squeezed together in mid-air come apart to the allowed depth
+// without their centre of mass moving.
+TEST(PhysicsEngine2D, AFloatingClusterSettlesAboutItsCentreOfMass)
+{
+    Recorder recorder;
+    const Roots roots{Box({-0.6f, 0}, {1, 1}, still()), Box({0, 0}, {1, 1}, still()), Box({0.6f, 0}, {1, 1}, still())};
+    recorder.Steps(roots, 10);
+    float sum = 0.0f;
+    for (const auto& entity : roots) {
+        sum += entity->GetPosition().x;
+        EXPECT_EQ(entity->GetPosition().y, 0.0f);
+    }
+    EXPECT_NEAR(sum, 0.0f, 1e-5f);
+    for (std::size_t k = 1; k < roots.size(); ++k)
+        EXPECT_GE(roots[k]->GetPosition().x - roots[k - 1]->GetPosition().x,
+                  1.0f - PhysicsEngine2D::DeepestOverlap - 1e-4f);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "app/gui/components/PaneDivision.h"
+
 #include <string>
 #include <utility>
 
 namespace Corvantis::GUI::Components {
 
 // Two bordered panes side by side in the current window with a draggable bar
-// between them. A layout derives from it and draws the panes' contents.
+// between them. A layout derives from it and draws the panes' contents. Every
+// splitter shares one division: dragging the bar of one moves the others.
 class Splitter {
 public:
-    static constexpr float MinPaneWidth = 50.0f;
-    static constexpr float BarWidth = 8.0f;
-
     explicit Splitter(std::string id) : id(std::move(id)) {}
     virtual ~Splitter() = default;
 
@@ -19,14 +19,8 @@ public:
     // or, when height is above 0, that height (room left below for a bar).
     void Draw(float height = 0.0f);
 
-    // The left pane's share of the width, shared by every splitter for the run.
-    static constexpr float FirstRatio = 0.3f;
-    static inline float ratio = FirstRatio;
-
-    // The ratio after the bar moved by deltaX over a region width wide: both panes
-    // keep at least the minimum width where the region allows it, else they split
-    // it evenly; a region without width or a delta that is not a number leaves it.
-    static float DraggedRatio(float current, float deltaX, float width);
+    // The division shared by every splitter for the run.
+    static inline PaneDivision division;
 
     std::string id;
 

@@ -20,7 +20,9 @@ bool hasScheme(const std::string& text)
 
 MarkdownImageCache& MarkdownImageCache::Get()
 {
-    static MarkdownImageCache cache;
+    // Never destroyed: its textures go only through Clear, which the GL
+    // context's owner may call while the process exits, after later statics are gone.
+    static MarkdownImageCache& cache = *new MarkdownImageCache;
     return cache;
 }
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 using Corvantis::GUI::Components::Splitter;
@@ -74,14 +72,14 @@ TEST_F(SplitterTest, PanesFillTheRegionAndTheRatioIsSharedByDragging)
     EXPECT_NEAR(right->Pos.x + right->Size.x, Padding + width, 0.5f);
 
     dragBarBy("About", about, 60.0f, body);
-    EXPECT_NEAR(Splitter::ratio, 0.4f, 1e-4f);
+    EXPECT_NEAR(Splitter::division.ratio, 0.4f, 1e-4f);
     gui.Frame(body);
     EXPECT_NEAR(bar("Preferences", preferences).Min.x, Padding + 0.4f * width, 0.5f);
 
     dragBarBy("Preferences", preferences, 2000.0f, body);
-    EXPECT_NEAR(Splitter::ratio, 1.0f - 50.0f / width, 1e-4f);
+    EXPECT_NEAR(Splitter::division.ratio, 1.0f - 50.0f / width, 1e-4f);
     dragBarBy("About", about, -2000.0f, body);
-    EXPECT_NEAR(Splitter::ratio, 50.0f / width, 1e-4f);
+    EXPECT_NEAR(Splitter::division.ratio, 50.0f / width, 1e-4f);
 }
 
 TEST_F(SplitterTest, NarrowRegionSplitsEvenlyInsteadOfInvertingTheBounds)
@@ -90,24 +88,5 @@ TEST_F(SplitterTest, NarrowRegionSplitsEvenlyInsteadOfInvertingTheBounds)
     const auto body = [&] { drawIn("Narrow", splitter, 60.0f); };
     gui.Frames(2, body);
     dragBarBy("Narrow", splitter, 5.0f, body);
-    EXPECT_FLOAT_EQ(Splitter::ratio, 0.5f);
-}
-
-TEST(Splitter, DraggedRatioStaysANumberWithinTheBounds)
-{
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    struct Case {
-        float current, delta, width, expected;
-    };
-    const Case cases[] = {
-        {0.3f, 60.0f, 600.0f, 0.4f}, {0.3f, -1000.0f, 600.0f, 50.0f / 600.0f},
-        {0.3f, 10.0f, 60.0f, 0.5f},  {0.3f, 10.0f, 0.0f, 0.3f},
-        {0.3f, 10.0f, -20.0f, 0.3f}, {0.3f, nan, 600.0f, 0.3f},
-        {0.3f, 10.0f, nan, 0.3f},    {0.3f, inf, 600.0f, 0.3f},
-    };
-    for (const Case& c : cases) {
-        const float ratio = Splitter::DraggedRatio(c.current, c.delta, c.width);
-        EXPECT_NEAR(ratio, c.expected, 1e-5f) << c.delta << " over " << c.width;
-    }
+    EXPECT_FLOAT_EQ(Splitter::division.ratio, 0.5f);
 }

@@ -1,0 +1,232 @@
+#include "editor/ProjectScenes.h"
+#include "app/Application.h"
+#include "app/gui/GuiManager.h"
+#include "app/gui/MsgBox.h"
+#include "editor/EditorUI.h"
+#include "editor/OpenSceneDialog.h"
+#include "editor/PlayControls.h"
+#include "scene/Entity.h"
+#include "scene/SceneManager.h"
+#include "scene/SceneSerializer.h"
+#include "scene/ecs/Transform.h"
+#include "scene/project/Project.h"
+#include "support/EditorWindow.h"
+#include "support/LogCapture.h"
+#include "support/SampleProject.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+using Corvantis::GUI::OpenSceneDialog;
+using Corvantis::GUI::PlayControls;
+using Corvantis::GUI::ProjectScenes;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const fs::path ShippedSample = fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample";
+
+std::string entityFile(const Entity& entity) { return "data/entities/" + entity.uuid + ".json"; }
+
+std::string storedName(const fs::path& project, const Entity& entity)
+{
+    return nlohmann::json::parse(TempDir::ReadFile(project / entityFile(entity)))["name"];
+}
+
+// Opens the open project's scene of that name the way File > Open Scene does.
+std::shared_ptr<Scene> openScene(const std::string& name)
+{
+    for (const OpenSceneDialog::Listed& listed : OpenSceneDialog::ReadList()) {
+        if (listed.name != name)
+            continue;
+        const auto problem = OpenSceneDialog::Activate(listed);
+        EXPECT_FALSE(problem) << *problem;
+        return Application::Get().sceneManager.GetActiveScene();
+    }
+    ADD_FAILURE() << "the open project lists no scene " << name;
+    return nullptr;
+}
+
+// The names of the scenes the editor holds.
+std::set<std::string> heldScenes()
+{
+    std::set<std::string> names;
+    for (const auto& [uuid, scene] : Application::Get().sceneManager.GetScenes())
+        names.insert(scene->GetName());
+    return names;
+}
+
+// The bundled sample open (the first project) and a second copy of it, which has
+// the same scene "Main" with the same UUID: nothing of one may end up in the other.
+class ProjectScenesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(first.Ok());
+        fs::copy(ShippedSample, second.Path(), fs::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        app.playState = Stopped;
+        app.editorMode = 0;
+    }
+
+    Application& app = Application::Get();
+    SampleProject first;
+    TempDir second;
+    const Files shipped = TempDir::Snapshot(ShippedSample);
+};
+
+} // namespace
+
+TEST_F(ProjectScenesTest, SwitchingProjectsKeepsEachOnesEditsInItsOwnFilesAndLetsItsScenesGo)
+{
+    const std::shared_ptr<Scene> firstMain = first.MainScene();
+    const std::shared_ptr<Entity> firstLevel = firstMain->GetEntities().front();
+    const std::string shippedName = firstLevel->name;
+    firstLevel->name = "Edited in the first";
+    app.editorUI->hierarchy.SelectByUUID(firstLevel->uuid);
+
+    ASSERT_TRUE(app.OpenProject(second / "project.corvantis"));
+    // The first project's edit is in its own file and nowhere else.
+    const Files firstAfterLeaving = TempDir::Snapshot(first.Path());
+    EXPECT_EQ(TempDir::Differences(shipped, firstAfterLeaving), std::set<std::string>{entityFile(*firstLevel)});
+    EXPECT_EQ(storedName(first.Path(), *firstLevel), "Edited in the first");
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(second.Path())), std::set<std::string>{});
+    // None of its scenes is held: the editor starts the new project on an empty scene.
+    EXPECT_EQ(heldScenes(), std::set<std::string>{"Default"});
+    EXPECT_TRUE(app.sceneManager.GetActiveScene()->GetEntities().empty());
+    EXPECT_TRUE(app.editorUI->hierarchy.selection.empty());
+    EXPECT_FALSE(app.editorUI->details.GetTarget());
+
+    // Open Scene lists and opens the second project's own scene.
+    const std::shared_ptr<Scene> secondMain = openScene("Main");
+    ASSERT_TRUE(secondMain);
+    EXPECT_NE(secondMain, firstMain);
+    const std::shared_ptr<Entity> secondLevel = secondMain->GetEntities().front();
+    EXPECT_EQ(secondLevel->name, shippedName);
+    secondLevel->name = "Edited in the second";
+
+    // And back: each project holds its own edit, the first untouched meanwhile.
+    ASSERT_TRUE(app.OpenProject(first / "project.corvantis"));
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(second.Path())),
+              std::set<std::string>{entityFile(*secondLevel)});
+    EXPECT_EQ(storedName(second.Path(), *secondLevel), "Edited in the second");
+    EXPECT_EQ(TempDir::Differences(firstAfterLeaving, TempDir::Snapshot(first.Path())), std::set<std::string>{});
+    const std::shared_ptr<Scene> reopened = openScene("Main");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->GetEntities().front()->name, "Edited in the first");
+}
+
+// While a scene is played no other project opens (Stop still has to read the scene
+// back from this one), and closing the editor writes nothing: the files hold the
+// scene as Play wrote it.
+TEST_F(ProjectScenesTest, NothingIsStoredOrReplacedWhileAScenePlays)
+{
+    const std::shared_ptr<Scene> main = first.MainScene();
+    PlayControls::Play();
+    ASSERT_EQ(app.playState, Playing);
+    main->GetEntities().front()->name = "Changed by the game";
+    const Files asPlayed = TempDir::Snapshot(first.Path());
+
+    for (const PlayState state : {Playing, Paused}) {
+        app.playState = state;
+        LogCapture log;
+        EXPECT_FALSE(app.OpenProject(second / "project.corvantis")) << state;
+        EXPECT_TRUE(log.Contains("while a scene is played", LogCapture::Error)) << state;
+        EXPECT_EQ(app.GetProject()->root, first.Path()) << state;
+        EXPECT_EQ(app.sceneManager.GetActiveScene(), main) << state;
+        app.Shutdown();
+        EXPECT_EQ(TempDir::Differences(asPlayed, TempDir::Snapshot(first.Path())), std::set<std::string>{}) << state;
+    }
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(second.Path())), std::set<std::string>{});
+}
+
+// A scene that cannot be written does not keep the other project from opening
+// (the editor would be stuck in an unwritable project), but the user is told,
+// since its changes are lost.
+TEST_F(ProjectScenesTest, ASceneThatCannotBeWrittenIsReportedWhenLeavingTheProject)
+{
+    const std::shared_ptr<Scene> main = first.MainScene();
+    auto* transform = main->GetEntities().front()->GetComponent<Corvantis::ECS::Transform>();
+    ASSERT_NE(transform, nullptr);
+    transform->position.x = std::numeric_limits<float>::quiet_NaN();
+
+    LogCapture log;
+    ASSERT_TRUE(app.OpenProject(second / "project.corvantis"));
+    EXPECT_TRUE(log.Contains("Could not save the scene 'Main'", LogCapture::Error));
+    const auto& dialogs = GuiManager::Get().dialogs;
+    const auto box = std::find_if(dialogs.begin(), dialogs.end(),
+                                  [](const auto& entry) { return entry.title == "Scenes not saved"; });
+    ASSERT_NE(box, dialogs.end());
+    const auto* message = dynamic_cast<const Corvantis::GUI::MsgBox*>(box->dialog.get());
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->message.find("\nMain\n"), std::string::npos) << message->message;
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(first.Path())), std::set<std::string>{});
+    EXPECT_EQ(app.GetProject()->root, second.Path());
+}
+
+// The editor has no Save command: what was edited since the last Play is stored
+// when it closes, every scene it holds, so it is there when it starts again;
+// closing while a scene plays leaves the files as Play wrote them.
+TEST(ProjectScenesClosing, TheEditorsScenesAreStoredWhenItClosesUnlessOneIsPlayed)
+{
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "closed while playing" : "closed while editing");
+        Application& app = Application::Get();
+        // As start-up: the empty scene first, then the project and its scene.
+        app.CreateDefaultScene();
+        SampleProject sample;
+        ASSERT_TRUE(sample.Ok());
+        EditorWindow window;
+        ASSERT_TRUE(window.Ok());
+        window.Frames(2);
+
+        const std::shared_ptr<Entity> level = sample.MainScene()->GetEntities().front();
+        level->name = "Renamed";
+        level->SetPosition(glm::vec3(2.5f, -1.5f, 0.0f));
+        // A second scene, not yet written anywhere.
+        auto other = std::make_shared<Scene>("Second", "5d0c6f1e-8a42-4b9e-9f3c-2b7e1d4a6c90");
+        other->AddEntity(std::make_shared<Entity>("Lone", true));
+        ASSERT_TRUE(app.sceneManager.AddScene(other));
+        if (playing) {
+            PlayControls::Play();
+            window.Frames(3);
+            ASSERT_EQ(app.playState, Playing);
+        }
+        const Files before = TempDir::Snapshot(sample.Path());
+        window.Quit();
+
+        const Files after = TempDir::Snapshot(sample.Path());
+        if (playing) {
+            EXPECT_EQ(TempDir::Differences(before, after), std::set<std::string>{});
+            continue;
+        }
+        // Started again: the project's scenes as they were when the editor closed.
+        Application::ResetForTesting();
+        ASSERT_TRUE(Application::Get().OpenProject(sample / "project.corvantis"));
+        const std::shared_ptr<Scene> main = openScene("Main");
+        ASSERT_TRUE(main);
+        const std::shared_ptr<Entity> stored = main->GetEntities().front();
+        EXPECT_EQ(stored->name, "Renamed");
+        EXPECT_EQ(stored->GetPosition(), glm::vec3(2.5f, -1.5f, 0.0f));
+        const std::shared_ptr<Scene> second = openScene("Second");
+        ASSERT_TRUE(second);
+        ASSERT_EQ(second->GetEntities().size(), 1u);
+        EXPECT_EQ(second->GetEntities().front()->name, "Lone");
+        // The empty scene the editor starts with is nothing of the project's.
+        const auto listed = OpenSceneDialog::ReadList();
+        EXPECT_EQ(listed.size(), 2u);
+        Application::ResetForTesting();
+    }
+}
