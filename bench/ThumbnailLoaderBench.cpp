@@ -62,10 +62,9 @@ void decodeOnThreads(const std::vector<std::string>& paths, unsigned threads)
     for (unsigned i = 0; i < threads; ++i) {
         decoders.emplace_back([&] {
             for (std::size_t at = next++; at < paths.size(); at = next++) {
-                std::optional<Utils::DecodedImage> image =
-                    Utils::DecodeImageFile(paths[at], Corvantis::GUI::ThumbnailLoader::MaxPixels);
-                if (image) {
-                    const Corvantis::Graphics::MipChain levels(std::move(*image));
+                Utils::ImageDecoding decoding = Utils::DecodeImageFile(paths[at]);
+                if (decoding.image) {
+                    const Corvantis::Graphics::MipChain levels(std::move(*decoding.image));
                     benchmark::DoNotOptimize(levels.Pixels(0));
                 }
             }
