@@ -672,6 +672,7 @@ void Application::DrawFrame()
     Corvantis::GUI::Gizmo::Manipulator::Get().BeginFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
+    editorUI->SkipClosedWindows();
     DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),
                                           Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
     editorUI->Draw();
