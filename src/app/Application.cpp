@@ -673,6 +673,7 @@ void Application::DrawFrame()
     BuildDefaultLogDock();
     inputBindings.Dispatch();
     editorUI->SkipClosedWindows();
+    Corvantis::GUI::TopBar::ReserveRoom();
     DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),
                                           Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
     editorUI->Draw();
