@@ -672,6 +672,8 @@ void Application::DrawFrame()
     Corvantis::GUI::Gizmo::Manipulator::Get().BeginFrame();
     BuildDefaultLogDock();
     inputBindings.Dispatch();
+    editorUI->SkipClosedWindows();
+    Corvantis::GUI::TopBar::ReserveRoom();
     DockHost::Get().DockSpaceOverViewport(ImGui::GetID("MainDockSpace"),
                                           Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
     editorUI->Draw();

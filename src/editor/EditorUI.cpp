@@ -1,5 +1,6 @@
 #include "editor/EditorUI.h"
 
+#include "app/gui/dock/DockHost.h"
 #include "editor/EditorViews.h"
 
 void EditorUI::Draw()
@@ -14,4 +15,10 @@ void EditorUI::Draw()
     Corvantis::GUI::TopBar::Show();
     // Every frame: the notice knows when it is due.
     autoSave.Draw();
+}
+
+void EditorUI::SkipClosedWindows() const
+{
+    if (!showDetails || !details.open)
+        Corvantis::GUI::DockHost::Skip(Corvantis::GUI::Details::Title);
 }

@@ -14,6 +14,10 @@
 class EditorUI {
 public:
     void Draw();
+    // Before the main dock space: tells the dock host which of these windows Draw
+    // will not draw this frame, so that the frame is laid out without them (the
+    // first frame after a layout loads included).
+    void SkipClosedWindows() const;
 
     // The entity tree and the selection; it points the inspector at the selected entity.
     Hierarchy hierarchy{details};

@@ -35,9 +35,14 @@ SceneImage::Placement SceneImage::Draw()
     Application& application = Application::Get();
     MultiSampledFramebuffer* framebuffer = application.sceneFramebuffer;
     // The scene's first draw loads its textures and builds its programs, which
-    // the first frame does not wait for: the scene appears from the second.
-    if (framebuffer == nullptr || application.IsDrawingFirstFrame())
-        return {ImGui::GetCursorScreenPos(), ImGui::GetContentRegionAvail()};
+    // the first frame does not wait for: the scene appears from the second. The
+    // image's storage for the size it will have is made meanwhile.
+    if (framebuffer == nullptr || application.IsDrawingFirstFrame()) {
+        const ImVec2 region = ImGui::GetContentRegionAvail();
+        if (framebuffer != nullptr && region.x >= 1.0f && region.y >= 1.0f)
+            framebuffer->PrepareResize(static_cast<int>(region.x), static_cast<int>(region.y));
+        return {ImGui::GetCursorScreenPos(), region};
+    }
 
     const ImVec2 region = ImGui::GetContentRegionAvail();
     fitToRegion(static_cast<int>(region.x), static_cast<int>(region.y));

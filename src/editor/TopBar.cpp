@@ -19,6 +19,7 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdlib>
@@ -215,6 +216,17 @@ void TopBar::drawStatusStrip()
 {
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     StatusStrip::Draw(&PlayControls::Draw, 3.0f * PlayControls::ButtonWidth + 2.0f * spacing);
+}
+
+void TopBar::ReserveRoom()
+{
+    // The height the library's main menu bar takes.
+    const float height = ImGui::GetFrameHeight();
+    auto* viewport = static_cast<ImGuiViewportP*>(ImGui::GetMainViewport());
+    if (viewport->WorkOffsetMin.y >= height)
+        return;
+    viewport->WorkOffsetMin.y = height;
+    viewport->UpdateWorkRect();
 }
 
 } // namespace Corvantis::GUI

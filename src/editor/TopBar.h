@@ -10,6 +10,11 @@ namespace Corvantis::GUI {
 class TopBar {
 public:
     static void Show();
+    // Before anything is laid out below the bar: the GUI library takes the main menu
+    // bar's room out of the main viewport's work area only from the frame after the
+    // bar was first drawn, so this reserves it ahead, and the dock space under the
+    // bar has its settled size from the first frame on. Once a frame.
+    static void ReserveRoom();
 
 private:
     static void drawFileMenu();

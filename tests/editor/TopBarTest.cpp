@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -278,4 +279,27 @@ TEST_F(TopBarMenus, EntityMenuAddsComponentsToTheInspectedEntity)
     ASSERT_TRUE(gui.ClickItem("##Menu_00", "Add Component", bar));
     ASSERT_TRUE(gui.ClickItem("##Menu_01", "Add Component...", bar));
     EXPECT_TRUE(Application::Get().editorUI->details.addComponentDialog.open);
+}
+
+// The area under the main menu bar is the same in the first frame, before the bar
+// was ever drawn, as in the frames after it.
+TEST(TopBarTest, TheFirstFrameLaysOutBelowTheRoomTheMenuBarSettlesAt)
+{
+    ImGuiHeadless gui(1280.0f, 800.0f);
+    std::vector<ImRect> workAreas;
+    const auto frame = [&] {
+        Corvantis::GUI::TopBar::ReserveRoom();
+        const ImGuiViewport* viewport = ImGui::GetMainViewport();
+        workAreas.emplace_back(viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkPos.x + viewport->WorkSize.x,
+                               viewport->WorkPos.y + viewport->WorkSize.y);
+        if (ImGui::BeginMainMenuBar())
+            ImGui::EndMainMenuBar();
+    };
+    gui.Frames(3, frame);
+    ASSERT_EQ(workAreas.size(), 3u);
+    EXPECT_GT(workAreas[0].Min.y, 0.0f);
+    for (const ImRect& area : workAreas) {
+        EXPECT_FLOAT_EQ(area.Min.y, workAreas.back().Min.y);
+        EXPECT_FLOAT_EQ(area.Max.y, 800.0f);
+    }
 }

@@ -1,9 +1,11 @@
 #include "render/Framebuffer.h"
 #include "app/Application.h"
+#include "app/config/EngineConfig.h"
 #include "render/MultiSampledFramebuffer.h"
 #include "scene/project/Project.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 #include "support/TexturedQuad.h"
 
@@ -237,4 +239,60 @@ TEST_F(FramebufferTest, TheImageGetsItsSizeWhenFirstBoundOrResized)
     resized.Unbind();
     EXPECT_EQ(shownWidth(resized), 64);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The scene image's storage for its first size is made ahead on a thread of its
+// own, in a context that shares the main window's objects: the resize to that size
+// takes it (other objects than the placeholders it replaces), and what is drawn
+// there fills the image. A resize to another size makes its storage in place.
+TEST(MultiSampledFramebufferAhead, TheResizeToThePreparedSizeTakesTheStorageMadeAhead)
+{
+    SettingsFolder settings;
+    ASSERT_TRUE(Corvantis::EngineConfig::Get().Load(nullptr));
+    Application& application = Application::Get();
+    ASSERT_TRUE(application.CreateMainWindow());
+    {
+        MultiSampledFramebuffer framebuffer;
+        TexturedQuad quad;
+        const GLuint red = GlContext::MakeTexture(1, 1, {255, 0, 0, 255});
+        const auto colourAttachment = [&framebuffer] {
+            GLint name = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.GetFramebuffer());
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return static_cast<GLuint>(name);
+        };
+        // Red over the whole image; the share of red pixels in the resolved image.
+        const auto drawnRed = [&](int width, int height) {
+            framebuffer.Bind();
+            EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+            glViewport(0, 0, width, height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            quad.Draw(red, width, height);
+            framebuffer.Unbind();
+            framebuffer.Resolve();
+            const auto pixels = GlContext::TexturePixels(framebuffer.GetTexture(), width, height);
+            int redCount = 0;
+            for (std::size_t i = 0; i < pixels.size(); i += 4)
+                redCount += pixels[i] == 255 && pixels[i + 1] == 0 ? 1 : 0;
+            return redCount;
+        };
+
+        const GLuint placeholder = colourAttachment();
+        framebuffer.PrepareResize(96, 64);
+        framebuffer.Resize(96, 64);
+        const GLuint taken = colourAttachment();
+        EXPECT_NE(taken, placeholder);
+        EXPECT_FALSE(glIsTexture(placeholder)) << "the placeholder went";
+        EXPECT_EQ(drawnRed(96, 64), 96 * 64);
+
+        framebuffer.PrepareResize(50, 50);
+        framebuffer.Resize(60, 40);
+        EXPECT_EQ(colourAttachment(), taken);
+        EXPECT_EQ(drawnRed(60, 40), 60 * 40);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        glDeleteTextures(1, &red);
+    }
+    application.DestroyMainWindow();
 }

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <vector>
 
@@ -53,6 +54,39 @@ int configurationOf(Display* display, GLXContext context)
     if (context == nullptr || glXQueryContext(display, context, GLX_FBCONFIG_ID, &id) != Success)
         return 0;
     return id;
+}
+
+// The version, profile and flags the window's context was made with, as
+// GLX_ARB_create_context's attributes. Main thread.
+std::array<int, 9> attributesOf(GLFWwindow* window)
+{
+    const bool core = glfwGetWindowAttrib(window, GLFW_OPENGL_PROFILE) == GLFW_OPENGL_CORE_PROFILE;
+    const bool forward = glfwGetWindowAttrib(window, GLFW_OPENGL_FORWARD_COMPAT) == GLFW_TRUE;
+    return {GLX_CONTEXT_MAJOR_VERSION_ARB,
+            glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR),
+            GLX_CONTEXT_MINOR_VERSION_ARB,
+            glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR),
+            GLX_CONTEXT_PROFILE_MASK_ARB,
+            core ? GLX_CONTEXT_CORE_PROFILE_BIT_ARB : GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB,
+            GLX_CONTEXT_FLAGS_ARB,
+            forward ? GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB : 0,
+            None};
+}
+
+// A context on the configuration (an FBCONFIG id) sharing `share`'s objects; null
+// when there is no such configuration or the driver refuses.
+GLXContext makeSharingContext(Display* display, int configuration, GLXContext share, const int* attributes)
+{
+    const int wanted[] = {GLX_FBCONFIG_ID, configuration, None};
+    int count = 0;
+    GLXFBConfig* configs =
+        configuration != 0 ? glXChooseFBConfig(display, DefaultScreen(display), wanted, &count) : nullptr;
+    GLXContext made = nullptr;
+    if (configs != nullptr && count > 0)
+        made = GlxExtensions::CreateContext(display, configs[0], share, attributes);
+    if (configs != nullptr)
+        XFree(configs);
+    return made;
 }
 
 // Errors the X server (or the client library on its behalf) reports while it
@@ -157,37 +191,36 @@ bool WindowContext::ShareObjectsWith(GLFWwindow* window, GLFWwindow* shareWith)
     if (share == glfwGetGLXContext(shareWith))
         return true;
     Display* display = glfwGetX11Display();
-    const int wanted[] = {GLX_FBCONFIG_ID, configurationOf(display, glfwGetGLXContext(window)), None};
-    int count = 0;
-    GLXFBConfig* configs = wanted[1] != 0 ? glXChooseFBConfig(display, DefaultScreen(display), wanted, &count) : nullptr;
-    const bool core = glfwGetWindowAttrib(window, GLFW_OPENGL_PROFILE) == GLFW_OPENGL_CORE_PROFILE;
-    const bool forward = glfwGetWindowAttrib(window, GLFW_OPENGL_FORWARD_COMPAT) == GLFW_TRUE;
-    const int attributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB,
-                              glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR),
-                              GLX_CONTEXT_MINOR_VERSION_ARB,
-                              glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR),
-                              GLX_CONTEXT_PROFILE_MASK_ARB,
-                              core ? GLX_CONTEXT_CORE_PROFILE_BIT_ARB : GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB,
-                              GLX_CONTEXT_FLAGS_ARB,
-                              forward ? GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB : 0,
-                              None};
+    const std::array<int, 9> attributes = attributesOf(window);
     GLXContext made = nullptr;
-    if (configs != nullptr && count > 0) {
+    {
         ErrorTrap trap(display);
-        made = GlxExtensions::CreateContext(display, configs[0], share, attributes);
+        made = makeSharingContext(display, configurationOf(display, glfwGetGLXContext(window)), share,
+                                  attributes.data());
         if (trap.Failed() && made != nullptr) {
             glXDestroyContext(display, made);
             made = nullptr;
         }
     }
-    if (configs != nullptr)
-        XFree(configs);
     if (made == nullptr) {
         spdlog::error("The OpenGL driver refused a context sharing the main window's objects");
         return false;
     }
     remember(window, made);
     return true;
+}
+
+WindowContext::SharingRequest WindowContext::SharingWith(GLFWwindow* window)
+{
+    const GLXContext share = Of(window);
+    return {share, configurationOf(glfwGetX11Display(), share), attributesOf(window)};
+}
+
+WindowContext::Handle WindowContext::MakeSharing(const SharingRequest& request)
+{
+    if (request.share == nullptr)
+        return nullptr;
+    return makeSharingContext(glfwGetX11Display(), request.configuration, request.share, request.attributes.data());
 }
 
 bool WindowContext::MakeCurrentWithoutDrawable(Handle context)

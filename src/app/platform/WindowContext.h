@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 struct GLFWwindow;
 struct __GLXcontextRec;
 
@@ -44,6 +46,20 @@ public:
     // `shareWith` is drawn with. Nothing changes where that is its own. False,
     // logged, when no such context can be made. Main thread.
     static bool ShareObjectsWith(GLFWwindow* window, GLFWwindow* shareWith);
+    // What a context sharing the objects of the context a window is drawn with
+    // needs: that context, its configuration and the window's version and profile.
+    struct SharingRequest {
+        Handle share = nullptr;
+        int configuration = 0;
+        std::array<int, 9> attributes{};
+    };
+    // Gathered for `window` on the main thread; the context is then made on any
+    // thread with MakeSharing.
+    static SharingRequest SharingWith(GLFWwindow* window);
+    // The context asked for, current nowhere; null when the driver refuses. Any
+    // thread: the request repeats what the shared context was made with, so the X
+    // server has no reason to raise an error.
+    static Handle MakeSharing(const SharingRequest& request);
     // Makes a context current on this thread without a drawable (null: releases
     // this thread's); false when the driver refuses.
     static bool MakeCurrentWithoutDrawable(Handle context);

@@ -90,6 +90,12 @@ void DockHost::Postpone(const char* name)
         record->lastSubmitted = GImGui->FrameCount;
 }
 
+void DockHost::Skip(const char* name)
+{
+    if (DockLayout::WindowRecord* record = Get().layout.FindRecord(ImHashStr(name)))
+        record->lastSubmitted = ImMin(record->lastSubmitted, GImGui->FrameCount - 2);
+}
+
 DockHost::DockHost(ImGuiContext* context) : context(context), settings(std::make_unique<DockSettingsHandler>(*this))
 {
     settings->Install(context);

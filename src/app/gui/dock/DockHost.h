@@ -41,6 +41,12 @@ public:
     // behind a modal popup that has just opened): it does not count as one that
     // appears then, so a docked tab keeps its place and its leaf's selection.
     static void Postpone(const char* name);
+    // The window will not be submitted this frame (it is closed). Call it before the
+    // dock space that holds the window: a layout just loaded counts its windows as
+    // shown until a frame proves otherwise, and a window closed since the last frame
+    // counts as shown for one more, so that its leaf would keep its room for a frame
+    // and the panes beside it change size in the next.
+    static void Skip(const char* name);
 
     ~DockHost();
     DockHost(const DockHost&) = delete;

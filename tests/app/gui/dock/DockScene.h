@@ -30,6 +30,10 @@ public:
             build();
             build = nullptr;
         }
+        if (skipClosed)
+            for (const auto& title : titles)
+                if (!open[title])
+                    Corvantis::GUI::DockHost::Skip(title.c_str());
         Corvantis::GUI::DockHost::Get().DockSpaceOverViewport(mainId,
                                                               Corvantis::GUI::DockNodeFlags_PassthruCentralNode);
         for (const auto& title : titles) {
@@ -59,6 +63,8 @@ public:
     // Runs once, inside the next frame, before the dock space (as the editor's
     // default layouts do).
     std::function<void()> build;
+    // Tells the host before the dock space which windows are closed, as the editor does.
+    bool skipClosed = false;
     ImGuiID mainId = 0;
 };
 

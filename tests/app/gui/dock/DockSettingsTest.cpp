@@ -240,3 +240,38 @@ TEST(DockSettingsTest, ANewContextStartsWithAFreshHost)
     EXPECT_EQ(DockHost::Get().WindowNode("Console"), 0u);
     EXPECT_TRUE(DockHost::Get().Layout().Roots().empty());
 }
+
+// A layout read back holds a leaf whose window is closed now: the frames after the
+// load lay the panes out as they settle from the very first, once the owner says
+// which windows it leaves out (as the editor does for a closed inspector).
+TEST(DockSettingsTest, AClosedWindowsLeafGivesItsRoomAwayInTheFirstFrameAfterALoad)
+{
+    const std::vector<std::string> titles = {"Hierarchy", "Assets", "Inspector", "Palette"};
+    std::string ini;
+    {
+        ImGuiHeadless first(1280.0f, 800.0f);
+        DockHost::Get();
+        DockScene scene(titles);
+        scene.build = [&] {
+            const ThreePanes panes = BuildThreePanes(scene.mainId);
+            DockBuilder::DockWindow("Palette", panes.centre);
+        };
+        first.Frames(3, scene.Body());
+        ini = ImGui::SaveIniSettingsToMemory();
+    }
+
+    ImGuiHeadless second(1280.0f, 800.0f);
+    DockHost::Get();
+    ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+    DockScene restarted(titles);
+    restarted.open["Inspector"] = false;
+    restarted.skipClosed = true;
+    second.Frame(restarted.Body());
+    ASSERT_TRUE(restarted.drawn["Palette"]);
+    const ImRect firstFrame = second.FindWindow("Palette")->Rect();
+    second.Frames(3, restarted.Body());
+    const ImRect settled = second.FindWindow("Palette")->Rect();
+    // The inspector's room went to the palette beside it.
+    EXPECT_FLOAT_EQ(settled.Max.x, 1280.0f);
+    ExpectSameRect(firstFrame, settled);
+}
