@@ -17,7 +17,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,11 +37,15 @@ constexpr auto Patience = 60s;
 
 // The editor's real frame loop on its real main window, with an open project whose
 // scene holds one falling body, and a watch on what the X server is shown. The
-// project browser stays closed: its pictures arrive from threads of their own.
+// window has an X server of its own: on a shared one, the windows of tests running
+// beside it cover it (what it presents there is never shown), take its focus and
+// move the pointer over it, and each of those wakes the loop. The project browser
+// stays closed: its pictures arrive from threads of their own.
 class ApplicationIdle : public testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(display.Ok());
         ASSERT_TRUE(Corvantis::EngineConfig::Get().Load(nullptr));
         application.InitLogging();
         application.CreateDefaultScene();
@@ -51,9 +54,7 @@ protected:
         GuiManager::Get().projectBrowser.open = false;
         ASSERT_TRUE(application.CreateMainWindow());
         application.InitUI();
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_NE(display, nullptr);
-        frames = std::make_unique<PresentedFrames>(display, glfwGetX11Window(application.GetWindow()));
+        frames = std::make_unique<PresentedFrames>(display.Name(), glfwGetX11Window(application.GetWindow()));
         ASSERT_TRUE(frames->Ok());
     }
 
@@ -95,6 +96,8 @@ protected:
         return -1;
     }
 
+    // First: the window and everything else that talks to the X server use it.
+    PrivateDisplay display;
     SettingsFolder settings;
     ProjectFolder project;
     Application& application = Application::Get();

@@ -6,6 +6,7 @@
 #include "editor/GameView.h"
 #include "editor/SceneImage.h"
 #include "render/FallbackTexture.h"
+#include "render/ModelLoader.h"
 #include "render/ShaderCache.h"
 #include "render/components/Light2D.h"
 #include "render/components/MaterialRenderer.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -115,6 +117,16 @@ protected:
     }
 
     static void frame() { DrawEditorViews(); }
+    // Frames until the scene shows everything it loads: the first draw starts the
+    // import of the sample's model on the loader's worker, and the frame after it
+    // arrives puts it into the image. Before that, an unchanged scene still has
+    // that change to draw.
+    void settle()
+    {
+        gui.Frame(frame);
+        ASSERT_TRUE(Corvantis::Graphics::ModelLoader::Get().WaitIdle(std::chrono::seconds(60)));
+        gui.Frames(3, frame);
+    }
     MultiSampledFramebuffer& framebuffer() const { return app.editView->framebuffer; }
     std::vector<std::uint8_t> imagePixels() const
     {
@@ -342,7 +354,7 @@ TEST_F(EditorViewsTest, TheSelectedTilemapIsPaintedUnderThePointer)
 
 TEST_F(EditorViewsTest, AnUnchangedSceneIsNotDrawnAgainInEitherTab)
 {
-    gui.Frames(3, frame);
+    ASSERT_NO_FATAL_FAILURE(settle());
     stain(framebuffer().GetTexture());
     gui.Frames(3, frame);
     EXPECT_EQ(stained(imagePixels()), 1.0) << "the edit tab drew the same scene again";
@@ -431,6 +443,7 @@ TEST_F(EditorViewsTest, EveryChangeToTheSceneIsDrawnAsAFreshPassDrawsIt)
         {"the render mode switched back to unlit", [&] { renderMode(RenderMode::Unlit); }},
         {"an entity taken out of the scene", [&] { app.sceneManager.GetActiveScene()->RemoveEntity(player); }},
     };
+    ASSERT_NO_FATAL_FAILURE(settle());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         gui.Frames(3, frame);
