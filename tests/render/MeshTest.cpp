@@ -3,6 +3,7 @@
 #include "app/Utils.h"
 #include "editor/PlayControls.h"
 #include "render/FallbackTexture.h"
+#include "render/ModelLoader.h"
 #include "render/SceneDrawList.h"
 #include "render/ShaderCache.h"
 #include "render/components/Light2D.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -604,9 +606,13 @@ TEST(SampleScene, SavedStoppedAndReloadedDrawsTheSameImage)
     const SampleProject sample;
     ASSERT_TRUE(sample.Ok());
     SceneFrame frame(320, 180, 0.06f);
+    // The first draw starts the import of the sample's model on the loader's
+    // worker; the draws after it arrives show it.
     const auto drawLit = [&frame] {
         for (const auto& root : Application::Get().sceneManager.GetActiveScene()->GetEntities())
             setMode(*root, RenderMode::Lit);
+        frame.Draw();
+        EXPECT_TRUE(Corvantis::Graphics::ModelLoader::Get().WaitIdle(std::chrono::seconds(60)));
         frame.Draw(2);
         return frame.Pixels();
     };
