@@ -200,11 +200,16 @@ unsigned int UploadTexture(const DecodedImage& image, const TextureSampling& sam
     return texture;
 }
 
-ImageTexture CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling)
+ImageDecoding DecodeTextureImageFile(const std::string& path)
 {
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    ImageDecoding decoding = DecodeImageFile(path, maxSide);
+    return DecodeImageFile(path, maxSide);
+}
+
+ImageTexture CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling)
+{
+    ImageDecoding decoding = DecodeTextureImageFile(path);
     if (!decoding.image)
         return {0, 0, 0, std::move(decoding.problem)};
     const DecodedImage& image = *decoding.image;

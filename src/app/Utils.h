@@ -67,6 +67,10 @@ struct ImageDecoding {
 // pixels, is refused from its header, before anything is decoded.
 ImageDecoding DecodeImageFile(const std::string& path, int maxSide = std::numeric_limits<int>::max());
 
+// DecodeImageFile with the sides bound by the current GL's largest texture, for an
+// image that is to be drawn. Needs a current GL context.
+ImageDecoding DecodeTextureImageFile(const std::string& path);
+
 // A new GL 2D texture, bound, sampled as given; what it holds is the caller's to
 // upload. Counted as a change of GL objects (a scene image drawn before may name
 // it). Needs a current GL context.
@@ -86,10 +90,9 @@ struct ImageTexture {
     std::string problem;
 };
 
-// The shared core of the texture loaders: DecodeImageFile, with the sides bound by
-// the GL's largest texture, then UploadTexture. No texture is created when the
-// file cannot be decoded; the caller reports the problem. Needs a current GL
-// context.
+// The shared core of the texture loaders: DecodeTextureImageFile, then
+// UploadTexture. No texture is created when the file cannot be decoded; the caller
+// reports the problem. Needs a current GL context.
 ImageTexture CreateTextureFromImageFile(const std::string& path, const TextureSampling& sampling);
 
 // Fits an image size into the limits (-1: no limit) keeping its aspect ratio;

@@ -16,9 +16,7 @@ unsigned int LoadTexture(const std::string& path, const TextureSettings& setting
     // The mip levels are made on the CPU: a software GL's own mipmap generation
     // compiles code for it at its first use in a context, a good part of a second
     // on a busy machine, in the frame that first shows the scene.
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    Utils::ImageDecoding decoding = Utils::DecodeImageFile(path.empty() ? FallbackTexturePath : path, maxSide);
+    Utils::ImageDecoding decoding = Utils::DecodeTextureImageFile(path.empty() ? FallbackTexturePath : path);
     const unsigned int texture =
         decoding.image ? Corvantis::Graphics::MipChain(std::move(*decoding.image)).Upload(sampling) : 0;
     if (texture == 0) {
