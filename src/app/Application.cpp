@@ -252,6 +252,10 @@ bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorD
                       path.string());
         return false;
     }
+    // Stored before the project to open is read: storing a scene the open project
+    // does not list yet adds it to the project file, which may well be the one read
+    // next (the same project opened again).
+    Corvantis::GUI::ProjectScenes::StoreAll(true);
     std::shared_ptr<Project> opened;
     try {
         opened = readProject(path, dialog);
@@ -264,9 +268,11 @@ bool Application::OpenProject(const fs::path& path, Corvantis::GUI::ConfigErrorD
 
     SystemIntegration::AddToRecentDocuments(path);
     addToRecentProjects(*opened, path);
-    // The open project's scenes are kept on disk and let go, so that none of them
-    // is ever taken for, or written into, the new one.
-    Corvantis::GUI::ProjectScenes::LeaveProject();
+    // The open project's scenes, kept on disk above, are let go, so that none of
+    // them is ever taken for, or written into, the new one. Scenes made before any
+    // project was open stay for this one.
+    if (GetProject())
+        Corvantis::GUI::ProjectScenes::ReleaseScenes();
     // An empty scene, as at start, until one of the project's scenes is opened.
     if (!sceneManager.GetActiveScene())
         CreateDefaultScene();

@@ -88,10 +88,11 @@ public:
     // A project file that is missing, unreadable (reported in `dialog` when given,
     // else in the log) or names paths outside its folder opens nothing and changes
     // nothing. After the project became current, a registry that cannot be read or
-    // created still makes the result false, with the project open. The project
-    // open before is left as ProjectScenes::LeaveProject leaves it: its scenes
-    // stored and let go; the editor then holds an empty scene "Default", as at
-    // start. Refused (logged) while a scene is played.
+    // created still makes the result false, with the project open. The open
+    // project's changed scenes are stored before anything is read (so opening the
+    // same project again reads them back listed), and let go once the new project
+    // is read, as ProjectScenes::LeaveProject leaves them; the editor then holds an
+    // empty scene "Default", as at start. Refused (logged) while a scene is played.
     bool OpenProject(const std::filesystem::path& path, Corvantis::GUI::ConfigErrorDialog* dialog = nullptr);
 
     // Makes the project current (null closes it), empties the asset table and
@@ -106,8 +107,9 @@ public:
     // Adds the scene "Default" with a new UUID and makes it the active scene.
     void CreateDefaultScene();
 
-    // The editor closes: the open project's scenes are stored (ProjectScenes::
-    // StoreAll), and the window's placement goes into the settings, which are saved.
+    // The editor closes: the open project's changed scenes are stored
+    // (ProjectScenes::StoreAll), and the window's placement goes into the settings,
+    // which are saved.
     void Shutdown();
 
     // The main window with its OpenGL context and the views. False, with the reason

@@ -69,6 +69,9 @@ bool ProjectScenes::StoreAll(bool showFailures)
         return true;
     std::vector<std::string> unsaved;
     for (const std::shared_ptr<Scene>& scene : heldScenes()) {
+        // Its files already hold it; written again they could only change form.
+        if (project->serializer.IsUnchanged(*scene))
+            continue;
         if (!Store(*scene, *project))
             unsaved.push_back(scene->GetName());
     }
@@ -82,10 +85,15 @@ bool ProjectScenes::StoreAll(bool showFailures)
 
 void ProjectScenes::LeaveProject()
 {
-    Application& application = Application::Get();
-    if (!application.GetProject())
+    if (!Application::Get().GetProject())
         return;
     StoreAll(true);
+    ReleaseScenes();
+}
+
+void ProjectScenes::ReleaseScenes()
+{
+    Application& application = Application::Get();
     application.editorUI->hierarchy.ClearSelection();
     // A driver handed over from an entity writes its sequences into the project
     // that is open, which would no longer be theirs.

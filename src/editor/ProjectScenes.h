@@ -9,9 +9,9 @@ class Project;
 namespace Corvantis::GUI {
 
 // The open project's scenes as the editor holds them. The editor has no Save
-// command: a scene reaches its file when it is played, at the autosave, when the
-// editor closes and before another project takes the open one's place, each time
-// the way Play writes it (Project::StoreScene). Nothing is written while a scene
+// command: a scene reaches its file when it is played, at the autosave, and, when
+// it changed, when the editor closes and before another project takes the open
+// one's place, each time the way Play writes it (Project::StoreScene). Nothing is written while a scene
 // is played: the scenes then hold the game's state, and the played scene's file
 // already holds it as it was before Play. Main thread only.
 class ProjectScenes {
@@ -26,18 +26,23 @@ public:
     // an empty scene to the project. Failures are logged by the project.
     static bool Store(Scene& scene, const Project::Project& project);
 
-    // Every scene the editor holds, into the open project; only with a project open
-    // and in Edit mode. A scene that cannot be written is logged at error level and,
-    // with showFailures (the window is still drawn), shown in a message box. True
-    // when everything there was to write was written.
+    // Every scene the editor holds that changed since it was last read or stored,
+    // into the open project; only with a project open and in Edit mode. A scene
+    // nobody changed is not written: its files hold it already, and writing them
+    // again would only change their form (a project under version control would
+    // show changes after merely opening the editor). A scene that cannot be written
+    // is logged at error level and, with showFailures (the window is still drawn),
+    // shown in a message box. True when everything there was to write was written.
     static bool StoreAll(bool showFailures);
 
-    // Before another project takes the open one's place: StoreAll, then every scene
-    // is let go with what still refers to it (the selection, the animation editor's
-    // driver), and the editor holds no scene until the caller makes the next one
-    // active. Nothing without an open project: scenes made before any project was
-    // open stay for the next one.
+    // Before another project takes the open one's place: StoreAll, then
+    // ReleaseScenes. Nothing without an open project: scenes made before any
+    // project was open stay for the next one.
     static void LeaveProject();
+    // Every scene is let go with what still refers to it (the selection, the
+    // animation editor's driver), and the editor holds no scene until the caller
+    // makes the next one active.
+    static void ReleaseScenes();
 };
 
 } // namespace Corvantis::GUI

@@ -4,6 +4,9 @@
 #include "app/ResourceChanges.h"
 #include "render/MultiSampledFramebuffer.h"
 #include "render/SceneDrawList.h"
+#include "scene/Scene.h"
+#include "scene/SceneSerializer.h"
+#include "scene/project/Project.h"
 
 #include <glad/gl.h>
 
@@ -110,12 +113,21 @@ bool SceneImage::fitToRegion(int width, int height)
 
 void SceneImage::drawActiveScene()
 {
-    const auto scene = Application::Get().sceneManager.GetActiveScene();
+    Application& application = Application::Get();
+    const auto scene = application.sceneManager.GetActiveScene();
     if (!scene)
         return;
+    // What the first update derives (a light's place from its transform) is no
+    // change of anybody's: a scene unchanged before it counts as unchanged after it,
+    // so closing the editor does not write it again.
+    const auto project = scene->UpdatedSinceStored() ? nullptr : application.GetProject();
+    const bool unchanged = project && project->serializer.IsUnchanged(*scene);
     // A component's per-frame work may add or remove roots: walk the list as it
     // was when the frame began.
     const auto roots = scene->GetEntities();
     for (const auto& entity : roots)
         entity->Update();
+    if (unchanged)
+        project->serializer.RecordForm(*scene);
+    scene->MarkUpdated();
 }

@@ -3,7 +3,10 @@
 #include "render/components/Light2D.h"
 #include "scene/Entity.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,24 @@ public:
     const std::string& GetName() const { return name; }
     const std::string& GetUUID() const { return uuid; }
 
+    // A digest of the files that saving the scene would write; see SceneSerializer.
+    using Form = std::array<std::uint64_t, 2>;
+    // The scene's form when its files were last read whole or written (none for a
+    // scene never read or written, such as a new one). Kept by SceneSerializer, so
+    // that a scene nobody changed since is not written again.
+    const std::optional<Form>& GetStoredForm() const { return storedForm; }
+    void SetStoredForm(std::optional<Form> form)
+    {
+        storedForm = form;
+        updatedSinceStored = false;
+    }
+    // Whether the scene has been updated (its components' per-frame work run) since
+    // its form was recorded: the first update brings the values that components
+    // derive from the rest of the scene in line with it (a light's place follows its
+    // transform), which changes the form without anybody changing the scene.
+    bool UpdatedSinceStored() const { return updatedSinceStored; }
+    void MarkUpdated() { updatedSinceStored = true; }
+
     void Update();
 
 private:
@@ -48,4 +69,6 @@ private:
     std::vector<std::shared_ptr<Entity>> entities;
     Corvantis::Project::KeptEntries keptEntries;
     std::vector<std::weak_ptr<Corvantis::ECS::Light2D>> lights;
+    std::optional<Form> storedForm;
+    bool updatedSinceStored = false;
 };

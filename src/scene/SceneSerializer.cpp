@@ -13,6 +13,8 @@
 #include "scene/project/ProjectFile.h"
 
 #include <spdlog/spdlog.h>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <algorithm>
 #include <memory_resource>
@@ -175,6 +177,100 @@ void writeFiles(SaveRun& run, std::size_t skip)
         if (!writeDocument(run.folder / name, document))
             run.complete = false;
     }
+}
+
+json sceneDocument(Scene& scene)
+{
+    return {{"type", "Corvantis::Scene"},
+            {"name", scene.GetName()},
+            {"uuid", scene.GetUUID()},
+            {"entities", namesOf(scene.GetEntities(), scene.GetKeptEntries())}};
+}
+
+// Feeds a document's structure and values to the digest, without making its text.
+// Every value goes in with its type and every text and list with its length, so
+// two different documents never feed the same bytes.
+void digestValue(XXH3_state_t& state, const json& value)
+{
+    const auto add = [&state](const void* bytes, std::size_t size) { XXH3_128bits_update(&state, bytes, size); };
+    const auto addSize = [&add](std::size_t size) {
+        const std::uint64_t length = size;
+        add(&length, sizeof length);
+    };
+    const auto type = static_cast<std::uint8_t>(value.type());
+    add(&type, sizeof type);
+    switch (value.type()) {
+    case json::value_t::boolean: {
+        const std::uint8_t flag = value.get<bool>() ? 1 : 0;
+        add(&flag, sizeof flag);
+        break;
+    }
+    case json::value_t::number_integer: {
+        const auto number = value.get<json::number_integer_t>();
+        add(&number, sizeof number);
+        break;
+    }
+    case json::value_t::number_unsigned: {
+        const auto number = value.get<json::number_unsigned_t>();
+        add(&number, sizeof number);
+        break;
+    }
+    case json::value_t::number_float: {
+        const auto number = value.get<json::number_float_t>();
+        add(&number, sizeof number);
+        break;
+    }
+    case json::value_t::string: {
+        const auto& text = value.get_ref<const json::string_t&>();
+        addSize(text.size());
+        add(text.data(), text.size());
+        break;
+    }
+    case json::value_t::binary: {
+        const auto& bytes = value.get_binary();
+        addSize(bytes.size());
+        add(bytes.data(), bytes.size());
+        break;
+    }
+    case json::value_t::array:
+        addSize(value.size());
+        for (const json& item : value)
+            digestValue(state, item);
+        break;
+    case json::value_t::object:
+        addSize(value.size());
+        for (const auto& [key, item] : value.items()) {
+            addSize(key.size());
+            add(key.data(), key.size());
+            digestValue(state, item);
+        }
+        break;
+    default: break;
+    }
+}
+
+// The form of a save: its scene document and its entity files, by name.
+Scene::Form formOf(const json& scene, const SaveRun& run)
+{
+    XXH3_state_t state;
+    XXH3_128bits_reset(&state);
+    digestValue(state, scene);
+    for (const auto& [name, document] : run.files) {
+        digestValue(state, name);
+        digestValue(state, document);
+    }
+    const XXH128_hash_t digest = XXH3_128bits_digest(&state);
+    return {digest.low64, digest.high64};
+}
+
+// The form saving the scene would write now; none when it could not be saved as it is.
+std::optional<Scene::Form> currentForm(Scene& scene)
+{
+    SaveRun run{fs::path()};
+    buildFiles(scene.GetEntities(), run);
+    if (!run.refusal.empty() || !run.complete)
+        return std::nullopt;
+    return formOf(sceneDocument(scene), run);
 }
 
 // Reading: the entity files of one load. Every file is read at most once, which
@@ -543,14 +639,12 @@ SceneSerializer::SaveResult SceneSerializer::SaveScene(const std::string& relati
     buildFiles(scene.GetEntities(), run);
     if (!run.refusal.empty())
         return fail(run.refusal + "; no file was written");
-    const json document = {{"type", "Corvantis::Scene"},
-                           {"name", scene.GetName()},
-                           {"uuid", scene.GetUUID()},
-                           {"entities", namesOf(scene.GetEntities(), scene.GetKeptEntries())}};
+    const json document = sceneDocument(scene);
     writeFiles(run, 0);
     const bool sceneWritten = writeDocument(*file, document);
     if (!sceneWritten || !run.complete)
         return fail("some of its files could not be written (see the log)");
+    scene.SetStoredForm(formOf(document, run));
     return {true, ""};
 }
 
@@ -605,18 +699,28 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
             return fail("its UUID '" + uuid + "' is not a UUID");
         Scene scene(name, uuid);
         const auto roots = document.find("entities");
-        if (headerOnly || roots == document.end())
+        if (headerOnly)
             return scene;
-
-        if (!run.OpenFolder(GetEntitiesDirectory()))
-            return fail("its entity files cannot be reached");
-        loadList(std::move(*roots), scene.GetKeptEntries(), file->filename().string(), run,
-                 [&scene](std::shared_ptr<Entity> entity) { scene.AddEntity(std::move(entity)); });
+        if (roots != document.end()) {
+            if (!run.OpenFolder(GetEntitiesDirectory()))
+                return fail("its entity files cannot be reached");
+            loadList(std::move(*roots), scene.GetKeptEntries(), file->filename().string(), run,
+                     [&scene](std::shared_ptr<Entity> entity) { scene.AddEntity(std::move(entity)); });
+        }
+        scene.SetStoredForm(currentForm(scene));
         return scene;
     } catch (const std::exception& error) {
         return fail(failedFile(run) + error.what());
     }
 }
+
+bool SceneSerializer::IsUnchanged(Scene& scene) const
+{
+    const auto& stored = scene.GetStoredForm();
+    return stored && currentForm(scene) == stored;
+}
+
+void SceneSerializer::RecordForm(Scene& scene) const { scene.SetStoredForm(currentForm(scene)); }
 
 std::shared_ptr<Entity> SceneSerializer::LoadEntity(const json& document) const
 {

@@ -59,6 +59,7 @@ public:
     // share one file), an entity that is its own ancestor, or a number that is
     // not finite. An entity whose UUID is not UUID text is left out (and the
     // save fails), the rest is written.
+    // A complete save records the scene's form (Scene::GetStoredForm).
     SaveResult SaveScene(const std::string& relativePath, Scene& scene) const;
     // The entity's document; the files of its descendants are written on the
     // way. allWritten, when given, turns false if any of them was not. Null when
@@ -73,7 +74,18 @@ public:
     // line, the rest still loads. Of two entity files with one UUID, the one not
     // named after it (or else the later one) gets a new UUID and a warning, so
     // that saving writes each entity to a file of its own.
+    // A scene read whole has its form recorded (Scene::GetStoredForm).
     std::optional<Scene> LoadScene(const std::string& relativePath, bool headerOnly = false) const;
+    // True when saving the scene now would write the same documents as when it was
+    // last read whole or written: nothing of it changed since, so its files need not
+    // be written again (which would also rewrite files in the editor's own form that
+    // it read from another, such as files written by hand). False for a scene never
+    // read or written, and for one that could not be saved as it is.
+    bool IsUnchanged(Scene& scene) const;
+    // Records the scene's current form as the one its files hold. Only for a scene
+    // that IsUnchanged found unchanged before something that changes no more than
+    // what the scene derives from itself (its first update).
+    void RecordForm(Scene& scene) const;
     // An entity document with its components (each told OnLoad once all are
     // read) and its whole subtree; null, with an error line, when the document
     // is malformed or its entity must be skipped.

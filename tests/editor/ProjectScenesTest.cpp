@@ -3,6 +3,7 @@
 #include "app/gui/GuiManager.h"
 #include "app/gui/MsgBox.h"
 #include "editor/EditorUI.h"
+#include "editor/NewSceneDialog.h"
 #include "editor/OpenSceneDialog.h"
 #include "editor/PlayControls.h"
 #include "scene/Entity.h"
@@ -15,6 +16,7 @@
 #include "support/SampleProject.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -55,6 +57,15 @@ std::shared_ptr<Scene> openScene(const std::string& name)
     }
     ADD_FAILURE() << "the open project lists no scene " << name;
     return nullptr;
+}
+
+// The names of the scenes the open project lists, as Open Scene shows them.
+std::set<std::string> listedScenes()
+{
+    std::set<std::string> names;
+    for (const OpenSceneDialog::Listed& listed : OpenSceneDialog::ReadList())
+        names.insert(listed.name);
+    return names;
 }
 
 // The names of the scenes the editor holds.
@@ -227,6 +238,158 @@ TEST(ProjectScenesClosing, TheEditorsScenesAreStoredWhenItClosesUnlessOneIsPlaye
         // The empty scene the editor starts with is nothing of the project's.
         const auto listed = OpenSceneDialog::ReadList();
         EXPECT_EQ(listed.size(), 2u);
+        Application::ResetForTesting();
+    }
+}
+
+// Leaving a project stores its changed scenes, and storing a scene the project did
+// not list yet adds it to the project file. Opening that project again (at once, or
+// after another one) reads the file as it stands then, so no scene drops out of the
+// list, neither now nor at the next store.
+TEST_F(ProjectScenesTest, AProjectOpenedAgainListsTheScenesStoredWhenItWasLeft)
+{
+    const fs::path firstFile = first / "project.corvantis";
+    for (const bool throughAnother : {false, true}) {
+        const std::string name = throughAnother ? "Through another" : "Opened again";
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Corvantis::GUI::NewSceneDialog::Create(name), std::nullopt);
+        const std::shared_ptr<Scene> made = app.sceneManager.GetActiveScene();
+        made->AddEntity(std::make_shared<Entity>("Lone", true));
+        const std::string madeFile = SceneSerializer::GetScenePath(made->GetUUID());
+
+        if (throughAnother) {
+            ASSERT_TRUE(app.OpenProject(second / "project.corvantis"));
+        }
+        ASSERT_TRUE(app.OpenProject(firstFile));
+        EXPECT_TRUE(listedScenes().contains(name));
+        EXPECT_TRUE(listedScenes().contains("Main"));
+
+        // The next store writes the project file from the list it holds.
+        const std::shared_ptr<Scene> main = openScene("Main");
+        ASSERT_TRUE(main);
+        main->GetEntities().front()->name = "Edited after " + name;
+        ASSERT_TRUE(ProjectScenes::StoreAll(false));
+        const auto listed =
+            nlohmann::json::parse(TempDir::ReadFile(firstFile))["paths"]["scenes"].get<std::vector<std::string>>();
+        EXPECT_THAT(listed, testing::Contains(madeFile));
+        const std::shared_ptr<Scene> reopened = openScene(name);
+        ASSERT_TRUE(reopened);
+        ASSERT_EQ(reopened->GetEntities().size(), 1u);
+        EXPECT_EQ(reopened->GetEntities().front()->name, "Lone");
+    }
+}
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// A document as a person might write it: keys in another order than the editor's,
+// whole numbers without a fraction.
+OrderedJson handWritten(const nlohmann::json& value)
+{
+    if (value.is_object()) {
+        OrderedJson object = OrderedJson::object();
+        for (auto item = value.crbegin(); item != value.crend(); ++item)
+            object[item.key()] = handWritten(item.value());
+        return object;
+    }
+    if (value.is_array()) {
+        OrderedJson array = OrderedJson::array();
+        for (const auto& item : value)
+            array.push_back(handWritten(item));
+        return array;
+    }
+    if (value.is_number_float() && value.get<double>() == static_cast<double>(value.get<std::int64_t>()))
+        return value.get<std::int64_t>();
+    return OrderedJson(value);
+}
+
+nlohmann::json& componentData(nlohmann::json& entity, const std::string& component)
+{
+    for (auto& record : entity["components"])
+        if (record["name"] == component)
+            return record["data"];
+    ADD_FAILURE() << "no component " << component << " in " << entity["name"];
+    static nlohmann::json none;
+    return none;
+}
+
+// The sample's scene and entity files rewritten by hand, with what the editor reads
+// but would write otherwise: a tile list longer than its grid, a material and an
+// animation driver named by a path out of the project, a light and a body whose
+// stored values the editor derives again from the rest (the light's place from its
+// transform, the inverse mass from the mass).
+void writeScenesByHand(const fs::path& project)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(project / "data")) {
+        if (entry.path().extension() != ".json")
+            continue;
+        nlohmann::json document = nlohmann::json::parse(TempDir::ReadFile(entry.path()));
+        const std::string name = document.value("name", "");
+        if (name == "Terrain") {
+            for (int extra = 0; extra < 4; ++extra)
+                componentData(document, "Tilemap")["tileIndices"].push_back(7);
+        }
+        if (name == "Walker") {
+            componentData(document, "Material Renderer")["materialPath"] = "../outside/evil.crvmat";
+            componentData(document, "Animation Player")["driverPath"] = "../outside/evil.animdvr";
+        }
+        if (name == "Sun")
+            componentData(document, "Light2D")["pos"] = {{"x", 9.5}, {"y", -7.25}};
+        if (name == "Level")
+            componentData(document, "Rigidbody 2D")["inverseMass"] = 0.125;
+        TempDir::WriteFile(entry.path(), handWritten(document).dump(2));
+    }
+}
+
+} // namespace
+
+// Files the editor was only opened and closed on stay as they are, byte for byte,
+// however differently from the editor they were written: closing (and leaving the
+// project for another) writes only scenes that changed. A scene that did change is
+// stored, and the change is there at the next start.
+TEST(ProjectScenesUntouched, ScenesNobodyChangedAreNotWrittenAgainWhenTheEditorClosesOrLeaves)
+{
+    for (const std::string how : {"closed", "left for another project", "closed after an edit"}) {
+        SCOPED_TRACE(how);
+        Application& app = Application::Get();
+        app.CreateDefaultScene();
+        SampleProject sample(writeScenesByHand);
+        ASSERT_TRUE(sample.Ok());
+        const Files byHand = TempDir::Snapshot(sample.Path() / "data");
+        EditorWindow window;
+        ASSERT_TRUE(window.Ok());
+        // Drawn: every component runs its per-frame work on the scene.
+        window.Frames(3);
+
+        if (how == "left for another project") {
+            TempDir other;
+            fs::copy(ShippedSample, other.Path(), fs::copy_options::recursive);
+            ASSERT_TRUE(app.OpenProject(other / "project.corvantis"));
+            window.Frames(1);
+            EXPECT_EQ(TempDir::Differences(byHand, TempDir::Snapshot(sample.Path() / "data")), std::set<std::string>{});
+            window.Quit();
+            Application::ResetForTesting();
+            continue;
+        }
+        const std::shared_ptr<Entity> sun = sample.MainScene()->GetEntities().at(4);
+        ASSERT_EQ(sun->name, "Sun");
+        if (how == "closed after an edit")
+            sun->name = "Sunset";
+        window.Quit();
+
+        const Files after = TempDir::Snapshot(sample.Path() / "data");
+        if (how == "closed") {
+            EXPECT_EQ(TempDir::Differences(byHand, after), std::set<std::string>{});
+            Application::ResetForTesting();
+            continue;
+        }
+        EXPECT_TRUE(TempDir::Differences(byHand, after).contains("entities/" + sun->uuid + ".json"));
+        Application::ResetForTesting();
+        ASSERT_TRUE(Application::Get().OpenProject(sample / "project.corvantis"));
+        const std::shared_ptr<Scene> main = openScene("Main");
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->GetEntities().at(4)->name, "Sunset");
         Application::ResetForTesting();
     }
 }

@@ -10,12 +10,14 @@
 
 namespace fs = std::filesystem;
 
-SampleProject::SampleProject()
+SampleProject::SampleProject(const std::function<void(const fs::path&)>& prepare)
 {
     setenv("XDG_DATA_HOME", desktopData.Path().c_str(), 1);
     if (!Corvantis::Recents::Get().Load(nullptr))
         return;
     fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", copy.Path(), fs::copy_options::recursive);
+    if (prepare)
+        prepare(copy.Path());
     Application& application = Application::Get();
     if (!application.OpenProject(copy / "project.corvantis"))
         return;

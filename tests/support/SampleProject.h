@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,8 @@ class Scene;
 // folders. Check Ok before use.
 class SampleProject {
 public:
-    SampleProject();
+    // `prepare`, when given, changes the copy's files before the project is opened.
+    explicit SampleProject(const std::function<void(const std::filesystem::path&)>& prepare = {});
     // Closes the project and takes its scene out of the editor again.
     ~SampleProject();
     SampleProject(const SampleProject&) = delete;
