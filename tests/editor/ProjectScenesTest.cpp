@@ -321,8 +321,8 @@ nlohmann::json& componentData(nlohmann::json& entity, const std::string& compone
 // transform, the inverse mass from the mass).
 void writeScenesByHand(const fs::path& project)
 {
-    for (const auto& entry : fs::recursive_directory_iterator(project / "data")) {
-        if (entry.path().extension() != ".json")
+    for (const auto& entry : fs::recursive_directory_iterator(project)) {
+        if (entry.path().extension() != ".json" && entry.path().filename() != "project.corvantis")
             continue;
         nlohmann::json document = nlohmann::json::parse(TempDir::ReadFile(entry.path()));
         const std::string name = document.value("name", "");
@@ -356,7 +356,7 @@ TEST(ProjectScenesUntouched, ScenesNobodyChangedAreNotWrittenAgainWhenTheEditorC
         app.CreateDefaultScene();
         SampleProject sample(writeScenesByHand);
         ASSERT_TRUE(sample.Ok());
-        const Files byHand = TempDir::Snapshot(sample.Path() / "data");
+        const Files byHand = TempDir::Snapshot(sample.Path());
         EditorWindow window;
         ASSERT_TRUE(window.Ok());
         // Drawn: every component runs its per-frame work on the scene.
@@ -367,7 +367,7 @@ TEST(ProjectScenesUntouched, ScenesNobodyChangedAreNotWrittenAgainWhenTheEditorC
             fs::copy(ShippedSample, other.Path(), fs::copy_options::recursive);
             ASSERT_TRUE(app.OpenProject(other / "project.corvantis"));
             window.Frames(1);
-            EXPECT_EQ(TempDir::Differences(byHand, TempDir::Snapshot(sample.Path() / "data")), std::set<std::string>{});
+            EXPECT_EQ(TempDir::Differences(byHand, TempDir::Snapshot(sample.Path())), std::set<std::string>{});
             window.Quit();
             Application::ResetForTesting();
             continue;
@@ -378,13 +378,23 @@ TEST(ProjectScenesUntouched, ScenesNobodyChangedAreNotWrittenAgainWhenTheEditorC
             sun->name = "Sunset";
         window.Quit();
 
-        const Files after = TempDir::Snapshot(sample.Path() / "data");
+        const Files after = TempDir::Snapshot(sample.Path());
         if (how == "closed") {
             EXPECT_EQ(TempDir::Differences(byHand, after), std::set<std::string>{});
+            // Again, now that the project has its asset registry file: opening writes
+            // nothing either.
+            Application::ResetForTesting();
+            ASSERT_TRUE(Application::Get().OpenProject(sample / "project.corvantis"));
+            ASSERT_TRUE(openScene("Main"));
+            EditorWindow again;
+            ASSERT_TRUE(again.Ok());
+            again.Frames(3);
+            again.Quit();
+            EXPECT_EQ(TempDir::Differences(byHand, TempDir::Snapshot(sample.Path())), std::set<std::string>{});
             Application::ResetForTesting();
             continue;
         }
-        EXPECT_TRUE(TempDir::Differences(byHand, after).contains("entities/" + sun->uuid + ".json"));
+        EXPECT_TRUE(TempDir::Differences(byHand, after).contains("data/entities/" + sun->uuid + ".json"));
         Application::ResetForTesting();
         ASSERT_TRUE(Application::Get().OpenProject(sample / "project.corvantis"));
         const std::shared_ptr<Scene> main = openScene("Main");
