@@ -4,7 +4,9 @@
 #include "app/Utils.h"
 #include "app/config/EngineConfig.h"
 #include "app/gui/GuiManager.h"
+#include "app/gui/dock/DockHost.h"
 #include "editor/Log.h"
+#include "editor/ProjectBrowser.h"
 #include "render/ModelLoader.h"
 #include "render/components/ModelRenderer.h"
 #include "scene/Entity.h"
@@ -19,15 +21,19 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 #include <spdlog/sinks/sink.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 // Last: the X11 headers define macros (None, Status, ...) that clash with ordinary names.
@@ -166,6 +172,22 @@ protected:
         watchdog.join();
         glfwSetWindowShouldClose(window, GLFW_FALSE);
         return due;
+    }
+
+    // Whether the GUI window of that name was drawn, and shown, in the last frame.
+    static bool drawn(const std::string& name)
+    {
+        const ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
+        return window != nullptr && window->Active && !window->Hidden;
+    }
+
+    // Puts the pointer at a point of the editor's window by real X input.
+    bool movePointer(ImVec2 point) const
+    {
+        int x = 0, y = 0;
+        glfwGetWindowPos(application.GetWindow(), &x, &y);
+        return PrivateDisplay::Xdotool({"mousemove", std::to_string(x + static_cast<int>(point.x)),
+                                        std::to_string(y + static_cast<int>(point.y))});
     }
 
     // Draws until the editor is at rest with every event the X server made of its
@@ -309,4 +331,65 @@ TEST_F(ApplicationIdle, AModelImportEndingWhileTheLoopWaitsIsTakenUpAndShown)
     EXPECT_TRUE(logText.Contains("Loaded model " + model.string())) << logText.Text();
     EXPECT_GE(frames->WaitFor(1, Patience), 1);
     EXPECT_FALSE(application.IsFrameDue());
+}
+
+// The project browser's tooltip of an entry shows once the pointer, put there by
+// real X input, has rested on the entry long enough: no further input is given,
+// the loop wakes by itself when the tooltip is due and presents it.
+TEST_F(ApplicationIdle, TheBrowserTooltipShowsWhileThePointerRestsOnAnEntry)
+{
+    const std::string name = "a-note-with-a-long-name.txt";
+    TempDir::WriteFile(project / "assets" / name, "a note");
+    Corvantis::GUI::ProjectBrowser& browser = GuiManager::Get().projectBrowser;
+    browser.open = true;
+    // Its modal window would keep the pointer from hovering anything else.
+    GuiManager::Get().welcomeScreen.open = false;
+    // The tooltip of an entry without a label: the file name, one line.
+    const auto tooltipShown = [&name] {
+        const ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
+        if (!drawn("##Tooltip_00"))
+            return false;
+        const ImVec2 text = ImGui::CalcTextSize(name.c_str());
+        return std::abs(tooltip->ContentSize.x - text.x) < 1.0f && std::abs(tooltip->ContentSize.y - text.y) < 1.0f;
+    };
+    ASSERT_GT(settle(), 0);
+    // The browser shares a dock with the logs: its tab is clicked when another is shown.
+    if (!drawn(Corvantis::GUI::ProjectBrowser::Title)) {
+        const std::optional<ImRect> tab =
+            Corvantis::GUI::DockHost::Get().TabRect(Corvantis::GUI::ProjectBrowser::Title);
+        ASSERT_TRUE(tab);
+        ASSERT_TRUE(movePointer(tab->GetCenter()));
+        ASSERT_TRUE(PrivateDisplay::Xdotool({"click", "1"}));
+        while (!drawn(Corvantis::GUI::ProjectBrowser::Title)) {
+            ASSERT_TRUE(waitForFrame());
+            application.RunFrame();
+        }
+    }
+    // Its icons come from the loader's thread; whatever they wake is over first.
+    while (browser.loader.DocumentIcon().texture == 0) {
+        ASSERT_TRUE(waitForFrame());
+        application.RunFrame();
+    }
+    ASSERT_GE(settle(), 0);
+    ASSERT_FALSE(drawn("##Tooltip_00"));
+
+    // The first tile, the only entry, where the listing's child window begins.
+    const std::string listing = std::string(Corvantis::GUI::ProjectBrowser::Title) + "/AssetListTiles";
+    std::optional<ImVec2> tile;
+    for (const ImGuiWindow* window : GImGui->Windows)
+        if (window->Active && std::string_view(window->Name).starts_with(listing))
+            tile = ImVec2(window->ContentRegionRect.Min.x + browser.tileSize / 2.0f,
+                          window->ContentRegionRect.Min.y + browser.tileSize / 2.0f);
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(movePointer(*tile));
+
+    while (!tooltipShown()) {
+        ASSERT_TRUE(waitForFrame()) << "nothing woke the loop while the pointer rested on the entry";
+        frames->Reset();
+        application.RunFrame();
+    }
+    EXPECT_GE(frames->WaitFor(1, Patience), 1) << "the frame with the tooltip was presented";
+    EXPECT_EQ(Input::Get().GetMouseX(), static_cast<double>(static_cast<int>(tile->x)))
+        << "the pointer rested where it was put";
+    EXPECT_EQ(Input::Get().GetMouseY(), static_cast<double>(static_cast<int>(tile->y)));
 }
