@@ -4,9 +4,11 @@
 #include "app/Utils.h"
 #include "app/config/EngineConfig.h"
 #include "app/gui/GuiManager.h"
+#include "app/gui/SaveWorkspaceDialog.h"
 #include "app/gui/dock/DockHost.h"
 #include "editor/Log.h"
 #include "editor/ProjectBrowser.h"
+#include "editor/Workspaces.h"
 #include "render/ModelLoader.h"
 #include "render/components/ModelRenderer.h"
 #include "scene/Entity.h"
@@ -392,4 +394,27 @@ TEST_F(ApplicationIdle, TheBrowserTooltipShowsWhileThePointerRestsOnAnEntry)
     EXPECT_EQ(Input::Get().GetMouseX(), static_cast<double>(static_cast<int>(tile->x)))
         << "the pointer rested where it was put";
     EXPECT_EQ(Input::Get().GetMouseY(), static_cast<double>(static_cast<int>(tile->y)));
+}
+
+// A monitor change that finds the layout changed and unsaved asks whether to save
+// it. The windowing library calls it on the loop's thread, from its wait for
+// events, as here between two waits; the prompt shows without any input.
+TEST_F(ApplicationIdle, AMonitorChangeShowsItsPromptToAnEditorAtRest)
+{
+    const DrawnText prompt{Corvantis::GUI::SaveWorkspaceDialog("").GetTitle()};
+    // No other modal window to wait behind.
+    GuiManager::Get().welcomeScreen.open = false;
+    ASSERT_GT(settle(), 0);
+    Corvantis::EngineConfig::GetData().appearance.automaticWorkspaceSwitching = true;
+    // A layout change the library flagged as unsaved.
+    ImGui::GetIO().WantSaveIniSettings = true;
+
+    Workspaces::onMonitorChanged(nullptr, GLFW_CONNECTED);
+    ASSERT_TRUE(waitForFrame()) << "the prompt did not wake the loop";
+    frames->Reset();
+    EXPECT_GT(drawWhileDue(), 0);
+    EXPECT_TRUE(prompt.Contains("Would you like to save these changes?")) << prompt.Text();
+    EXPECT_TRUE(drawn(Corvantis::GUI::SaveWorkspaceDialog("").GetTitle()));
+    EXPECT_GE(frames->WaitFor(1, Patience), 1);
+    EXPECT_FALSE(application.IsFrameDue());
 }
