@@ -5,6 +5,7 @@
 #include "app/config/EngineConfig.h"
 #include "app/gui/FileDialog.h"
 #include "app/gui/GuiManager.h"
+#include "app/gui/GuiSettling.h"
 #include "app/gui/MsgBox.h"
 #include "app/gui/ProjectBrowserFilePayload.h"
 #include "app/gui/components/ColumnSpec.h"
@@ -34,8 +35,6 @@ constexpr float CardPadding = 4.0f;
 constexpr ImU32 CardFill = 0xAA443231;
 constexpr float CardRounding = 6.0f;
 constexpr float CardOutline = 1.8f;
-// How long the pointer rests on an entry before its tooltip shows.
-constexpr float TooltipDelay = 0.5f;
 // The drag preview is at most this large.
 constexpr float MaxPreviewEdge = 128.0f;
 const ImVec4 ProblemColour(0.95f, 0.35f, 0.3f, 1.0f);
@@ -358,7 +357,7 @@ void ProjectBrowser::drawItemBehaviours(DirectoryEntry& entry, unsigned int text
 {
     // Asked of the item before anything else is drawn after it.
     const bool hovered = ImGui::IsItemHovered();
-    const bool tooltipDue = hovered && ImGui::GetCurrentContext()->HoveredIdTimer >= TooltipDelay;
+    const bool tooltipDue = hovered && ImGui::GetCurrentContext()->HoveredIdTimer >= GuiSettling::TooltipDelay;
     if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
         handleDoubleClick(entry);
     drawDragSource(entry, texture);

@@ -1,5 +1,7 @@
 #include "render/ModelLoader.h"
 
+#include "app/FrameScheduler.h"
+
 #include <spdlog/spdlog.h>
 
 namespace Corvantis::Graphics {
@@ -61,6 +63,8 @@ void ModelLoader::finish(Import& import, std::optional<ModelGeometry> geometry, 
     import.geometry = std::move(geometry);
     import.error = std::move(error);
     import.done.store(true, std::memory_order_release);
+    // The asker takes it up in a frame: an editor at rest draws one for it.
+    FrameScheduler::Get().RequestFrame();
 }
 
 void ModelLoader::work()

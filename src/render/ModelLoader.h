@@ -20,8 +20,9 @@ namespace Corvantis::Graphics {
 //
 // One worker thread imports the files asked for, in order, one at a time (an
 // import takes many times its file's size in memory). Each request is an Import
-// the asker keeps: the worker fills it in and marks it done, and the main thread
-// takes the geometry from it and uploads it (the worker touches no GL). A request
+// the asker keeps: the worker fills it in, marks it done and asks the frame loop
+// for a frame (FrameScheduler), in which the main thread takes the geometry from
+// it and uploads it (the worker touches no GL). A request
 // its asker no longer wants is cancelled: the worker skips it, or, when it is under
 // way, stops it at the model library's next read or step.
 //
@@ -66,7 +67,8 @@ public:
     ModelLoader& operator=(const ModelLoader&) = delete;
 
     // Queues the file (a full path) for import and starts the worker when it is not
-    // running. The import is done later: poll Done on the main thread.
+    // running. The import is done later, which asks for a frame: poll Done on the
+    // main thread.
     std::shared_ptr<Import> Request(std::filesystem::path path);
 
     // Waits until every import asked for is done; false on timeout. For tests and

@@ -1,6 +1,7 @@
 #include "app/gui/GuiManager.h"
 
 #include "app/Application.h"
+#include "app/FrameScheduler.h"
 #include "app/config/EngineConfig.h"
 #include "scene/project/Project.h"
 
@@ -67,8 +68,12 @@ DialogEntry GuiManager::AddDialog(std::shared_ptr<CustomDialog> dialog, DialogCa
 void GuiManager::OpenDialog(const std::string& title)
 {
     auto match = std::find_if(dialogs.begin(), dialogs.end(), [&](const DialogEntry& e) { return e.title == title; });
-    if (match != dialogs.end())
-        match->dialog->open = true;
+    if (match == dialogs.end())
+        return;
+    match->dialog->open = true;
+    // Opened between frames (by a window event) or after the dialogs were drawn,
+    // it shows in the next frame, which an editor at rest would not draw.
+    Corvantis::FrameScheduler::Get().RequestFrame();
 }
 
 DialogEntry GuiManager::OpenFileDialog(const std::string& key, DialogCallback callback, int flags, ImVec2 minSize)

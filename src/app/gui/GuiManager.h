@@ -39,7 +39,8 @@ public:
     Corvantis::GUI::DialogEntry AddDialog(std::shared_ptr<Corvantis::GUI::CustomDialog> dialog,
                                           Corvantis::GUI::DialogCallback callback, bool replace, int flags,
                                           ImVec2 minSize);
-    // Opens the queued dialog of that title; nothing without one.
+    // Opens the queued dialog of that title, which shows from the next frame on (a
+    // frame is asked for); nothing without one.
     void OpenDialog(const std::string& title);
 
     // Registers (or gives a new callback to) the file dialog of a key; the callback
