@@ -49,6 +49,82 @@ bool writeDocument(const fs::path& file, const json& document)
     return DocumentWriter::WriteJson(file, document, FileIndent, DocumentWriter::Bulk);
 }
 
+// A digest of the documents of a save, taken in the order they are fed: a save's
+// form. Every value goes in with its type and every text and list with its length,
+// so two different documents never feed the same bytes; no text is made of them.
+class FormDigest {
+public:
+    FormDigest() { XXH3_128bits_reset(&state); }
+    void Add(const json& value);
+    Scene::Form Result() const
+    {
+        const XXH128_hash_t digest = XXH3_128bits_digest(&state);
+        return {digest.low64, digest.high64};
+    }
+
+private:
+    XXH3_state_t state;
+};
+
+void FormDigest::Add(const json& value)
+{
+    const auto add = [this](const void* bytes, std::size_t size) { XXH3_128bits_update(&state, bytes, size); };
+    const auto addSize = [&add](std::size_t size) {
+        const std::uint64_t length = size;
+        add(&length, sizeof length);
+    };
+    const auto type = static_cast<std::uint8_t>(value.type());
+    add(&type, sizeof type);
+    switch (value.type()) {
+    case json::value_t::boolean: {
+        const std::uint8_t flag = value.get<bool>() ? 1 : 0;
+        add(&flag, sizeof flag);
+        break;
+    }
+    case json::value_t::number_integer: {
+        const auto number = value.get<json::number_integer_t>();
+        add(&number, sizeof number);
+        break;
+    }
+    case json::value_t::number_unsigned: {
+        const auto number = value.get<json::number_unsigned_t>();
+        add(&number, sizeof number);
+        break;
+    }
+    case json::value_t::number_float: {
+        const auto number = value.get<json::number_float_t>();
+        add(&number, sizeof number);
+        break;
+    }
+    case json::value_t::string: {
+        const auto& text = value.get_ref<const json::string_t&>();
+        addSize(text.size());
+        add(text.data(), text.size());
+        break;
+    }
+    case json::value_t::binary: {
+        const auto& bytes = value.get_binary();
+        addSize(bytes.size());
+        add(bytes.data(), bytes.size());
+        break;
+    }
+    case json::value_t::array:
+        addSize(value.size());
+        for (const json& item : value)
+            Add(item);
+        break;
+    case json::value_t::object:
+        addSize(value.size());
+        for (const auto& [key, item] : value.items()) {
+            addSize(key.size());
+            add(key.data(), key.size());
+            Add(item);
+        }
+        break;
+    default: break;
+    }
+}
+
 // Writing: the entity files of one save, built whole before any is written, so
 // that a scene which could not be read back as it is leaves every file as it was.
 struct SaveRun {
@@ -69,6 +145,9 @@ struct SaveRun {
     std::string refusal;
     // False once an entity was left out or a file could not be written.
     bool complete = true;
+    // When set, each entity's file goes into it instead of `files`: the save is
+    // only weighed, not written.
+    FormDigest* digest = nullptr;
 };
 
 // An entity whose UUID is not UUID text has no safe file name: it is left out.
@@ -132,7 +211,14 @@ bool visit(Entity& entity, const std::unordered_set<const Entity*>& ancestors, S
                            "' have the same UUID " + entity.uuid + ", so one file would hold both");
         return false;
     }
-    run.files.emplace_back(fileNameOf(entity.uuid), entityDocument(entity, run));
+    std::string name = fileNameOf(entity.uuid);
+    json document = entityDocument(entity, run);
+    if (run.digest != nullptr) {
+        run.digest->Add(name);
+        run.digest->Add(document);
+    } else {
+        run.files.emplace_back(std::move(name), std::move(document));
+    }
     return true;
 }
 
@@ -187,90 +273,29 @@ json sceneDocument(Scene& scene)
             {"entities", namesOf(scene.GetEntities(), scene.GetKeptEntries())}};
 }
 
-// Feeds a document's structure and values to the digest, without making its text.
-// Every value goes in with its type and every text and list with its length, so
-// two different documents never feed the same bytes.
-void digestValue(XXH3_state_t& state, const json& value)
+// The form of a save that wrote these files and then the scene document.
+Scene::Form formOf(const SaveRun& run, const json& scene)
 {
-    const auto add = [&state](const void* bytes, std::size_t size) { XXH3_128bits_update(&state, bytes, size); };
-    const auto addSize = [&add](std::size_t size) {
-        const std::uint64_t length = size;
-        add(&length, sizeof length);
-    };
-    const auto type = static_cast<std::uint8_t>(value.type());
-    add(&type, sizeof type);
-    switch (value.type()) {
-    case json::value_t::boolean: {
-        const std::uint8_t flag = value.get<bool>() ? 1 : 0;
-        add(&flag, sizeof flag);
-        break;
-    }
-    case json::value_t::number_integer: {
-        const auto number = value.get<json::number_integer_t>();
-        add(&number, sizeof number);
-        break;
-    }
-    case json::value_t::number_unsigned: {
-        const auto number = value.get<json::number_unsigned_t>();
-        add(&number, sizeof number);
-        break;
-    }
-    case json::value_t::number_float: {
-        const auto number = value.get<json::number_float_t>();
-        add(&number, sizeof number);
-        break;
-    }
-    case json::value_t::string: {
-        const auto& text = value.get_ref<const json::string_t&>();
-        addSize(text.size());
-        add(text.data(), text.size());
-        break;
-    }
-    case json::value_t::binary: {
-        const auto& bytes = value.get_binary();
-        addSize(bytes.size());
-        add(bytes.data(), bytes.size());
-        break;
-    }
-    case json::value_t::array:
-        addSize(value.size());
-        for (const json& item : value)
-            digestValue(state, item);
-        break;
-    case json::value_t::object:
-        addSize(value.size());
-        for (const auto& [key, item] : value.items()) {
-            addSize(key.size());
-            add(key.data(), key.size());
-            digestValue(state, item);
-        }
-        break;
-    default: break;
-    }
-}
-
-// The form of a save: its scene document and its entity files, by name.
-Scene::Form formOf(const json& scene, const SaveRun& run)
-{
-    XXH3_state_t state;
-    XXH3_128bits_reset(&state);
-    digestValue(state, scene);
+    FormDigest digest;
     for (const auto& [name, document] : run.files) {
-        digestValue(state, name);
-        digestValue(state, document);
+        digest.Add(name);
+        digest.Add(document);
     }
-    const XXH128_hash_t digest = XXH3_128bits_digest(&state);
-    return {digest.low64, digest.high64};
+    digest.Add(scene);
+    return digest.Result();
 }
 
 // The form saving the scene would write now; none when it could not be saved as it is.
 std::optional<Scene::Form> currentForm(Scene& scene)
 {
+    FormDigest digest;
     SaveRun run{fs::path()};
+    run.digest = &digest;
     buildFiles(scene.GetEntities(), run);
     if (!run.refusal.empty() || !run.complete)
         return std::nullopt;
-    return formOf(sceneDocument(scene), run);
+    digest.Add(sceneDocument(scene));
+    return digest.Result();
 }
 
 // Reading: the entity files of one load. Every file is read at most once, which
@@ -644,7 +669,7 @@ SceneSerializer::SaveResult SceneSerializer::SaveScene(const std::string& relati
     const bool sceneWritten = writeDocument(*file, document);
     if (!sceneWritten || !run.complete)
         return fail("some of its files could not be written (see the log)");
-    scene.SetStoredForm(formOf(document, run));
+    scene.SetStoredForm(formOf(run, document));
     return {true, ""};
 }
 
