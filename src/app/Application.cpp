@@ -4,6 +4,7 @@
 #include "app/FrameScheduler.h"
 #include "app/Gettext.h"
 #include "app/GuiLogSink.h"
+#include "app/InputEventQueue.h"
 #include "app/Logging.h"
 #include "app/MainWindowHints.h"
 #include "app/MonitorRefresh.h"
@@ -577,6 +578,8 @@ void Application::InitUI()
     // The backend puts its own monitor callback in place; workspaces follow the
     // monitors in every user interface of the run.
     glfwSetMonitorCallback(Workspaces::onMonitorChanged);
+    // In front of the backend's input callbacks, so that no press falls between frames.
+    Corvantis::InputEventQueue::Get().Attach(window);
     if (!interfaceRendererReady)
         ImGui_ImplOpenGL3_Init(glslVersionLine(glMajor, glMinor).c_str());
     interfaceRendererReady = false;
@@ -632,6 +635,7 @@ void Application::LoadLayoutFile(const std::string& path)
 void Application::ShutdownUI()
 {
     Corvantis::GUI::Gizmo::Manipulator::Get().Reset();
+    Corvantis::InputEventQueue::Get().Detach();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
@@ -672,8 +676,12 @@ void Application::DrawFrame()
         scheduler.RequestFrameIn(timing.autosaveRemaining);
     physics.Step();
 
+    // This frame's share of the input events, before the GUI and Input read their states.
+    Corvantis::InputEventQueue& inputEvents = Corvantis::InputEventQueue::Get();
+    inputEvents.Deliver(now);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    inputEvents.AlignGui(ImGui::GetIO());
     ImGui::NewFrame();
     Corvantis::GUI::Gizmo::Manipulator::Get().BeginFrame();
     BuildDefaultLogDock();

@@ -1,0 +1,165 @@
+#include "support/PrivateDisplay.h"
+#include "support/SampleInDefaultLayout.h"
+#include "support/ScreenText.h"
+#include "support/TempDir.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace fs = std::filesystem;
+
+// From Xlib, whose macros would clash with the test framework's names.
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char* name);
+int XCloseDisplay(_XDisplay* display);
+}
+
+namespace {
+
+using ScreenText::Brightness;
+using ScreenText::Pixels;
+
+// The shipped style's window background; a modal popup dims everything behind it.
+constexpr int WindowBackgroundBrightness = (30 + 33 + 38) / 3;
+
+// Waits until the screen shows what only the expected state draws; false when it
+// did not within the time a loaded machine could possibly need.
+bool waitForLook(const std::function<bool()>& shows)
+{
+    return WaitUntil(shows, std::chrono::seconds(30), std::chrono::milliseconds(100));
+}
+
+// Input as a person gives it, on the real editor through the X server: a click and
+// at once a quick key tap or another click, each press let go at once rather than
+// held until the editor answers. The first selection opens the inspector, and the
+// frames that lay it out are slow: a tap made meanwhile is pressed and let go
+// between two frames, and must still act.
+class EndToEndQuickInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.Ok());
+        // The X server resets when its last client leaves.
+        keepServer = XOpenDisplay(nullptr);
+        ASSERT_NE(keepServer, nullptr);
+        ASSERT_TRUE(sample.Start());
+        ASSERT_LT(sample.InspectorTab(), 3) << "something is selected at start";
+    }
+    void TearDown() override
+    {
+        if (keepServer != nullptr)
+            XCloseDisplay(keepServer);
+    }
+
+    // A key held until the screen shows that the editor acted on it, for the steps
+    // between the tries, which are not under test.
+    static bool holdKeyUntil(const char* key, const std::function<bool()>& shows)
+    {
+        if (!PrivateDisplay::Xdotool({"keydown", key}))
+            return false;
+        const bool shown = waitForLook(shows);
+        return PrivateDisplay::Xdotool({"keyup", key}) && shown;
+    }
+
+    // The hierarchy's empty part below its rows is darker than any window: a modal
+    // popup is up.
+    bool dimmed() const
+    {
+        const auto& window = *sample.window;
+        Pixels part = display.Capture(
+            window.x + 4, window.y + SampleInDefaultLayout::Top + SampleInDefaultLayout::Height - 60, 100, 20);
+        std::nth_element(part.begin(), part.begin() + part.size() / 2, part.end(),
+                         [](const auto& a, const auto& b) { return Brightness(a) < Brightness(b); });
+        return Brightness(part[part.size() / 2]) < WindowBackgroundBrightness - 5;
+    }
+
+    // The rename popup opens in the middle of the window, with its title, field and
+    // buttons in light text; the dimmed window behind it shows nothing as light.
+    bool renameDialogShown() const
+    {
+        if (!dimmed())
+            return false;
+        const auto& window = *sample.window;
+        const Pixels middle =
+            display.Capture(window.x + window.width / 2 - 180, window.y + window.height / 2 - 60, 360, 120);
+        const auto light =
+            std::count_if(middle.begin(), middle.end(), [](const auto& p) { return Brightness(p) > 180; });
+        return light > 100;
+    }
+
+    PrivateDisplay display{1920, 1080};
+    _XDisplay* keepServer = nullptr;
+    TempDir home;
+    SampleInDefaultLayout sample{display, home.Path()};
+};
+
+} // namespace
+
+TEST_F(EndToEndQuickInput, F2TappedRightAfterTheFirstClickOnARowOpensTheRenameDialog)
+{
+    constexpr int Tries = 10;
+    for (int attempt = 1; attempt <= Tries; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt));
+        const std::size_t row = static_cast<std::size_t>(attempt) % SampleInDefaultLayout::RootEntities;
+        const auto [x, y] = sample.RowCentre(row);
+        // Nothing is selected: the click opens the inspector, and F2 follows at once.
+        ASSERT_TRUE(
+            PrivateDisplay::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1", "key", "F2"}));
+        ASSERT_TRUE(waitForLook([&] { return renameDialogShown(); })) << "F2 was lost";
+
+        // Enter keeps the name and closes the dialog; Escape then clears the selection.
+        ASSERT_TRUE(holdKeyUntil("Return", [&] { return !dimmed(); }));
+        ASSERT_TRUE(holdKeyUntil("Escape", [&] { return sample.InspectorTab() < 3; }));
+    }
+    EXPECT_EQ(sample.editor->Terminate(), 0) << sample.editor->Output();
+}
+
+// As soon as the inspector shows, a double-click on a field edits it, and the value
+// typed there is kept by a quick Enter; the scene is saved when the editor stops.
+TEST_F(EndToEndQuickInput, ADoubleClickEditRightAfterTheInspectorOpensIsKept)
+{
+    const auto& window = *sample.window;
+    std::map<std::string, int> typed;
+    const char* const names[] = {"Level", "Terrain", "Gem", "Player", "Sun", "Walker", "Pickup Chime"};
+    for (std::size_t row = 0; row < SampleInDefaultLayout::RootEntities; ++row) {
+        SCOPED_TRACE(names[row]);
+        ASSERT_TRUE(sample.ClickRow(row));
+        ASSERT_TRUE(sample.InspectorShown());
+        // The inspector's third line: the Transform's translation, its X field where
+        // the docked layout puts it.
+        const auto lines = ScreenText::TextLines(display, window, window.width - 360, SampleInDefaultLayout::Top,
+                                                 SampleInDefaultLayout::Column, SampleInDefaultLayout::Height);
+        ASSERT_GE(lines.size(), 3u);
+        const int fieldX = window.x + window.width - 217;
+        const int fieldY = window.y + (lines[2].first + lines[2].second) / 2;
+        typed[names[row]] = 21 + static_cast<int>(row);
+        // "type" takes every argument after it as text: Enter goes in a call of its own.
+        ASSERT_TRUE(
+            PrivateDisplay::Xdotool({"mousemove", std::to_string(fieldX), std::to_string(fieldY), "click", "--repeat",
+                                     "2", "--delay", "60", "1", "type", std::to_string(typed[names[row]])}));
+        ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "Return"}));
+        ASSERT_TRUE(holdKeyUntil("Escape", [&] { return sample.InspectorTab() < 3; }));
+    }
+
+    ASSERT_EQ(sample.editor->Terminate(), 0) << sample.editor->Output();
+    std::map<std::string, int> saved;
+    for (const auto& file : fs::directory_iterator(sample.folder / "data" / "entities")) {
+        const auto entity = nlohmann::json::parse(TempDir::ReadFile(file.path()));
+        const std::string name = entity.value("name", "");
+        if (!typed.contains(name))
+            continue;
+        for (const auto& component : entity["components"])
+            if (component.value("name", "") == "Transform")
+                saved[name] = static_cast<int>(component["data"]["pos"]["x"].get<double>());
+    }
+    EXPECT_EQ(saved, typed);
+}

@@ -1,0 +1,89 @@
+#include "support/SampleInDefaultLayout.h"
+
+#include "app/config/EngineConfigStruct.h"
+#include "support/ScreenText.h"
+#include "support/TempDir.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+// Never a time, nor a screen that stopped changing: on a busy machine one frame can
+// stay on screen for seconds while the editor works on the next.
+bool waitForLook(const std::function<bool()>& shows)
+{
+    return WaitUntil(shows, std::chrono::seconds(30), std::chrono::milliseconds(250));
+}
+} // namespace
+
+SampleInDefaultLayout::SampleInDefaultLayout(const PrivateDisplay& display, const fs::path& home)
+    : display(display), home(home), folder(home / "sample")
+{
+    Corvantis::EngineConfigStruct settings;
+    settings.windowPos = {-1, 0, 0, 1600, 900, false};
+    settings.appearance.showWelcomeScreen = false;
+    fs::create_directories(home / "corvantis-engine");
+    TempDir::WriteFile(home / "corvantis-engine" / "settings.json", nlohmann::json(settings).dump(2));
+    fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", folder, fs::copy_options::recursive);
+}
+
+bool SampleInDefaultLayout::Start()
+{
+    using namespace ScreenText;
+    editor = std::make_unique<EditorProcess>(home,
+                                             std::vector<std::string>{"--no-splash", "--project",
+                                                                      (folder / "project.corvantis").string(),
+                                                                      "--scene", "Main"});
+    if (!editor->WaitForOutput("First frame presented") || !(window = display.WaitForWindow(Title))) {
+        ADD_FAILURE() << "no editor window\n" << editor->Output();
+        return false;
+    }
+    // Only the settled layout draws all rows below the hierarchy's tab: the first
+    // frame is drawn before the dock space knows the menu bar's height.
+    int tab = 0;
+    const bool shown = waitForLook([&] {
+        tab = TextColumns(TextRows(display, *window, TabStrip, 120));
+        rows = TextLines(display, *window, 4, Top, 120, Height);
+        return tab > 10 && rows.size() == RootEntities;
+    });
+    EXPECT_TRUE(shown) << rows.size() << " rows, " << tab << " columns of the tab's title\n" << editor->Output();
+    return shown;
+}
+
+std::pair<int, int> SampleInDefaultLayout::RowCentre(std::size_t index) const
+{
+    const auto& row = rows.at(index);
+    return {window->x + 60, window->y + (row.first + row.second) / 2};
+}
+
+bool SampleInDefaultLayout::ClickRow(std::size_t index) const
+{
+    const auto [x, y] = RowCentre(index);
+    return PrivateDisplay::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+int SampleInDefaultLayout::InspectorTab() const
+{
+    using namespace ScreenText;
+    return TextColumns(TextRows(display, *window, TabStrip, Column, window->width - 360));
+}
+
+bool SampleInDefaultLayout::InspectorShown() const
+{
+    int tab = 0;
+    std::size_t lines = 0;
+    const bool shown = waitForLook([&] {
+        tab = InspectorTab();
+        lines = ScreenText::TextLines(display, *window, window->width - 360, Top, Column, Height).size();
+        return tab > 10 && lines >= 5;
+    });
+    EXPECT_TRUE(shown) << "tab " << tab << ", " << lines << " lines";
+    return shown;
+}
