@@ -90,7 +90,8 @@ std::optional<Idle> watch(const PrivateDisplay& display, EditorProcess& process,
     const auto after = processorSeconds(process.Pid());
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     process.Terminate();
-    if (!before || !after)
+    // A window that went away during the watch was not watched for its time.
+    if (!before || !after || frames.WindowGone())
         return std::nullopt;
     return Idle{(*after - *before) / wall, presented / wall};
 }

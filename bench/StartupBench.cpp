@@ -13,6 +13,7 @@
 #include "support/PresentedFrames.h"
 #include "support/PrivateDisplay.h"
 #include "support/SampleSprites.h"
+#include "support/StartedProcesses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +89,8 @@ std::optional<Start> timeStart(const PrivateDisplay& display, std::vector<std::s
     const bool spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
+    if (spawned)
+        StartedProcesses::Add(pid, SIGKILL);
     const auto seconds = [begin] { return std::chrono::duration<double>(Clock::now() - begin).count(); };
     std::optional<Start> start;
     if (spawned && awaitText(output[0], "First frame presented", begin + StartTimeout)) {
@@ -106,6 +109,7 @@ std::optional<Start> timeStart(const PrivateDisplay& display, std::vector<std::s
     ::close(output[0]);
     if (spawned) {
         kill(pid, SIGTERM);
+        StartedProcesses::Remove(pid);
         waitpid(pid, nullptr, 0);
     }
     return start;

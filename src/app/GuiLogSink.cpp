@@ -1,8 +1,10 @@
 #include "app/GuiLogSink.h"
 
 #include "app/FrameScheduler.h"
+#include "app/Utils.h"
 
 #include <algorithm>
+#include <string_view>
 
 GuiLogSink::GuiLogSink(std::size_t capacity) : capacity(capacity == 0 ? 1 : capacity) {}
 
@@ -10,6 +12,14 @@ void GuiLogSink::sink_it_(const spdlog::details::log_msg& message)
 {
     spdlog::memory_buf_t formatted;
     formatter_->format(message, formatted);
+    std::string_view line(formatted.data(), formatted.size());
+    // Bytes that are not UTF-8 (a file name in Latin-1) would take the characters
+    // after them out of the window's line; the log file keeps them as they are.
+    std::string replaced;
+    if (!Utils::IsUtf8(line)) {
+        replaced = Utils::ReplaceInvalidUtf8(line);
+        line = replaced;
+    }
 
     std::lock_guard lock(recordsMutex);
     if (records.size() - oldest >= capacity) {
@@ -17,8 +27,8 @@ void GuiLogSink::sink_it_(const spdlog::details::log_msg& message)
         if (oldest >= std::max<std::size_t>(1, capacity / 4))
             dropEvicted();
     }
-    records.push_back({static_cast<int>(message.level), dropped + text.size(), formatted.size()});
-    text.insert(text.end(), formatted.begin(), formatted.end());
+    records.push_back({static_cast<int>(message.level), dropped + text.size(), line.size()});
+    text.insert(text.end(), line.begin(), line.end());
     // The log window shows it in the next frame.
     Corvantis::FrameScheduler::Get().RequestFrame();
 }

@@ -13,8 +13,9 @@ struct LogEntry {
     std::string text;
 };
 
-// Keeps the formatted lines for the log window. Only the most recent lines are
-// kept, so a long session does not grow memory for ever. The lines' text is kept
+// Keeps the formatted lines for the log window, as UTF-8 (what of a line is not
+// well-formed UTF-8 is kept as U+FFFD). Only the most recent lines are kept, so
+// a long session does not grow memory for ever. The lines' text is kept
 // end to end in one store rather than as a string each: tens of thousands of
 // small strings, made while a scene loads and kept for the session, were
 // scattered among the scene's own objects and slowed every allocation after.

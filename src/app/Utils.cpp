@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace Utils {
@@ -268,6 +269,14 @@ std::string EscapeInvalidUtf8(std::string_view text)
         rest = invalid + 1;
     }
     return escaped;
+}
+
+std::string ReplaceInvalidUtf8(std::string_view text)
+{
+    std::string replaced;
+    replaced.reserve(text.size());
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(replaced));
+    return replaced;
 }
 
 std::string ToLower(std::string text)

@@ -108,6 +108,12 @@ bool IsUtf8(std::string_view text);
 // file can be shown and logged; well-formed text comes back unchanged.
 std::string EscapeInvalidUtf8(std::string_view text);
 
+// The text with each malformed UTF-8 sequence (a byte that starts none, or a
+// sequence cut short, overlong or naming a surrogate) replaced by one U+FFFD, for
+// text the GUI library draws: it would take the characters after such bytes as
+// part of them. Well-formed text comes back unchanged.
+std::string ReplaceInvalidUtf8(std::string_view text);
+
 // ASCII A-Z to a-z, byte by byte.
 std::string ToLower(std::string text);
 

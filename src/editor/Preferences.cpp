@@ -214,12 +214,12 @@ void Preferences::drawUILocalizationPane()
     form.Draw();
 }
 
-int Preferences::ShownDeviceIndex(const std::vector<std::string>& devices, const std::string& configured, int previous)
+int Preferences::ShownDeviceIndex(const std::vector<std::string>& devices, const std::string& inUse, int previous)
 {
     if (devices.empty())
         return -1;
     for (int i = 0; i < static_cast<int>(devices.size()); ++i)
-        if (devices[i] == configured)
+        if (devices[i] == inUse)
             return i;
     return previous >= 0 && previous < static_cast<int>(devices.size()) ? previous : 0;
 }
@@ -227,20 +227,25 @@ int Preferences::ShownDeviceIndex(const std::vector<std::string>& devices, const
 void Preferences::drawIOAudioPane(int& selected)
 {
     const std::vector<std::string> devices = Audio::AudioDevice::GetDevices();
-    selected = ShownDeviceIndex(devices, EngineConfig::GetData().audioOutputDevice, selected);
+    Audio::AudioDevice& output = Audio::AudioDevice::Get();
+    // A device that could not be opened, at start or when picked here, is not
+    // shown as the output: without an open one, none is.
+    selected = output.IsOpen() ? ShownDeviceIndex(devices, output.GetDeviceName(), selected) : -1;
     if (devices.empty()) {
         ImGui::TextUnformatted(Corvantis::gettext("No audio output device was found."));
         return;
     }
     const char* label = Corvantis::gettext("Output device");
-    if (!ImGui::BeginCombo(label, devices[selected].c_str()))
+    const char* shown = selected >= 0 ? devices[selected].c_str() : Corvantis::gettext("No device is open");
+    if (!ImGui::BeginCombo(label, shown))
         return;
     for (int i = 0; i < static_cast<int>(devices.size()); ++i) {
         ImGui::PushID(i);
         // A failed switch keeps the old output, and the setting keeps naming it.
-        if (ImGui::Selectable(devices[i].c_str(), i == selected) &&
-            !Audio::AudioDevice::Get().SelectOutputDevice(devices[i]))
-            spdlog::error("Could not switch the audio output to '{}'", devices[i]);
+        if (ImGui::Selectable(devices[i].c_str(), i == selected) && !output.SelectOutputDevice(devices[i]))
+            spdlog::error("Could not switch the audio output to '{}'; {}", devices[i],
+                          output.IsOpen() ? "the output stays on '" + output.GetDeviceName() + "'"
+                                          : std::string("the editor stays without sound"));
         if (i == selected)
             ImGui::SetItemDefaultFocus();
         ImGui::PopID();

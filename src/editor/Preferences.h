@@ -31,7 +31,7 @@ public:
     static void drawUIWorkspacesPane();
     static void drawUIProjectBrowserPane();
     static void drawUILocalizationPane();
-    // selected: the index of the device shown.
+    // selected: the index of the device shown, -1 while no output is open.
     static void drawIOAudioPane(int& selected);
     static void drawAdvancedGraphicsPane();
 
@@ -40,10 +40,12 @@ public:
     // The button that opens the GUI library's style editor.
     static void drawStyleEditorButton();
 
-    // The output device the audio pane shows: the index of the configured device
-    // among the names when it is there, else the pane's previous choice while that
-    // is still a valid index, else the first device (0); -1 without devices.
-    static int ShownDeviceIndex(const std::vector<std::string>& devices, const std::string& configured, int previous);
+    // The output device the audio pane shows while an output is open: the index of
+    // the device in use among the names when it is there, else the pane's previous
+    // choice while that is still a valid index, else the first device (0); -1
+    // without devices. The device in use, not the setting: a configured device
+    // that failed to open at start is not the output.
+    static int ShownDeviceIndex(const std::vector<std::string>& devices, const std::string& inUse, int previous);
 
     PreferencesSplitter splitter;
 };

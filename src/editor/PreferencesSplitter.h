@@ -38,7 +38,7 @@ public:
         bool launcher = true;
         // The selected row of the plugin table, -1 for none.
         int pluginRow = -1;
-        // The output device shown, as an index into the device list.
+        // The output device shown, as an index into the device list; -1 for none.
         int outputDevice = 0;
     };
     PaneChoices choices;

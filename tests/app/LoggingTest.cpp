@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/GuiLogSink.h"
 #include "app/Paths.h"
+#include "app/Utils.h"
 #include "support/FreshProcess.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -176,6 +177,24 @@ TEST(Logging, EveryLineReachesTheConsoleTheFileAndTheLogWindowAlike)
     EXPECT_EQ(console.Written(), file);
     EXPECT_NE(file.find("[plugin.so] [info] child: Entity 1\n"), std::string::npos);
     EXPECT_NE(file.find("[EngineLogger] [warning] child: Entity 1\n"), std::string::npos);
+}
+
+// A file name in Latin-1 in a line: the log file keeps its bytes, the log window
+// gets well-formed text with nothing after them lost.
+TEST(Logging, BytesThatAreNotUtf8ReachTheFileAsTheyAreAndTheWindowReplaced)
+{
+    TempDir temp;
+    auto sink = std::make_shared<GuiLogSink>();
+    auto logger = Logging::CreateEngineLogger(setupIn(temp, 2, sink));
+    spdlog::info("Loading model {}", "/home/caf\xE9/assets/ship.obj");
+    logger->flush();
+
+    EXPECT_NE(TempDir::ReadFile(temp / "engine-log.txt").find("Loading model /home/caf\xE9/assets/ship.obj\n"),
+              std::string::npos);
+    const auto entries = sink->GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].text.find("Loading model /home/caf\xEF\xBF\xBD/assets/ship.obj\n"), std::string::npos)
+        << Utils::EscapeInvalidUtf8(entries[0].text);
 }
 
 // Buffered lines may wait, but not a warning or an error: those may be the last

@@ -95,6 +95,28 @@ TEST(Utf8, InvalidBytesAreEscapedAndTheRestKept)
     }
 }
 
+TEST(Utf8, MalformedSequencesAreReplacedAndTheRestKept)
+{
+    const std::string Replacement = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        // A Latin-1 letter takes no character after it along.
+        {"caf\xE9/assets/a.obj", "caf" + Replacement + "/assets/a.obj"},
+        {"\xFF\xFE-ab", Replacement + Replacement + "-ab"},
+        {"a\x80-b", "a" + Replacement + "-b"},
+        // Overlong, a surrogate, a sequence cut short before a good character, and one cut by the end.
+        {"<\xC0\xAF>", "<" + Replacement + ">"},
+        {"<\xED\xA0\x80>", "<" + Replacement + ">"},
+        {"\xE2\x82\xC3\xA9", Replacement + "\xC3\xA9"},
+        {"end \xF0\x9F\x98", "end " + Replacement},
+    };
+    for (const auto& [text, replaced] : cases) {
+        SCOPED_TRACE(Utils::EscapeInvalidUtf8(text));
+        EXPECT_EQ(Utils::ReplaceInvalidUtf8(text), replaced);
+        EXPECT_TRUE(Utils::IsUtf8(Utils::ReplaceInvalidUtf8(text)));
+    }
+}
+
 TEST(Trim, DropsOuterSpacesAndTabsOnly)
 {
     EXPECT_EQ(Utils::Trim(" \tmy file.json \t"), "my file.json");

@@ -94,6 +94,23 @@ TEST_F(LogWindowTest, LinesAreColouredByLevelAndShownAsWritten)
     EXPECT_EQ(lineColours(), std::vector<ImU32>{white});
 }
 
+// The GUI library would take the bytes after a stray one as part of its
+// character: "caf\xE9/assets" drew as "caf?ssets".
+TEST_F(LogWindowTest, BytesThatAreNotUtf8ShowAsReplacementCharactersWithEveryOtherCharacter)
+{
+    logger->info("Loading model /home/caf\xE9/assets/ship.obj");
+    gui.Frames(3, draw);
+    EXPECT_TRUE(drawn.Contains("Loading model /home/caf\xEF\xBF\xBD/assets/ship.obj")) << drawn.Text();
+    // A glyph of four corners for each character but the two spaces.
+    EXPECT_EQ(region()->DrawList->VtxBuffer.Size,
+              4 * (static_cast<int>(std::string("Loading model /home/caf?/assets/ship.obj").size()) - 2));
+
+    logger->warn("\xFF\xFE at the start, cut short at the end \xF0\x9F\x98");
+    gui.Frames(3, draw);
+    EXPECT_TRUE(drawn.Contains("\xEF\xBF\xBD\xEF\xBF\xBD at the start, cut short at the end \xEF\xBF\xBD"))
+        << drawn.Text();
+}
+
 TEST_F(LogWindowTest, ScrollingUpStopsFollowingUntilTickedAgain)
 {
     addLines(0, 200);

@@ -4,8 +4,11 @@
 #include "app/gui/components/RestartMarker.h"
 #include "app/platform/SystemIntegration.h"
 #include "simulation/audio/AudioDevice.h"
+#include "support/AudioCapture.h"
 #include "support/DrawnText.h"
+#include "support/FreshProcess.h"
 #include "support/ImGuiHeadless.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
@@ -17,6 +20,7 @@
 
 using Corvantis::EngineConfig;
 using Corvantis::EngineConfigStruct;
+using Corvantis::Audio::AudioDevice;
 using Corvantis::GUI::Preferences;
 
 namespace {
@@ -49,6 +53,15 @@ protected:
     {
         ASSERT_TRUE(gui.ClickItem(window, label, frame)) << label;
         gui.ReplaceText(text, frame);
+        gui.Frames(2, frame);
+    }
+
+    // Opens the output device combo and picks the device.
+    void pickOutput(const std::string& device)
+    {
+        ASSERT_TRUE(gui.ClickItem(window, "Output device", frame));
+        gui.Frames(1, frame);
+        ASSERT_TRUE(gui.ClickItem("##Combo_00", device, frame)) << device;
         gui.Frames(2, frame);
     }
 
@@ -237,12 +250,12 @@ TEST_F(PreferencesTest, PluginsPaneCountsNoPluginsAboveAnEmptyTable)
     EXPECT_TRUE(text.Contains("Type")) << text.Text();
 }
 
-TEST(PreferencesAudio, ShownDeviceIsTheConfiguredOneElseAValidEarlierChoice)
+TEST(PreferencesAudio, ShownDeviceIsTheOneInUseElseAValidEarlierChoice)
 {
     const std::vector<std::string> devices = {"Speakers", "Headphones", "HDMI"};
     struct Case {
         std::vector<std::string> devices;
-        std::string configured;
+        std::string inUse;
         int previous;
         int expected;
     };
@@ -257,21 +270,60 @@ TEST(PreferencesAudio, ShownDeviceIsTheConfiguredOneElseAValidEarlierChoice)
         {{}, "Speakers", 1, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Preferences::ShownDeviceIndex(c.devices, c.configured, c.previous), c.expected)
-            << c.configured << " " << c.previous;
+        EXPECT_EQ(Preferences::ShownDeviceIndex(c.devices, c.inUse, c.previous), c.expected)
+            << c.inUse << " " << c.previous;
 }
 
+namespace {
+// The one output device the audio library lists under AudioCapture.
+constexpr const char* WaveWriter = "Wave File Writer";
+} // namespace
+
+// The audio library's file writer is the one output, so that what happens does
+// not depend on the machine's sound devices. It cannot be opened at start (a
+// folder is where it writes), and can when it is picked: the pick switches to it.
 TEST_F(PreferencesTest, ChoosingAnOutputDeviceSwitchesAndStoresIt)
 {
-    const std::vector<std::string> devices = Corvantis::Audio::AudioDevice::GetDevices();
-    if (devices.empty())
-        GTEST_SKIP() << "no audio output device";
-    EngineConfig::GetData().audioOutputDevice = "A device that is not there";
-    choose("Input/Output");
-    ASSERT_TRUE(gui.ClickItem(window, "Output device", frame));
-    gui.Frames(1, frame);
-    ASSERT_TRUE(gui.ClickItem("##Combo_00", devices.front(), frame));
-    gui.Frames(2, frame);
-    EXPECT_EQ(EngineConfig::GetData().audioOutputDevice, devices.front());
-    EXPECT_EQ(Corvantis::Audio::AudioDevice::Get().GetDeviceName(), devices.front());
+    // The audio library reads its configuration once per process.
+    RunInFreshProcess([this] {
+        AudioCapture capture;
+        std::filesystem::create_directory(capture.File());
+        LogCapture log;
+        ASSERT_FALSE(AudioDevice::Get().IsOpen());
+        std::filesystem::remove(capture.File());
+        ASSERT_EQ(AudioDevice::GetDevices(), std::vector<std::string>{WaveWriter});
+
+        choose("Input/Output");
+        EXPECT_TRUE(text.Contains("No device is open")) << text.Text();
+        pickOutput(WaveWriter);
+        EXPECT_TRUE(AudioDevice::Get().IsOpen());
+        EXPECT_EQ(AudioDevice::Get().GetDeviceName(), WaveWriter);
+        EXPECT_EQ(EngineConfig::GetData().audioOutputDevice, WaveWriter);
+        EXPECT_TRUE(text.Contains(WaveWriter)) << text.Text();
+        EXPECT_TRUE(log.Contains("Selected device: Wave File Writer", spdlog::level::info));
+    });
+}
+
+// A listed device that cannot be opened (no sound card behind it) is neither
+// stored nor shown as the output, and the log says so.
+TEST_F(PreferencesTest, AnOutputDeviceThatCannotBeOpenedIsNeitherStoredNorShown)
+{
+    RunInFreshProcess([this] {
+        AudioCapture capture;
+        std::filesystem::create_directory(capture.File());
+        LogCapture log;
+        ASSERT_EQ(AudioDevice::GetDevices(), std::vector<std::string>{WaveWriter});
+
+        choose("Input/Output");
+        pickOutput(WaveWriter);
+        EXPECT_FALSE(AudioDevice::Get().IsOpen());
+        EXPECT_EQ(EngineConfig::GetData().audioOutputDevice, "");
+        EXPECT_EQ(saveAndRead()["audioOutputDevice"], "");
+        EXPECT_FALSE(text.Contains(WaveWriter)) << text.Text();
+        EXPECT_TRUE(text.Contains("No device is open")) << text.Text();
+        EXPECT_TRUE(
+            log.Contains("Could not switch the audio output to 'Wave File Writer'; the editor stays without sound",
+                         spdlog::level::err));
+        EXPECT_FALSE(log.Contains("Selected device"));
+    });
 }

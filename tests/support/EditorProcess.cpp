@@ -1,5 +1,6 @@
 #include "support/EditorProcess.h"
 
+#include "support/StartedProcesses.h"
 #include "support/WaitUntil.h"
 
 #include <algorithm>
@@ -68,12 +69,15 @@ EditorProcess::EditorProcess(const std::filesystem::path& configHome, const std:
     if (posix_spawn(&pid, argPointers[0], &actions, nullptr, argPointers.data(), envPointers.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    if (pid > 0)
+        StartedProcesses::Add(pid, SIGKILL);
 }
 
 EditorProcess::~EditorProcess()
 {
     if (pid > 0 && !status) {
         kill(pid, SIGKILL);
+        StartedProcesses::Remove(pid);
         waitpid(pid, nullptr, 0);
     }
 }
@@ -94,9 +98,17 @@ bool EditorProcess::WaitForOutput(const std::string& text, std::chrono::seconds 
 
 bool EditorProcess::ended()
 {
-    int raw = 0;
-    if (pid > 0 && !status && waitpid(pid, &raw, WNOHANG) == pid)
-        status = raw;
+    if (pid > 0 && !status) {
+        // Looked at without reaping it, so that it leaves the list of processes to
+        // end while its number is still its own.
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+            StartedProcesses::Remove(pid);
+            int raw = 0;
+            if (waitpid(pid, &raw, 0) == pid)
+                status = raw;
+        }
+    }
     return pid <= 0 || status.has_value();
 }
 

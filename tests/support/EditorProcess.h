@@ -28,7 +28,8 @@ public:
     // `editor` names another editor binary than this build's.
     EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& removed = {}, const std::filesystem::path& editor = {});
-    // A child still running is killed.
+    // A child still running is killed. It is also killed when the program ends
+    // without this object going away (see StartedProcesses).
     ~EditorProcess();
     EditorProcess(const EditorProcess&) = delete;
     EditorProcess& operator=(const EditorProcess&) = delete;

@@ -10,37 +10,52 @@
 using Clock = std::chrono::steady_clock;
 
 PresentedFrames::PresentedFrames(const std::string& displayName, unsigned long watched)
-    : display(XOpenDisplay(displayName.c_str())), window(watched)
+    : connection(displayName), window(watched)
 {
+    Display* display = connection.Get();
     int errorBase = 0;
     if (display == nullptr || !XDamageQueryExtension(display, &eventBase, &errorBase))
         return;
+    // The window's end arrives as an event like its frames.
+    XSelectInput(display, window, StructureNotifyMask);
     damage = XDamageCreate(display, window, XDamageReportNonEmpty);
-    XSync(display, False);
+    if (connection.WindowGone()) {
+        gone = true;
+        damage = 0;
+    }
 }
 
 // The damage object goes with the connection (or with the window, when that went
 // first: destroying it then would be an error).
-PresentedFrames::~PresentedFrames()
+PresentedFrames::~PresentedFrames() = default;
+
+bool PresentedFrames::isFrame(const XEvent& event)
 {
-    if (display != nullptr)
-        XCloseDisplay(display);
+    if (event.type == DestroyNotify && event.xdestroywindow.window == window)
+        gone = true;
+    return !gone && event.type == eventBase + XDamageNotify;
 }
 
 void PresentedFrames::Reset()
 {
+    if (!Ok())
+        return;
+    Display* display = connection.Get();
     // What was damaged before now is not a frame of the count.
     XDamageSubtract(display, damage, 0, 0);
-    XSync(display, False);
+    if (connection.WindowGone())
+        gone = true;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        isFrame(event);
     }
 }
 
 bool PresentedFrames::nextFrame(Clock::time_point deadline)
 {
-    while (Clock::now() < deadline) {
+    Display* display = connection.Get();
+    while (!gone && Clock::now() < deadline) {
         if (XPending(display) == 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             pollfd ready{ConnectionNumber(display), POLLIN, 0};
@@ -49,7 +64,7 @@ bool PresentedFrames::nextFrame(Clock::time_point deadline)
         }
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type != eventBase + XDamageNotify)
+        if (!isFrame(event))
             continue;
         XDamageSubtract(display, damage, 0, 0);
         XFlush(display);
@@ -96,16 +111,22 @@ bool PresentedFrames::WaitForPicture(const std::function<bool(const Picture&)>& 
     return false;
 }
 
-PresentedFrames::Picture PresentedFrames::capture() const
+PresentedFrames::Picture PresentedFrames::capture()
 {
     Picture picture;
+    if (gone)
+        return picture;
+    Display* display = connection.Get();
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window, &attributes) == 0)
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, window, &attributes) != 0)
+        image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        // Gone, or not on the screen (unmapped): nothing to look at.
+        connection.WindowGone();
         return picture;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return picture;
+    }
     picture.width = attributes.width;
     picture.height = attributes.height;
     picture.pixels = RgbPixels(image);

@@ -2,7 +2,9 @@
 
 #include "app/platform/HelperProgram.h"
 #include "support/ImagePixels.h"
+#include "support/StartedProcesses.h"
 #include "support/WaitUntil.h"
+#include "support/XConnection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,21 +24,8 @@ extern char** environ;
 using Corvantis::Platform::HelperProgram;
 
 namespace {
-// Each query opens a connection of its own, so that a helper thread may look while
-// the test's main thread runs a window's loop.
-class Connection {
-public:
-    explicit Connection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
-    ~Connection()
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    Display* display;
-};
-
+// Windows that go away while the tree is walked (the program under test makes and
+// destroys windows of its own as it starts) are passed over.
 std::optional<Window> findViewable(Display* display, Window parent, const std::string& title)
 {
     Window root = 0;
@@ -88,6 +77,7 @@ PrivateDisplay::PrivateDisplay(int width, int height)
         close(fds[0]);
         return;
     }
+    StartedProcesses::Add(server, SIGTERM);
 
     std::string number;
     pollfd ready{fds[0], POLLIN, 0};
@@ -108,30 +98,33 @@ PrivateDisplay::~PrivateDisplay()
     if (server <= 0)
         return;
     kill(server, SIGTERM);
+    StartedProcesses::Remove(server);
     int status = 0;
     waitpid(server, &status, 0);
 }
 
 std::optional<PrivateDisplay::WindowInfo> PrivateDisplay::WaitForWindow(const std::string& title) const
 {
-    Connection connection(name);
-    if (connection.display == nullptr)
+    XConnection connection(name);
+    Display* display = connection.Get();
+    if (display == nullptr)
         return std::nullopt;
     std::optional<WindowInfo> info;
     WaitUntil(
         [&] {
-            const std::optional<Window> window =
-                findViewable(connection.display, DefaultRootWindow(connection.display), title);
+            const std::optional<Window> window = findViewable(display, DefaultRootWindow(display), title);
             XWindowAttributes attributes{};
-            if (!window || XGetWindowAttributes(connection.display, *window, &attributes) == 0)
+            if (!window || XGetWindowAttributes(display, *window, &attributes) == 0)
                 return false;
+            WindowInfo found;
+            found.id = *window;
+            found.width = attributes.width;
+            found.height = attributes.height;
             Window child = 0;
-            info.emplace();
-            info->id = *window;
-            info->width = attributes.width;
-            info->height = attributes.height;
-            XTranslateCoordinates(connection.display, *window, DefaultRootWindow(connection.display), 0, 0, &info->x,
-                                  &info->y, &child);
+            if (XTranslateCoordinates(display, *window, DefaultRootWindow(display), 0, 0, &found.x, &found.y, &child) ==
+                False)
+                return false;
+            info = found;
             return true;
         },
         std::chrono::seconds(20));
@@ -140,9 +133,9 @@ std::optional<PrivateDisplay::WindowInfo> PrivateDisplay::WaitForWindow(const st
 
 std::string PrivateDisplay::ClassName(unsigned long window) const
 {
-    Connection connection(name);
+    XConnection connection(name);
     XClassHint hint{};
-    if (connection.display == nullptr || XGetClassHint(connection.display, window, &hint) == 0)
+    if (!connection.Ok() || XGetClassHint(connection.Get(), window, &hint) == 0)
         return {};
     std::string className = hint.res_class != nullptr ? hint.res_class : "";
     XFree(hint.res_name);
@@ -152,39 +145,41 @@ std::string PrivateDisplay::ClassName(unsigned long window) const
 
 unsigned long PrivateDisplay::TransientFor(unsigned long window) const
 {
-    Connection connection(name);
+    XConnection connection(name);
     Window owner = 0;
-    if (connection.display == nullptr || XGetTransientForHint(connection.display, window, &owner) == 0)
+    if (!connection.Ok() || XGetTransientForHint(connection.Get(), window, &owner) == 0)
         return 0;
     return owner;
 }
 
-void PrivateDisplay::RequestClose(unsigned long window) const
+bool PrivateDisplay::RequestClose(unsigned long window) const
 {
-    Connection connection(name);
-    if (connection.display == nullptr)
-        return;
+    XConnection connection(name);
+    Display* display = connection.Get();
+    if (display == nullptr)
+        return false;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(connection.display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection.display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection.display, window, False, NoEventMask, &event);
-    XSync(connection.display, False);
+    XSendEvent(display, window, False, NoEventMask, &event);
+    return !connection.WindowGone();
 }
 
 bool PrivateDisplay::WaitForKeysDown(const std::vector<std::string>& keys) const
 {
-    Connection connection(name);
-    if (connection.display == nullptr)
+    XConnection connection(name);
+    Display* display = connection.Get();
+    if (display == nullptr)
         return false;
     const auto allDown = [&] {
         char map[32] = {};
-        XQueryKeymap(connection.display, map);
+        XQueryKeymap(display, map);
         for (const std::string& key : keys) {
-            const KeyCode code = XKeysymToKeycode(connection.display, XStringToKeysym(key.c_str()));
+            const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
             if (code == 0 || (map[code / 8] & (1 << (code % 8))) == 0)
                 return false;
         }
@@ -196,11 +191,12 @@ bool PrivateDisplay::WaitForKeysDown(const std::vector<std::string>& keys) const
 std::vector<std::array<std::uint8_t, 3>> PrivateDisplay::Capture(int x, int y, int width, int height) const
 {
     std::vector<std::array<std::uint8_t, 3>> pixels;
-    Connection connection(name);
-    if (connection.display == nullptr)
+    XConnection connection(name);
+    Display* display = connection.Get();
+    if (display == nullptr)
         return pixels;
-    XImage* image = XGetImage(connection.display, DefaultRootWindow(connection.display), x, y,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return pixels;
     pixels = RgbPixels(image);

@@ -9,7 +9,9 @@
 
 // An X server of the test's own (Xvfb with software OpenGL), made the process's
 // DISPLAY: windows, focus, pointer and key state of one test cannot disturb another
-// running at the same time. Also looks at the screen the way a user would.
+// running at the same time. Also looks at the screen the way a user would. The
+// server ends with this object, or with the program however it ends (see
+// StartedProcesses).
 class PrivateDisplay {
 public:
     struct WindowInfo {
@@ -28,13 +30,18 @@ public:
     bool Ok() const { return !name.empty(); }
     const std::string& Name() const { return name; }
 
+    // Each look at the screen is made on a connection of its own (see XConnection),
+    // so that a helper thread may look while the test's main thread runs a
+    // window's loop. A window that goes away meanwhile ends no process.
+
     // Waits (up to 20 s) for a viewable top-level window with this exact title.
     std::optional<WindowInfo> WaitForWindow(const std::string& title) const;
-    // The window's WM_CLASS class name and its WM_TRANSIENT_FOR owner (0 when none).
+    // The window's WM_CLASS class name and its WM_TRANSIENT_FOR owner (0 when none);
+    // empty and 0 also when the window is gone.
     std::string ClassName(unsigned long window) const;
     unsigned long TransientFor(unsigned long window) const;
-    // What the window manager's close button would send.
-    void RequestClose(unsigned long window) const;
+    // What the window manager's close button would send; false when the window is gone.
+    bool RequestClose(unsigned long window) const;
 
     // Waits (up to 5 s) until every named key (X key names such as "Control_L") is down.
     bool WaitForKeysDown(const std::vector<std::string>& keys) const;
