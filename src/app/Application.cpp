@@ -415,7 +415,10 @@ void Application::watchWindowEvents()
         Corvantis::FrameScheduler::Get().NoteInput();
     });
     glfwSetWindowSizeCallback(window, [](GLFWwindow*, int, int) { note(); });
-    glfwSetFramebufferSizeCallback(window, [](GLFWwindow*, int, int) { note(); });
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow*, int, int) {
+        Application::Get().windowResized = true;
+        note();
+    });
     glfwSetWindowIconifyCallback(window, [](GLFWwindow*, int) { note(); });
     glfwSetWindowMaximizeCallback(window, [](GLFWwindow*, int) { note(); });
     glfwSetWindowContentScaleCallback(window, [](GLFWwindow*, float, float) { note(); });
@@ -711,6 +714,7 @@ void Application::DrawFrame()
 
 void Application::RunFrame()
 {
+    fitBackBuffer();
     drawingFirstFrame = firstFrame;
     drawingSceneFrame = framesPresented == 1;
     DrawFrame();
@@ -774,6 +778,14 @@ void Application::present()
     for (const Corvantis::Graphics::PixelRect& region : partialUi->LastRedrawn())
         Corvantis::Platform::RegionPresenter::Present(window, region.x0, height - region.y1, region.x1 - region.x0,
                                                       region.y1 - region.y0);
+}
+
+void Application::fitBackBuffer()
+{
+    if (!std::exchange(windowResized, false) || !partialUi)
+        return;
+    Corvantis::Platform::RegionPresenter::FitToWindow(window);
+    partialUi->Forget();
 }
 
 void Application::paceFrame()

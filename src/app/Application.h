@@ -224,8 +224,9 @@ public:
     Corvantis::FramePacer framePacer;
     // Where OpenGL draws on the processor and the window can be presented in parts,
     // the GUI drawn again only where it changed and presented there, the back
-    // buffer never swapped; null on a graphics card, where frames are drawn whole
-    // and swapped. Made by CreateMainWindow, released with the window.
+    // buffer swapped only to take the window's new size; null on a graphics card,
+    // where frames are drawn whole and swapped. Made by CreateMainWindow, released
+    // with the window.
     std::unique_ptr<Corvantis::Graphics::PartialUiRenderer> partialUi;
     // When the last autosave notice was given; written by the autosave notice.
     AutosaveStatus lastAutosave;
@@ -277,6 +278,10 @@ private:
     // Puts the frame on screen: the buffer swap, or only the regions drawn again
     // where the GUI is drawn in parts.
     void present();
+    // Where the GUI is presented in parts, a window resized since the last frame
+    // gets a back buffer of its new size before the next frame draws into it,
+    // and that frame is drawn and presented whole.
+    void fitBackBuffer();
     // After the frame was presented: waits out the rest of the refresh period when
     // presenting returned early (it never waits for the display when drawn in parts).
     void paceFrame();
@@ -304,6 +309,9 @@ private:
     int framesPresented = 0;
     // WaitForFrame waited for events since the last frame.
     bool resumingFromWait = false;
+    // The main window's framebuffer changed size since the last frame began; set
+    // by its size callback, cleared by RunFrame.
+    bool windowResized = false;
     std::unique_ptr<Corvantis::Platform::DriverWarmUp> driverWarmUp;
     // When paceFrame last asked the monitor's refresh rate (the window may move to
     // another monitor).

@@ -35,4 +35,6 @@ void RegionPresenter::Present(GLFWwindow* window, int x, int y, int width, int h
     copySubBuffer(glfwGetX11Display(), glfwGetGLXWindow(window), x, y, width, height);
 }
 
+void RegionPresenter::FitToWindow(GLFWwindow* window) { glfwSwapBuffers(window); }
+
 } // namespace Corvantis::Platform

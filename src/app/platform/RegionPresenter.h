@@ -19,6 +19,17 @@ public:
     // this thread) to the window; rows count from the bottom, as in the GL. Only
     // when IsAvailable.
     static void Present(GLFWwindow* window, int x, int y, int width, int height);
+
+    // The back buffer keeps the size the window had when the buffers were last
+    // swapped: the GL reads the window's size again only at a swap, which
+    // presenting rectangles never does. Left so after the window was resized, a
+    // frame laid out at the new size would be drawn against the old bottom row and
+    // presented shifted by the difference in height. Call once the window's size
+    // changed, before the next frame draws into the back buffer: it swaps (putting
+    // the last frame drawn on screen whole once more), so that frame is drawn into
+    // a back buffer of the window's size. The back buffer's pixels are undefined
+    // then: draw that frame whole.
+    static void FitToWindow(GLFWwindow* window);
 };
 
 } // namespace Corvantis::Platform

@@ -1,0 +1,250 @@
+#include "support/EditorProcess.h"
+#include "support/EditorSettings.h"
+#include "support/NamedCase.h"
+#include "support/PrivateDisplay.h"
+#include "support/TempDir.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// From Xlib, whose macros would clash with the test framework's names.
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char* name);
+int XCloseDisplay(_XDisplay* display);
+}
+
+namespace {
+
+using Pixels = std::vector<std::array<std::uint8_t, 3>>;
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Size& size) { return out << size.width << " x " << size.height; }
+
+// A rectangle of a window's pixels: x0 <= x < x1, y0 <= y < y1.
+struct Area {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+
+    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// What two editors of the same size showing the same scene may show differently,
+// in the default layout: the status strip at the right of the menu bar, which the
+// frame rate's text (different in every process) moves, and the lines of the log
+// docked at the bottom, which carry each editor's own times and project folder.
+std::vector<Area> variableAreas(const Size& size)
+{
+    constexpr int MenuBarRows = 24;
+    // Below the menu bar, the logs take the lowest 30% of the dock space right of
+    // the hierarchy's sixth; their lines lie between the tab strip and the Options
+    // button.
+    constexpr int LogTabStripRows = 26;
+    constexpr int OptionsButtonRows = 32;
+    const int logsTop = MenuBarRows + (size.height - MenuBarRows) * 7 / 10;
+    return {{size.width / 2, 0, size.width, MenuBarRows},
+            {size.width * 16 / 100, logsTop + LogTabStripRows, size.width, size.height - OptionsButtonRows}};
+}
+
+// Where two pictures of a window differ outside its variable areas.
+struct Difference {
+    long pixels = 0;
+    Area bounds{-1, -1, -1, -1};
+};
+
+std::ostream& operator<<(std::ostream& out, const Difference& difference)
+{
+    const Area& at = difference.bounds;
+    return out << difference.pixels << " pixels differ, within columns " << at.x0 << " to " << at.x1 << " and rows "
+               << at.y0 << " to " << at.y1;
+}
+
+Difference differenceOf(const Pixels& shown, const Pixels& expected, const Size& size)
+{
+    const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    if (shown.size() != count || expected.size() != count)
+        return {static_cast<long>(count), {0, 0, size.width, size.height}};
+    const std::vector<Area> variable = variableAreas(size);
+    Difference difference;
+    Area& at = difference.bounds;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const std::size_t index =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x);
+            if (shown[index] == expected[index])
+                continue;
+            bool allowed = false;
+            for (const Area& area : variable)
+                allowed = allowed || area.Holds(x, y);
+            if (allowed)
+                continue;
+            at = difference.pixels++ == 0 ? Area{x, y, x, y} : Area{std::min(at.x0, x), at.y0, std::max(at.x1, x), y};
+        }
+    }
+    return difference;
+}
+
+// EditorProcess starts its child on this process's DISPLAY; this one names
+// another display for as long as it lives.
+class ChildrenDisplay {
+public:
+    explicit ChildrenDisplay(const std::string& name)
+    {
+        if (const char* current = std::getenv("DISPLAY"))
+            previous = current;
+        setenv("DISPLAY", name.c_str(), 1);
+    }
+    ~ChildrenDisplay()
+    {
+        if (previous)
+            setenv("DISPLAY", previous->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    ChildrenDisplay(const ChildrenDisplay&) = delete;
+    ChildrenDisplay& operator=(const ChildrenDisplay&) = delete;
+
+private:
+    std::optional<std::string> previous;
+};
+
+// The editor on a copy of the sample of its own, with its scene "Main", its
+// window opened at a given size on a given display.
+class SampleEditor {
+public:
+    SampleEditor(const PrivateDisplay& display, const Size& size) : display(display)
+    {
+        WriteEditorSettings(home.Path(), size.width, size.height);
+        const fs::path sample = home / "sample";
+        fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", sample, fs::copy_options::recursive);
+        const ChildrenDisplay on(display.Name());
+        editor = std::make_unique<EditorProcess>(home.Path(),
+                                                 std::vector<std::string>{"--no-splash", "--project",
+                                                                          (sample / "project.corvantis").string(),
+                                                                          "--scene", "Main"});
+    }
+
+    // Waits for the first frame and the window; false, with the reason added to
+    // the test, when they never came.
+    bool Started()
+    {
+        if (!editor->WaitForOutput("First frame presented") ||
+            !(window = display.WaitForWindow("Corvantis Engine - Corvantis Sample"))) {
+            ADD_FAILURE() << "no editor window\n" << editor->Output();
+            return false;
+        }
+        return true;
+    }
+
+    // What the window shows, as the screen shows it, when it has that size.
+    Pixels Shown(const Size& size) const { return display.Capture(window->x, window->y, size.width, size.height); }
+
+    // Resized through the X server, as a window manager resizes it.
+    bool Resize(const Size& size) const
+    {
+        return PrivateDisplay::Xdotool({"windowsize", "--sync", std::to_string(window->id), std::to_string(size.width),
+                                        std::to_string(size.height)});
+    }
+
+    std::optional<int> Stop() { return editor->Terminate(); }
+    std::string Output() const { return editor->Output(); }
+
+private:
+    const PrivateDisplay& display;
+    TempDir home;
+    std::unique_ptr<EditorProcess> editor;
+    std::optional<PrivateDisplay::WindowInfo> window;
+};
+
+// The sizes the window takes one after the other: the one it opens at first.
+struct ResizeCase : NamedCase {
+    std::vector<Size> sizes;
+};
+
+// The editor resized on one X server; each editor it is compared with, started
+// at the size it was resized to, on another.
+class EndToEndResize : public testing::TestWithParam<ResizeCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(references.Ok());
+        ASSERT_TRUE(display.Ok());
+        // An X server resets when its last client leaves; connections held for the
+        // whole test keep both ready for the next editor started on them.
+        keepReferences = XOpenDisplay(references.Name().c_str());
+        keepDisplay = XOpenDisplay(display.Name().c_str());
+        ASSERT_NE(keepReferences, nullptr);
+        ASSERT_NE(keepDisplay, nullptr);
+    }
+    void TearDown() override
+    {
+        for (_XDisplay* kept : {keepReferences, keepDisplay})
+            if (kept != nullptr)
+                XCloseDisplay(kept);
+    }
+
+    // Made first: the display made last is this process's DISPLAY, where xdotool acts.
+    PrivateDisplay references;
+    PrivateDisplay display;
+    _XDisplay* keepReferences = nullptr;
+    _XDisplay* keepDisplay = nullptr;
+};
+
+} // namespace
+
+// Where the interface is drawn and presented in parts (software OpenGL), a window
+// resized while the editor is at rest is drawn whole at its new size: it shows
+// what an editor started at that size shows. First at the size it opened at: two
+// editors of one size show the same, and the sample is drawn before the resize.
+TEST_P(EndToEndResize, TheWindowShowsWhatAnEditorStartedAtItsNewSizeShows)
+{
+    const std::vector<Size>& sizes = GetParam().sizes;
+    SampleEditor resized(display, sizes.front());
+    ASSERT_TRUE(resized.Started());
+    for (std::size_t step = 0; step < sizes.size(); ++step) {
+        const Size& size = sizes[step];
+        if (step > 0) {
+            ASSERT_TRUE(resized.Resize(size)) << "to " << size;
+        }
+        SampleEditor reference(references, size);
+        ASSERT_TRUE(reference.Started());
+        Difference difference;
+        const bool same = WaitUntil(
+            [&] {
+                difference = differenceOf(resized.Shown(size), reference.Shown(size), size);
+                return difference.pixels == 0;
+            },
+            std::chrono::seconds(40), std::chrono::milliseconds(250));
+        const std::string referenceOutput = reference.Output();
+        EXPECT_EQ(reference.Stop(), 0) << referenceOutput;
+        ASSERT_TRUE(same) << "at " << size << " (step " << step << "): " << difference << "\nThe resized editor:\n"
+                          << resized.Output() << "The editor started at that size:\n"
+                          << referenceOutput;
+    }
+    EXPECT_EQ(resized.Stop(), 0) << resized.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, EndToEndResize,
+                         testing::Values(ResizeCase{"ShrunkAndGrownBack", {{1920, 1080}, {1400, 900}, {1920, 1080}}},
+                                         ResizeCase{"GrownAndShrunkBack", {{1400, 900}, {1920, 1080}, {1400, 900}}}),
+                         [](const testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
