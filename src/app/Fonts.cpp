@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -31,6 +32,7 @@ const ImWchar InterfaceRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206
 // The whole icon font, not only the icons the editor names: plugins label their
 // widgets with any of them.
 const ImWchar IconRanges[] = {0xEA60, 0xF102, 0};
+const ImWchar ReplacementRange[] = {0xFFFD, 0xFFFD, 0};
 
 bool isFontData(const std::vector<char>& bytes)
 {
@@ -91,6 +93,22 @@ void mergeIcons(ImFontAtlas& atlas, const std::vector<char>& bytes, float scale)
     addFont(atlas, bytes, config, IconRanges);
 }
 
+// Only into the interface font: the log window, the welcome screen and the
+// browser show names and lines whose bytes may not be UTF-8.
+void mergeReplacementGlyph(ImFontAtlas& atlas, float scale)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(Fonts::ReplacementGlyphFontFile, error))
+        return;
+    const auto bytes = readFontFile(Fonts::ReplacementGlyphFontFile);
+    if (!bytes)
+        return;
+    ImFontConfig config;
+    config.SizePixels = Fonts::BaseSize * scale;
+    config.MergeMode = true;
+    addFont(atlas, *bytes, config, ReplacementRange);
+}
+
 bool usableScale(float value) { return std::isfinite(value) && value > 0.0f; }
 
 } // namespace
@@ -126,6 +144,8 @@ Fonts::FontSet Fonts::addFonts(ImFontAtlas& atlas, float atScale) const
     set.text = addTextFont(atlas, text, BaseSize * atScale);
     if (const auto icons = readFontFile(IconFontFile))
         mergeIcons(atlas, *icons, atScale);
+    if (text)
+        mergeReplacementGlyph(atlas, atScale);
     set.heading1 = addTextFont(atlas, text, heading1Size * atScale);
     set.heading2 = addTextFont(atlas, text, heading2Size * atScale);
     set.heading3 = addTextFont(atlas, text, heading3Size * atScale);

@@ -12,7 +12,7 @@ namespace Corvantis::Platform {
 class ReservedThread;
 }
 
-// The interface font (Cabin with the codicon icons merged in) and the heading fonts
+// The interface font (Cabin with the codicon icons and U+FFFD merged in) and the heading fonts
 // of the current GUI context. Fonts are baked at their final pixel size, so text
 // needs no scaling on top; Load runs for every new GUI context.
 class Fonts {
@@ -20,6 +20,10 @@ public:
     static constexpr float BaseSize = 16.0f;
     static constexpr const char* InterfaceFontFile = "res/fonts/Cabin/static/Cabin-Regular.ttf";
     static constexpr const char* IconFontFile = "res/fonts/codicon.ttf";
+    // Where the interface font gets U+FFFD, which stands for bytes of a text that
+    // are not UTF-8 (file names, log lines) and which Cabin does not draw. Without
+    // it the GUI library's fallback "?" shows instead.
+    static constexpr const char* ReplacementGlyphFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     static Fonts& Get();
 

@@ -12,11 +12,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -150,6 +150,10 @@ TEST(Fonts, InterfaceFontCarriesTheIconsAndHeadingsAreBakedAtTheirSizes)
     EXPECT_GE(icon->AdvanceX, 20.0f);
     EXPECT_NE(fonts.font->FindGlyphNoFallback(u'é'), nullptr);
     EXPECT_EQ(fonts.font->FindGlyphNoFallback(0xF103), nullptr); // outside the icon range
+    // What stands for bytes that are not UTF-8 is drawn as itself, not as the fallback "?".
+    const ImFontGlyph* replacement = fonts.font->FindGlyphNoFallback(0xFFFD);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_TRUE(replacement->Visible);
 
     const float sizes[] = {42.5f, 35.0f, 27.5f};
     for (int level = 1; level <= 3; ++level) {
