@@ -1,8 +1,11 @@
 #include "support/EditorProcess.h"
 
 #include "app/config/EngineConfigStruct.h"
+#include "support/EditorSettings.h"
 #include "support/MappedLibraries.h"
 #include "support/PrivateDisplay.h"
+#include "support/SampleInDefaultLayout.h"
+#include "support/ScreenText.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 
@@ -21,20 +24,11 @@
 
 namespace fs = std::filesystem;
 
-// From Xlib, whose macros would clash with the test framework's names.
-extern "C" {
-struct _XDisplay;
-_XDisplay* XOpenDisplay(const char* name);
-int XCloseDisplay(_XDisplay* display);
-}
-
 namespace {
 
 constexpr const char* FirstFrame = "First frame presented";
 // Rows from the window's top that hold the menu bar's text.
 constexpr int MenuBarHeight = 16;
-
-using Pixels = std::vector<std::array<std::uint8_t, 3>>;
 
 // Waits until the screen shows what only the expected state of the editor draws,
 // looking every quarter second for up to 30 s; true when it did. Never a time, nor a
@@ -46,90 +40,24 @@ bool waitForLook(const std::function<bool()>& shows)
     return WaitUntil(shows, std::chrono::seconds(30), std::chrono::milliseconds(250));
 }
 
-int brightness(const std::array<std::uint8_t, 3>& pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
-
-// Columns of a one-pixel row that hold text drawn lighter than the row's
-// background (a modal window may dim the whole row).
-int textColumns(const Pixels& row)
-{
-    int background = 255;
-    for (const auto& pixel : row)
-        background = std::min(background, brightness(pixel));
-    return static_cast<int>(
-        std::count_if(row.begin(), row.end(), [&](const auto& p) { return brightness(p) > background + 30; }));
-}
-
-Pixels textRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int top, int width,
-                int left = 0)
-{
-    // Several rows catch every glyph of a line of text.
-    Pixels merged(width, {0, 0, 0});
-    for (int y = top; y < top + 11; ++y) {
-        const Pixels row = display.Capture(window.x + left, window.y + y, width, 1);
-        for (int x = 0; x < width && x < static_cast<int>(row.size()); ++x)
-            if (brightness(row[x]) > brightness(merged[x]))
-                merged[x] = row[x];
-    }
-    return merged;
-}
+using ScreenText::Brightness;
+using ScreenText::Pixels;
+using ScreenText::TextColumns;
+using ScreenText::TextLines;
+using ScreenText::TextRows;
 
 Pixels menuBarRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int width)
 {
-    return textRows(display, window, 4, width);
-}
-
-// The lines of text in a rectangle of the window, as the rows where they lie (first
-// and last row of each): a run of rows that hold text drawn lighter than the row's
-// background.
-std::vector<std::pair<int, int>> textLines(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window,
-                                           int left, int top, int width, int height)
-{
-    std::vector<std::pair<int, int>> lines;
-    bool inLine = false;
-    // A capital's thin stem alone can leave a pixel row or two of a line below the
-    // threshold; lines of text are further apart than that.
-    constexpr int LargestGapInALine = 2;
-    for (int y = top; y < top + height; ++y) {
-        const bool text = textColumns(display.Capture(window.x + left, window.y + y, width, 1)) > 2;
-        const bool continues = !lines.empty() && y - lines.back().second <= LargestGapInALine + 1;
-        if (text && !inLine && !continues)
-            lines.emplace_back(y, y);
-        if (text)
-            lines.back().second = y;
-        inLine = text;
-    }
-    return lines;
-}
-
-void writeSettings(const fs::path& configHome, int width, int height, int x = 0, int y = 0)
-{
-    Corvantis::EngineConfigStruct settings;
-    settings.windowPos = {-1, x, y, width, height, false};
-    settings.appearance.showWelcomeScreen = false;
-    fs::create_directories(configHome / "corvantis-engine");
-    TempDir::WriteFile(configHome / "corvantis-engine" / "settings.json", nlohmann::json(settings).dump(2));
+    return TextRows(display, window, 4, width);
 }
 
 // The editor on an X server of the test's own, with a screen of the given size.
 template <int ScreenWidth, int ScreenHeight>
 class EndToEndOn : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(display.Ok());
-        // The X server resets when its last client leaves; a connection held for the
-        // whole test keeps it ready for the next editor started on it.
-        keepServer = XOpenDisplay(nullptr);
-        ASSERT_NE(keepServer, nullptr);
-    }
-    void TearDown() override
-    {
-        if (keepServer != nullptr)
-            XCloseDisplay(keepServer);
-    }
+    void SetUp() override { ASSERT_TRUE(display.Ok()); }
 
     PrivateDisplay display{ScreenWidth, ScreenHeight};
-    _XDisplay* keepServer = nullptr;
     TempDir home;
     fs::path settingsFolder = home / "corvantis-engine";
 };
@@ -152,8 +80,8 @@ TEST_F(EndToEnd, FirstStartDrawsTheEditorAndSigtermSavesThePlacement)
     // The menu bar: dark, with its menu titles in light text at the left.
     int corner = 255, titles = 0;
     EXPECT_TRUE(waitForLook([&] {
-        corner = brightness(display.Capture(window->x + 2, window->y + 1, 1, 1).at(0));
-        titles = textColumns(menuBarRows(display, *window, 200));
+        corner = Brightness(display.Capture(window->x + 2, window->y + 1, 1, 1).at(0));
+        titles = TextColumns(menuBarRows(display, *window, 200));
         return corner < 80 && titles > 10;
     })) << "corner "
         << corner << ", " << titles << " columns of text";
@@ -206,7 +134,7 @@ TEST_F(EndToEnd, MissingProjectIsLoggedAndTheEditorStartsWithoutIt)
 
 TEST_F(EndToEnd, HiddenToolsPaneAddsTheInternalDebugMenu)
 {
-    writeSettings(home.Path(), 1600, 900);
+    WriteEditorSettings(home.Path(), 1600, 900);
     // The columns of menu titles once there are more than `atLeast` of them.
     const auto menuText = [&](std::vector<std::string> arguments, int atLeast) {
         EditorProcess editor(home.Path(), arguments);
@@ -215,7 +143,7 @@ TEST_F(EndToEnd, HiddenToolsPaneAddsTheInternalDebugMenu)
         int columns = 0;
         // The menus sit left of the middle; the status strip is right-aligned.
         if (window)
-            waitForLook([&] { return (columns = textColumns(menuBarRows(display, *window, 700))) > atLeast; });
+            waitForLook([&] { return (columns = TextColumns(menuBarRows(display, *window, 700))) > atLeast; });
         EXPECT_EQ(editor.Terminate(), 0);
         return columns;
     };
@@ -227,7 +155,7 @@ TEST_F(EndToEnd, HiddenToolsPaneAddsTheInternalDebugMenu)
 
 TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
 {
-    writeSettings(home.Path(), 1600, 900);
+    WriteEditorSettings(home.Path(), 1600, 900);
     // A later start: the workspaces folder is there, without "Default.ini" (a first
     // start would have copied the shipped layout into it).
     fs::create_directories(settingsFolder / "workspaces");
@@ -247,8 +175,8 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
             waitForLook([&] {
                 const Pixels strip = display.Capture(window->x, window->y + StripRow, StripWidth, 1);
                 dark = static_cast<int>(
-                    std::count_if(strip.begin(), strip.end(), [](const auto& p) { return brightness(p) < 80; }));
-                text = textColumns(textRows(display, *window, StripRow, StripWidth));
+                    std::count_if(strip.begin(), strip.end(), [](const auto& p) { return Brightness(p) < 80; }));
+                text = TextColumns(TextRows(display, *window, StripRow, StripWidth));
                 return expected(dark, text);
             });
         EXPECT_EQ(editor.Terminate(), 0);
@@ -267,7 +195,7 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
 // opens a window that fits the screen, and that placement is what is saved.
 TEST_F(EndToEnd, AStoredPlacementBeyondTheScreenIsFittedToIt)
 {
-    writeSettings(home.Path(), INT_MAX, INT_MAX, INT_MAX, INT_MIN);
+    WriteEditorSettings(home.Path(), INT_MAX, INT_MAX, INT_MAX, INT_MIN);
     EditorProcess editor(home.Path(), {"--no-splash"});
     ASSERT_TRUE(editor.WaitForOutput(FirstFrame)) << editor.Output();
     const auto window = display.WaitForWindow("Corvantis Engine");
@@ -284,94 +212,9 @@ TEST_F(EndToEnd, AStoredPlacementBeyondTheScreenIsFittedToIt)
 }
 
 namespace {
-
-// The editor on a copy of the sample with its scene "Main", in the default layout
-// of a window 1600 x 900: below the menu bar and the tab strips, the hierarchy
-// takes the left sixth, the inspector (once something is selected) about a quarter
-// of the rest on the right, above the logs; at 1600 wide it starts 363 pixels from
-// the right edge.
-class SampleInDefaultLayout {
-public:
-    static constexpr int Top = 52;
-    static constexpr int Height = 300;
-    static constexpr int Column = 300;
-    // Docked windows show their titles as tabs right below the menu bar: the
-    // hierarchy's at the left edge; the inspector's only once something is selected.
-    static constexpr int TabStrip = 28;
-    static constexpr const char* Title = "Corvantis Engine - Corvantis Sample";
-    static constexpr const char* SunFile = "data/entities/c5aaae2a-8f9c-4140-b664-5b423481293b.json";
-
-    // A copy of the sample in the home folder, and settings for the window.
-    SampleInDefaultLayout(const PrivateDisplay& display, const fs::path& home)
-        : display(display), home(home), folder(home / "sample")
-    {
-        writeSettings(home, 1600, 900);
-        fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", folder, fs::copy_options::recursive);
-    }
-
-    // Starts the editor and waits for its window and for the rows of the sample's
-    // root entities "Level", "Terrain", "Gem", "Player", "Sun", "Walker" and "Pickup
-    // Chime" at the left edge, as the docked layout shows them. Only it draws them
-    // all below the hierarchy's tab: the first frame is drawn before the dock space
-    // knows the menu bar's height, everything a strip higher, with the first row
-    // where the tab goes (and it may stay on screen for long, while the next frame
-    // imports the sample's model). False, with the reason added to the test, when
-    // they never showed.
-    bool Start()
-    {
-        editor = std::make_unique<EditorProcess>(home,
-                                                 std::vector<std::string>{"--no-splash", "--project",
-                                                                          (folder / "project.corvantis").string(),
-                                                                          "--scene", "Main"});
-        if (!editor->WaitForOutput(FirstFrame) || !(window = display.WaitForWindow(Title))) {
-            ADD_FAILURE() << "no editor window\n" << editor->Output();
-            return false;
-        }
-        int tab = 0;
-        const bool shown = waitForLook([&] {
-            tab = textColumns(textRows(display, *window, TabStrip, 120));
-            rows = textLines(display, *window, 4, Top, 120, Height);
-            return tab > 10 && rows.size() == 7;
-        });
-        EXPECT_TRUE(shown) << rows.size() << " rows, " << tab << " columns of the tab's title\n" << editor->Output();
-        return shown;
-    }
-
-    // Clicks the middle of a row of the hierarchy.
-    bool ClickRow(std::size_t index) const
-    {
-        const auto& row = rows.at(index);
-        return PrivateDisplay::Xdotool({"mousemove", std::to_string(window->x + 60),
-                                        std::to_string(window->y + (row.first + row.second) / 2), "click", "1"});
-    }
-
-    // Columns of text in the inspector's place in its tab strip.
-    int InspectorTab() const { return textColumns(textRows(display, *window, TabStrip, Column, window->width - 360)); }
-
-    // Waits for the inspector docked on the right: its tab, the name, the Transform's
-    // header and its three rows at least (until then the views reach the right edge
-    // and the column shows the scene).
-    bool InspectorShown() const
-    {
-        int tab = 0;
-        std::size_t lines = 0;
-        const bool shown = waitForLook([&] {
-            tab = InspectorTab();
-            lines = textLines(display, *window, window->width - 360, Top, Column, Height).size();
-            return tab > 10 && lines >= 5;
-        });
-        EXPECT_TRUE(shown) << "tab " << tab << ", " << lines << " lines";
-        return shown;
-    }
-
-    const PrivateDisplay& display;
-    const fs::path home;
-    const fs::path folder;
-    std::unique_ptr<EditorProcess> editor;
-    std::optional<PrivateDisplay::WindowInfo> window;
-    std::vector<std::pair<int, int>> rows;
-};
-
+// The sample's entity "Sun", fifth of its root entities.
+constexpr std::size_t SunRow = 4;
+constexpr const char* SunFile = "data/entities/c5aaae2a-8f9c-4140-b664-5b423481293b.json";
 } // namespace
 
 TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheViews)
@@ -383,10 +226,10 @@ TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheView
 
     // Selecting "Sun" opens the inspector docked on the right, with the entity's
     // name and its components' headers and fields.
-    ASSERT_TRUE(sample.ClickRow(4));
+    ASSERT_TRUE(sample.ClickRow(SunRow));
     EXPECT_TRUE(sample.InspectorShown());
     // The hierarchy is still where it was.
-    EXPECT_EQ(textLines(display, *sample.window, 4, sample.Top, 120, sample.Height).size(), 7u);
+    EXPECT_EQ(TextLines(display, *sample.window, 4, sample.Top, 120, sample.Height).size(), 7u);
     EXPECT_EQ(sample.editor->Terminate(), 0);
 }
 
@@ -399,7 +242,7 @@ TEST_F(EndToEnd, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
     SampleInDefaultLayout sample(display, home.Path());
     const auto shipped = TempDir::Snapshot(sample.folder);
     ASSERT_TRUE(sample.Start());
-    ASSERT_TRUE(sample.ClickRow(4));
+    ASSERT_TRUE(sample.ClickRow(SunRow));
     ASSERT_TRUE(sample.InspectorShown());
     const auto& window = sample.window;
     const auto& editor = sample.editor;
@@ -409,22 +252,17 @@ TEST_F(EndToEnd, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
         return display.Capture(window->x + 4, window->y + sample.Top + sample.Height - 60, 100, 20);
     };
     const Pixels undimmed = emptyPart();
-    // Keys are held until the editor shows it acted on them: one pressed and let go
-    // between two frames is never seen down.
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "F2"}));
-    const bool popup = waitForLook([&] { return emptyPart() != undimmed; });
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "F2"}));
-    ASSERT_TRUE(popup) << "F2 opened no rename popup";
+    // Quick taps, as a person gives them.
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "F2"}));
+    ASSERT_TRUE(waitForLook([&] { return emptyPart() != undimmed; })) << "F2 opened no rename popup";
     // The field takes the typing at once, its text (the old name) selected.
     ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "Moon"}));
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Return"}));
-    const bool closed = waitForLook([&] { return emptyPart() == undimmed; });
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "Return"}));
-    ASSERT_TRUE(closed) << "the rename popup stayed";
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "Return"}));
+    ASSERT_TRUE(waitForLook([&] { return emptyPart() == undimmed; })) << "the rename popup stayed";
 
     EXPECT_EQ(editor->Terminate(), 0) << editor->Output();
-    EXPECT_EQ(nlohmann::json::parse(TempDir::ReadFile(sample.folder / sample.SunFile))["name"], "Moon");
-    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.folder)), std::set<std::string>{sample.SunFile});
+    EXPECT_EQ(nlohmann::json::parse(TempDir::ReadFile(sample.folder / SunFile))["name"], "Moon");
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.folder)), std::set<std::string>{SunFile});
 }
 
 namespace {
@@ -480,8 +318,8 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
         // The logs docked along the bottom: a strip of tab titles below the views.
         bottomDockText = 0;
         for (int y = height * 2 / 3; y < height * 4 / 5; y += 2)
-            bottomDockText = std::max(bottomDockText, textColumns(textRows(display, *window, y, width / 2)));
-        menuText = textColumns(menuBarRows(display, *window, 300));
+            bottomDockText = std::max(bottomDockText, TextColumns(TextRows(display, *window, y, width / 2)));
+        menuText = TextColumns(menuBarRows(display, *window, 300));
         const long pixels = static_cast<long>(image.size());
         return colours > 64 && background > pixels / 5 && windowBackground < pixels / 100 && bottomDockText > 60 &&
             menuText > 20;
@@ -506,7 +344,7 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
 {
     const fs::path projects = home / "projects";
     fs::create_directories(projects);
-    writeSettings(home.Path(), 1280, 720);
+    WriteEditorSettings(home.Path(), 1280, 720);
     nlohmann::json settings = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "settings.json"));
     settings["defaultProjectPath"] = projects.string();
     TempDir::WriteFile(settingsFolder / "settings.json", settings.dump(2));
@@ -520,7 +358,7 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     const auto window = display.WaitForWindow("Corvantis Engine - Corvantis Sample");
     ASSERT_TRUE(window) << editor.Output();
     // The hierarchy's rows at the left edge, below its tab.
-    const auto hierarchyRows = [&] { return textLines(display, *window, 4, 52, 120, 300).size(); };
+    const auto hierarchyRows = [&] { return TextLines(display, *window, 4, 52, 120, 300).size(); };
     ASSERT_TRUE(waitForLook([&] { return hierarchyRows() == 7; })) << hierarchyRows() << " rows";
     const auto clickAt = [&](int x, int y) {
         return PrivateDisplay::Xdotool(
@@ -577,12 +415,8 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     ASSERT_TRUE(clickAt(redX, redY - 25));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "20", projects.string()}));
     ASSERT_TRUE(waitForLook([&] { return !nameInvalid(); })) << "the name and folder typed";
-    // Held until the project is open: a key pressed and let go between two frames
-    // is never seen down.
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"keydown", "Return"}));
-    const auto opened = display.WaitForWindow("Corvantis Engine - Demo");
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "Return"}));
-    EXPECT_TRUE(opened) << editor.Output();
+    ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "Return"}));
+    EXPECT_TRUE(display.WaitForWindow("Corvantis Engine - Demo")) << editor.Output();
     // The sample's scene is gone from the hierarchy: the new project's scene shows.
     EXPECT_TRUE(waitForLook([&] { return hierarchyRows() == 0; })) << hierarchyRows() << " rows";
 

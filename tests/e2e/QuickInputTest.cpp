@@ -16,13 +16,6 @@
 
 namespace fs = std::filesystem;
 
-// From Xlib, whose macros would clash with the test framework's names.
-extern "C" {
-struct _XDisplay;
-_XDisplay* XOpenDisplay(const char* name);
-int XCloseDisplay(_XDisplay* display);
-}
-
 namespace {
 
 using ScreenText::Brightness;
@@ -48,16 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(display.Ok());
-        // The X server resets when its last client leaves.
-        keepServer = XOpenDisplay(nullptr);
-        ASSERT_NE(keepServer, nullptr);
         ASSERT_TRUE(sample.Start());
         ASSERT_LT(sample.InspectorTab(), 3) << "something is selected at start";
-    }
-    void TearDown() override
-    {
-        if (keepServer != nullptr)
-            XCloseDisplay(keepServer);
     }
 
     // A key held until the screen shows that the editor acted on it, for the steps
@@ -97,7 +82,6 @@ protected:
     }
 
     PrivateDisplay display{1920, 1080};
-    _XDisplay* keepServer = nullptr;
     TempDir home;
     SampleInDefaultLayout sample{display, home.Path()};
 };

@@ -52,7 +52,8 @@ TEST(EndToEndStop, SigtermDuringALongModelImportEndsTheEditorPromptly)
     const fs::path sample = home / "sample";
     fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", sample, fs::copy_options::recursive);
     TempDir::WriteFile(sample / "assets/models/gem.obj", slowModel(2'000'000));
-    const std::string entityFile = TempDir::ReadFile(sample / "data/entities/94eac298-dd41-4e0c-943b-a185ca38e514.json");
+    const std::string entityFile =
+        TempDir::ReadFile(sample / "data/entities/94eac298-dd41-4e0c-943b-a185ca38e514.json");
 
     EditorProcess editor(home.Path(),
                          {"--no-splash", "--project", (sample / "project.corvantis").string(), "--scene", "Main"});

@@ -21,13 +21,6 @@
 
 namespace fs = std::filesystem;
 
-// From Xlib, whose macros would clash with the test framework's names.
-extern "C" {
-struct _XDisplay;
-_XDisplay* XOpenDisplay(const char* name);
-int XCloseDisplay(_XDisplay* display);
-}
-
 namespace {
 
 using Pixels = std::vector<std::array<std::uint8_t, 3>>;
@@ -189,25 +182,11 @@ protected:
     {
         ASSERT_TRUE(references.Ok());
         ASSERT_TRUE(display.Ok());
-        // An X server resets when its last client leaves; connections held for the
-        // whole test keep both ready for the next editor started on them.
-        keepReferences = XOpenDisplay(references.Name().c_str());
-        keepDisplay = XOpenDisplay(display.Name().c_str());
-        ASSERT_NE(keepReferences, nullptr);
-        ASSERT_NE(keepDisplay, nullptr);
-    }
-    void TearDown() override
-    {
-        for (_XDisplay* kept : {keepReferences, keepDisplay})
-            if (kept != nullptr)
-                XCloseDisplay(kept);
     }
 
     // Made first: the display made last is this process's DISPLAY, where xdotool acts.
     PrivateDisplay references;
     PrivateDisplay display;
-    _XDisplay* keepReferences = nullptr;
-    _XDisplay* keepDisplay = nullptr;
 };
 
 } // namespace

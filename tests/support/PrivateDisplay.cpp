@@ -60,8 +60,10 @@ PrivateDisplay::PrivateDisplay(int width, int height)
         return;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string displayFd = std::to_string(fds[1]);
-    std::vector<std::string> arguments = {"Xvfb", "-displayfd", displayFd, "-screen",    "0",
-                                          screen, "-nolisten",  "tcp",     "+extension", "GLX"};
+    // Without -noreset the server starts over whenever its last client leaves, and a
+    // program started in that moment (the next editor of a test) cannot connect.
+    std::vector<std::string> arguments = {"Xvfb",      "-displayfd", displayFd,  "-screen",    "0",  screen,
+                                          "-nolisten", "tcp",        "-noreset", "+extension", "GLX"};
     std::vector<char*> argv = HelperProgram::ArgumentVector(arguments);
 
     posix_spawn_file_actions_t actions;

@@ -9,7 +9,9 @@
 
 // An X server of the test's own (Xvfb with software OpenGL), made the process's
 // DISPLAY: windows, focus, pointer and key state of one test cannot disturb another
-// running at the same time. Also looks at the screen the way a user would. The
+// running at the same time. It stays ready however many programs come and go on it
+// (it does not start over when the last one leaves). Also looks at the screen the
+// way a user would. The
 // server ends with this object, or with the program however it ends (see
 // StartedProcesses).
 class PrivateDisplay {

@@ -1,12 +1,11 @@
 #include "support/SampleInDefaultLayout.h"
 
-#include "app/config/EngineConfigStruct.h"
+#include "support/EditorSettings.h"
 #include "support/ScreenText.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <functional>
@@ -26,11 +25,7 @@ bool waitForLook(const std::function<bool()>& shows)
 SampleInDefaultLayout::SampleInDefaultLayout(const PrivateDisplay& display, const fs::path& home)
     : display(display), home(home), folder(home / "sample")
 {
-    Corvantis::EngineConfigStruct settings;
-    settings.windowPos = {-1, 0, 0, 1600, 900, false};
-    settings.appearance.showWelcomeScreen = false;
-    fs::create_directories(home / "corvantis-engine");
-    TempDir::WriteFile(home / "corvantis-engine" / "settings.json", nlohmann::json(settings).dump(2));
+    WriteEditorSettings(home, 1600, 900);
     fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", folder, fs::copy_options::recursive);
 }
 
