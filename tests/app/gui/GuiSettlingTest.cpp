@@ -122,20 +122,29 @@ struct DelayedTooltip {
         ImGui::End();
     }
 };
+
+// The form drawn until it settles, with the pointer then moved onto its item.
+class GuiSettlingPointerOnAnItem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gui.Frames(3, body);
+        const std::optional<ImRect> item = gui.FindItem("Form", "Item");
+        ASSERT_TRUE(item);
+        gui.MoveMouse(item->GetCenter().x, item->GetCenter().y);
+    }
+
+    ImGuiHeadless gui;
+    DelayedTooltip form;
+    std::function<void()> body = [this] { form(); };
+};
 } // namespace
 
 // With the pointer resting on the item, each frame comes only when asked for, as
 // in a loop at rest: the frames asked for reach the tooltip at its delay, and
 // once it has settled nothing more is due.
-TEST(GuiSettling, ADelayedTooltipIsDrawnInAFrameAskedForWhileThePointerRests)
+TEST_F(GuiSettlingPointerOnAnItem, ADelayedTooltipIsDrawnInAFrameAskedForWhileThePointerRests)
 {
-    ImGuiHeadless gui;
-    DelayedTooltip form;
-    const auto body = [&form] { form(); };
-    gui.Frames(3, body);
-    const std::optional<ImRect> item = gui.FindItem("Form", "Item");
-    ASSERT_TRUE(item);
-    gui.MoveMouse(item->GetCenter().x, item->GetCenter().y);
     Asked asked = afterFrame(gui, body);
     double rested = 0.0;
     for (int frame = 0; !form.shown && frame < 10; ++frame) {
@@ -156,15 +165,8 @@ TEST(GuiSettling, ADelayedTooltipIsDrawnInAFrameAskedForWhileThePointerRests)
 
 // A held item's hover time since it was last held stands still: with the pointer
 // held on it past every delay, no frame is asked for on that account.
-TEST(GuiSettling, AHeldItemPastEveryHoverDelayAsksForNoFrame)
+TEST_F(GuiSettlingPointerOnAnItem, AHeldItemPastEveryHoverDelayAsksForNoFrame)
 {
-    ImGuiHeadless gui;
-    DelayedTooltip form;
-    const auto body = [&form] { form(); };
-    gui.Frames(3, body);
-    const std::optional<ImRect> item = gui.FindItem("Form", "Item");
-    ASSERT_TRUE(item);
-    gui.MoveMouse(item->GetCenter().x, item->GetCenter().y);
     gui.Frame(body);
     gui.MouseButton(0, true);
     ImGui::GetIO().DeltaTime = 0.3f;
