@@ -69,55 +69,37 @@ private:
 void FormDigest::Add(const json& value)
 {
     const auto add = [this](const void* bytes, std::size_t size) { XXH3_128bits_update(&state, bytes, size); };
-    const auto addSize = [&add](std::size_t size) {
-        const std::uint64_t length = size;
-        add(&length, sizeof length);
+    const auto addScalar = [&add](auto scalar) { add(&scalar, sizeof scalar); };
+    // A length first, so that neighbouring texts cannot run into each other.
+    const auto addBytes = [&](const void* bytes, std::size_t size) {
+        addScalar(static_cast<std::uint64_t>(size));
+        add(bytes, size);
     };
-    const auto type = static_cast<std::uint8_t>(value.type());
-    add(&type, sizeof type);
+    addScalar(static_cast<std::uint8_t>(value.type()));
     switch (value.type()) {
-    case json::value_t::boolean: {
-        const std::uint8_t flag = value.get<bool>() ? 1 : 0;
-        add(&flag, sizeof flag);
-        break;
-    }
-    case json::value_t::number_integer: {
-        const auto number = value.get<json::number_integer_t>();
-        add(&number, sizeof number);
-        break;
-    }
-    case json::value_t::number_unsigned: {
-        const auto number = value.get<json::number_unsigned_t>();
-        add(&number, sizeof number);
-        break;
-    }
-    case json::value_t::number_float: {
-        const auto number = value.get<json::number_float_t>();
-        add(&number, sizeof number);
-        break;
-    }
+    case json::value_t::boolean: addScalar(static_cast<std::uint8_t>(value.get<bool>() ? 1 : 0)); break;
+    case json::value_t::number_integer: addScalar(value.get<json::number_integer_t>()); break;
+    case json::value_t::number_unsigned: addScalar(value.get<json::number_unsigned_t>()); break;
+    case json::value_t::number_float: addScalar(value.get<json::number_float_t>()); break;
     case json::value_t::string: {
         const auto& text = value.get_ref<const json::string_t&>();
-        addSize(text.size());
-        add(text.data(), text.size());
+        addBytes(text.data(), text.size());
         break;
     }
     case json::value_t::binary: {
         const auto& bytes = value.get_binary();
-        addSize(bytes.size());
-        add(bytes.data(), bytes.size());
+        addBytes(bytes.data(), bytes.size());
         break;
     }
     case json::value_t::array:
-        addSize(value.size());
+        addScalar(static_cast<std::uint64_t>(value.size()));
         for (const json& item : value)
             Add(item);
         break;
     case json::value_t::object:
-        addSize(value.size());
+        addScalar(static_cast<std::uint64_t>(value.size()));
         for (const auto& [key, item] : value.items()) {
-            addSize(key.size());
-            add(key.data(), key.size());
+            addBytes(key.data(), key.size());
             Add(item);
         }
         break;
