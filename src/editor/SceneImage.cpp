@@ -120,7 +120,7 @@ void SceneImage::drawActiveScene()
     // What the first update derives (a light's place from its transform) is no
     // change of anybody's: a scene unchanged before it counts as unchanged after it,
     // so closing the editor does not write it again.
-    const auto project = scene->UpdatedSinceStored() ? nullptr : application.GetProject();
+    const auto project = scene->HasBeenUpdated() ? nullptr : application.GetProject();
     const bool unchanged = project && project->serializer.IsUnchanged(*scene);
     // A component's per-frame work may add or remove roots: walk the list as it
     // was when the frame began.

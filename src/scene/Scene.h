@@ -47,17 +47,14 @@ public:
     // scene never read or written, such as a new one). Kept by SceneSerializer, so
     // that a scene nobody changed since is not written again.
     const std::optional<Form>& GetStoredForm() const { return storedForm; }
-    void SetStoredForm(std::optional<Form> form)
-    {
-        storedForm = form;
-        updatedSinceStored = false;
-    }
+    void SetStoredForm(std::optional<Form> form) { storedForm = form; }
     // Whether the scene has been updated (its components' per-frame work run) since
-    // its form was recorded: the first update brings the values that components
-    // derive from the rest of the scene in line with it (a light's place follows its
-    // transform), which changes the form without anybody changing the scene.
-    bool UpdatedSinceStored() const { return updatedSinceStored; }
-    void MarkUpdated() { updatedSinceStored = true; }
+    // it was made or read: the first update brings the values that components derive
+    // from the rest of the scene in line with it (a light's place follows its
+    // transform), which changes the form without anybody changing the scene. Once
+    // updated, a save records the form with those values in line.
+    bool HasBeenUpdated() const { return updated; }
+    void MarkUpdated() { updated = true; }
 
     void Update();
 
@@ -70,5 +67,5 @@ private:
     Corvantis::Project::KeptEntries keptEntries;
     std::vector<std::weak_ptr<Corvantis::ECS::Light2D>> lights;
     std::optional<Form> storedForm;
-    bool updatedSinceStored = false;
+    bool updated = false;
 };
