@@ -30,21 +30,12 @@ constexpr const char* FirstFrame = "First frame presented";
 // Rows from the window's top that hold the menu bar's text.
 constexpr int MenuBarHeight = 16;
 
-// Waits until the screen shows what only the expected state of the editor draws,
-// looking every quarter second for up to 30 s; true when it did. Never a time, nor a
-// screen that stopped changing: on a busy machine one frame (an early one, drawn
-// before the layout is complete) can stay on screen for seconds while the editor
-// works on the next.
-bool waitForLook(const std::function<bool()>& shows)
-{
-    return WaitUntil(shows, std::chrono::seconds(30), std::chrono::milliseconds(250));
-}
-
 using ScreenText::Brightness;
 using ScreenText::Pixels;
 using ScreenText::TextColumns;
 using ScreenText::TextLines;
 using ScreenText::TextRows;
+using ScreenText::WaitForLook;
 
 Pixels menuBarRows(const PrivateDisplay& display, const PrivateDisplay::WindowInfo& window, int width)
 {
@@ -79,7 +70,7 @@ TEST_F(EndToEnd, FirstStartDrawsTheEditorAndSigtermSavesThePlacement)
     ASSERT_TRUE(window);
     // The menu bar: dark, with its menu titles in light text at the left.
     int corner = 255, titles = 0;
-    EXPECT_TRUE(waitForLook([&] {
+    EXPECT_TRUE(WaitForLook([&] {
         corner = Brightness(display.Capture(window->x + 2, window->y + 1, 1, 1).at(0));
         titles = TextColumns(menuBarRows(display, *window, 200));
         return corner < 80 && titles > 10;
@@ -143,7 +134,7 @@ TEST_F(EndToEnd, HiddenToolsPaneAddsTheInternalDebugMenu)
         int columns = 0;
         // The menus sit left of the middle; the status strip is right-aligned.
         if (window)
-            waitForLook([&] { return (columns = TextColumns(menuBarRows(display, *window, 700))) > atLeast; });
+            WaitForLook([&] { return (columns = TextColumns(menuBarRows(display, *window, 700))) > atLeast; });
         EXPECT_EQ(editor.Terminate(), 0);
         return columns;
     };
@@ -172,7 +163,7 @@ TEST_F(EndToEnd, DefaultLogDockHoldsBothLogsOnlyWithoutADefaultLayout)
         const auto window = display.WaitForWindow("Corvantis Engine");
         int dark = 0, text = 0;
         if (window)
-            waitForLook([&] {
+            WaitForLook([&] {
                 const Pixels strip = display.Capture(window->x, window->y + StripRow, StripWidth, 1);
                 dark = static_cast<int>(
                     std::count_if(strip.begin(), strip.end(), [](const auto& p) { return Brightness(p) < 80; }));
@@ -254,11 +245,11 @@ TEST_F(EndToEnd, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
     const Pixels undimmed = emptyPart();
     // Quick taps, as a person gives them.
     ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "F2"}));
-    ASSERT_TRUE(waitForLook([&] { return emptyPart() != undimmed; })) << "F2 opened no rename popup";
+    ASSERT_TRUE(WaitForLook([&] { return emptyPart() != undimmed; })) << "F2 opened no rename popup";
     // The field takes the typing at once, its text (the old name) selected.
     ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "Moon"}));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "Return"}));
-    ASSERT_TRUE(waitForLook([&] { return emptyPart() == undimmed; })) << "the rename popup stayed";
+    ASSERT_TRUE(WaitForLook([&] { return emptyPart() == undimmed; })) << "the rename popup stayed";
 
     EXPECT_EQ(editor->Terminate(), 0) << editor->Output();
     EXPECT_EQ(nlohmann::json::parse(TempDir::ReadFile(sample.folder / SunFile))["name"], "Moon");
@@ -325,7 +316,7 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
             menuText > 20;
     };
     // The scene is drawn from the second frame on.
-    EXPECT_TRUE(waitForLook(look)) << colours << " colours, " << background << " of the scene's background, "
+    EXPECT_TRUE(WaitForLook(look)) << colours << " colours, " << background << " of the scene's background, "
                                    << windowBackground << " of a window's, " << bottomDockText
                                    << " columns of the bottom dock's tabs, " << menuText << " of the menu bar's";
     // Nothing the first frames do calls a library that is loaded at its first use.
@@ -359,7 +350,7 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     ASSERT_TRUE(window) << editor.Output();
     // The hierarchy's rows at the left edge, below its tab.
     const auto hierarchyRows = [&] { return TextLines(display, *window, 4, 52, 120, 300).size(); };
-    ASSERT_TRUE(waitForLook([&] { return hierarchyRows() == 7; })) << hierarchyRows() << " rows";
+    ASSERT_TRUE(WaitForLook([&] { return hierarchyRows() == 7; })) << hierarchyRows() << " rows";
     const auto clickAt = [&](int x, int y) {
         return PrivateDisplay::Xdotool(
             {"mousemove", "--sync", std::to_string(window->x + x), std::to_string(window->y + y), "click", "1"});
@@ -373,7 +364,7 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     };
     ASSERT_FALSE(menuShown());
     ASSERT_TRUE(clickAt(20, 10));
-    ASSERT_TRUE(waitForLook(menuShown)) << "the File menu";
+    ASSERT_TRUE(WaitForLook(menuShown)) << "the File menu";
     ASSERT_TRUE(clickAt(60, 33));
     // The modal wizard says the empty name is invalid, in its red; its name field
     // takes the typing (the wizard asks for the keyboard as it appears, a frame
@@ -382,7 +373,7 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
         const Pixels area = display.Capture(window->x + 320, window->y + 160, 640, 400);
         return std::count_if(area.begin(), area.end(), [](const auto& p) { return near(p, InvalidRed, 12); }) > 10;
     };
-    ASSERT_TRUE(waitForLook(nameInvalid)) << "the wizard";
+    ASSERT_TRUE(WaitForLook(nameInvalid)) << "the wizard";
     ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "60", "Demo"}));
     // The folder starts empty, which the wizard says in red right below the
     // folder's field ("Invalid File Path!"): once the name is in, that is the one
@@ -414,11 +405,11 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
         << editor.Output();
     ASSERT_TRUE(clickAt(redX, redY - 25));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "20", projects.string()}));
-    ASSERT_TRUE(waitForLook([&] { return !nameInvalid(); })) << "the name and folder typed";
+    ASSERT_TRUE(WaitForLook([&] { return !nameInvalid(); })) << "the name and folder typed";
     ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "Return"}));
     EXPECT_TRUE(display.WaitForWindow("Corvantis Engine - Demo")) << editor.Output();
     // The sample's scene is gone from the hierarchy: the new project's scene shows.
-    EXPECT_TRUE(waitForLook([&] { return hierarchyRows() == 0; })) << hierarchyRows() << " rows";
+    EXPECT_TRUE(WaitForLook([&] { return hierarchyRows() == 0; })) << hierarchyRows() << " rows";
 
     const fs::path projectFile = projects / "Demo" / "project.corvantis";
     ASSERT_TRUE(fs::exists(projectFile)) << editor.Output();
@@ -509,7 +500,7 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
     };
     // The scene is drawn from the second frame on.
     Blob before;
-    ASSERT_TRUE(waitForLook([&] { return (before = player()).count > 0; })) << editor.Output();
+    ASSERT_TRUE(WaitForLook([&] { return (before = player()).count > 0; })) << editor.Output();
 
     // Zoom out about the middle of the image until the whole player shows above the
     // status line. However far the wheel turned between two frames, a frame zooms
@@ -518,7 +509,7 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
     for (int turn = 0; turn < 16; ++turn) {
         const Blob last = before;
         ASSERT_TRUE(PrivateDisplay::Xdotool({"click", "4"}));
-        ASSERT_TRUE(waitForLook([&] {
+        ASSERT_TRUE(WaitForLook([&] {
             before = player();
             return before.count != last.count || before.x != last.x || before.y != last.y;
         })) << "turn "
@@ -536,7 +527,7 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
         return findColour(display.Capture(before.x, before.y - 4, 200, 9), before.x, before.y - 4, 200, colour);
     };
     Blob arrow;
-    const bool picked = waitForLook([&] { return (arrow = arrowIn(ArrowRed)).count > 40; });
+    const bool picked = WaitForLook([&] { return (arrow = arrowIn(ArrowRed)).count > 40; });
     ASSERT_TRUE(PrivateDisplay::Xdotool({"mouseup", "1"}));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "Control_L"}));
     ASSERT_TRUE(picked) << editor.Output();
@@ -545,7 +536,7 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
     // shows its amount beside the pointer; the player then follows the pointer.
     const int pressX = arrow.right - 15;
     ASSERT_TRUE(pointerTo(pressX, before.y));
-    ASSERT_TRUE(waitForLook([&] { return arrowIn(GizmoHighlight).count > 40; })) << "the arrow under the pointer";
+    ASSERT_TRUE(WaitForLook([&] { return arrowIn(GizmoHighlight).count > 40; })) << "the arrow under the pointer";
     const auto amountText = [&] {
         return findColour(display.Capture(pressX + 16, before.y + 8, 160, 14), pressX + 16, before.y + 8, 160,
                           GizmoText)
@@ -553,12 +544,12 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
     };
     const int noAmount = amountText();
     ASSERT_TRUE(PrivateDisplay::Xdotool({"mousedown", "1"}));
-    ASSERT_TRUE(waitForLook([&] { return amountText() > noAmount + 20; })) << "the drag's amount";
+    ASSERT_TRUE(WaitForLook([&] { return amountText() > noAmount + 20; })) << "the drag's amount";
     constexpr int Distance = 150;
     for (int step = 1; step <= 10; ++step)
         ASSERT_TRUE(pointerTo(pressX + Distance * step / 10, before.y));
     Blob after;
-    const bool followed = waitForLook([&] { return std::abs((after = player()).x - (before.x + Distance)) <= 6; });
+    const bool followed = WaitForLook([&] { return std::abs((after = player()).x - (before.x + Distance)) <= 6; });
     ASSERT_TRUE(PrivateDisplay::Xdotool({"mouseup", "1"}));
     // The player followed the pointer along x only.
     EXPECT_TRUE(followed) << "moved by " << after.x - before.x;

@@ -24,11 +24,10 @@ using ScreenText::Pixels;
 // The shipped style's window background; a modal popup dims everything behind it.
 constexpr int WindowBackgroundBrightness = (30 + 33 + 38) / 3;
 
-// Waits until the screen shows what only the expected state draws; false when it
-// did not within the time a loaded machine could possibly need.
+// Looks often: a key held until the screen shows it acted is let go soon after.
 bool waitForLook(const std::function<bool()>& shows)
 {
-    return WaitUntil(shows, std::chrono::seconds(30), std::chrono::milliseconds(100));
+    return ScreenText::WaitForLook(shows, std::chrono::milliseconds(100));
 }
 
 // Input as a person gives it, on the real editor through the X server: a click and

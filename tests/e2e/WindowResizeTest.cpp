@@ -1,7 +1,6 @@
-#include "support/EditorProcess.h"
-#include "support/EditorSettings.h"
 #include "support/NamedCase.h"
 #include "support/PrivateDisplay.h"
+#include "support/SampleInDefaultLayout.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 
@@ -11,15 +10,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -97,76 +91,38 @@ Difference differenceOf(const Pixels& shown, const Pixels& expected, const Size&
     return difference;
 }
 
-// EditorProcess starts its child on this process's DISPLAY; this one names
-// another display for as long as it lives.
-class ChildrenDisplay {
-public:
-    explicit ChildrenDisplay(const std::string& name)
-    {
-        if (const char* current = std::getenv("DISPLAY"))
-            previous = current;
-        setenv("DISPLAY", name.c_str(), 1);
-    }
-    ~ChildrenDisplay()
-    {
-        if (previous)
-            setenv("DISPLAY", previous->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-    ChildrenDisplay(const ChildrenDisplay&) = delete;
-    ChildrenDisplay& operator=(const ChildrenDisplay&) = delete;
-
-private:
-    std::optional<std::string> previous;
-};
-
-// The editor on a copy of the sample of its own, with its scene "Main", its
-// window opened at a given size on a given display.
+// The editor on a copy of the sample of its own, its window opened at a given
+// size on a given display.
 class SampleEditor {
 public:
-    SampleEditor(const PrivateDisplay& display, const Size& size) : display(display)
+    SampleEditor(const PrivateDisplay& display, const Size& size)
+        : sample(display, home.Path(), size.width, size.height)
     {
-        WriteEditorSettings(home.Path(), size.width, size.height);
-        const fs::path sample = home / "sample";
-        fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", sample, fs::copy_options::recursive);
-        const ChildrenDisplay on(display.Name());
-        editor = std::make_unique<EditorProcess>(home.Path(),
-                                                 std::vector<std::string>{"--no-splash", "--project",
-                                                                          (sample / "project.corvantis").string(),
-                                                                          "--scene", "Main"});
     }
 
-    // Waits for the first frame and the window; false, with the reason added to
-    // the test, when they never came.
-    bool Started()
-    {
-        if (!editor->WaitForOutput("First frame presented") ||
-            !(window = display.WaitForWindow("Corvantis Engine - Corvantis Sample"))) {
-            ADD_FAILURE() << "no editor window\n" << editor->Output();
-            return false;
-        }
-        return true;
-    }
+    // Starts it and waits until its layout shows; false, with the reason added to
+    // the test, when it never did.
+    bool Started() { return sample.Start(); }
 
     // What the window shows, as the screen shows it, when it has that size.
-    Pixels Shown(const Size& size) const { return display.Capture(window->x, window->y, size.width, size.height); }
+    Pixels Shown(const Size& size) const
+    {
+        return sample.display.Capture(sample.window->x, sample.window->y, size.width, size.height);
+    }
 
     // Resized through the X server, as a window manager resizes it.
     bool Resize(const Size& size) const
     {
-        return PrivateDisplay::Xdotool({"windowsize", "--sync", std::to_string(window->id), std::to_string(size.width),
-                                        std::to_string(size.height)});
+        return PrivateDisplay::Xdotool({"windowsize", "--sync", std::to_string(sample.window->id),
+                                        std::to_string(size.width), std::to_string(size.height)});
     }
 
-    std::optional<int> Stop() { return editor->Terminate(); }
-    std::string Output() const { return editor->Output(); }
+    std::optional<int> Stop() { return sample.editor->Terminate(); }
+    std::string Output() const { return sample.editor->Output(); }
 
 private:
-    const PrivateDisplay& display;
     TempDir home;
-    std::unique_ptr<EditorProcess> editor;
-    std::optional<PrivateDisplay::WindowInfo> window;
+    SampleInDefaultLayout sample;
 };
 
 // The sizes the window takes one after the other: the one it opens at first.

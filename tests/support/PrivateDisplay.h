@@ -11,9 +11,8 @@
 // DISPLAY: windows, focus, pointer and key state of one test cannot disturb another
 // running at the same time. It stays ready however many programs come and go on it
 // (it does not start over when the last one leaves). Also looks at the screen the
-// way a user would. The
-// server ends with this object, or with the program however it ends (see
-// StartedProcesses).
+// way a user would. The server ends with this object, or with the program however
+// it ends (see StartedProcesses).
 class PrivateDisplay {
 public:
     struct WindowInfo {

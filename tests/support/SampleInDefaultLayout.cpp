@@ -2,40 +2,58 @@
 
 #include "support/EditorSettings.h"
 #include "support/ScreenText.h"
-#include "support/TempDir.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-// Never a time, nor a screen that stopped changing: on a busy machine one frame can
-// stay on screen for seconds while the editor works on the next.
-bool waitForLook(const std::function<bool()>& shows)
-{
-    return WaitUntil(shows, std::chrono::seconds(30), std::chrono::milliseconds(250));
-}
+// EditorProcess starts its child on this process's DISPLAY; this one names
+// another display for as long as it lives.
+class ChildrenDisplay {
+public:
+    explicit ChildrenDisplay(const std::string& name)
+    {
+        if (const char* current = std::getenv("DISPLAY"))
+            previous = current;
+        setenv("DISPLAY", name.c_str(), 1);
+    }
+    ~ChildrenDisplay()
+    {
+        if (previous)
+            setenv("DISPLAY", previous->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    ChildrenDisplay(const ChildrenDisplay&) = delete;
+    ChildrenDisplay& operator=(const ChildrenDisplay&) = delete;
+
+private:
+    std::optional<std::string> previous;
+};
 } // namespace
 
-SampleInDefaultLayout::SampleInDefaultLayout(const PrivateDisplay& display, const fs::path& home)
+SampleInDefaultLayout::SampleInDefaultLayout(const PrivateDisplay& display, const fs::path& home, int width, int height)
     : display(display), home(home), folder(home / "sample")
 {
-    WriteEditorSettings(home, 1600, 900);
+    WriteEditorSettings(home, width, height);
     fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", folder, fs::copy_options::recursive);
 }
 
 bool SampleInDefaultLayout::Start()
 {
     using namespace ScreenText;
-    editor = std::make_unique<EditorProcess>(home,
-                                             std::vector<std::string>{"--no-splash", "--project",
-                                                                      (folder / "project.corvantis").string(),
-                                                                      "--scene", "Main"});
+    {
+        const ChildrenDisplay on(display.Name());
+        editor = std::make_unique<EditorProcess>(home,
+                                                 std::vector<std::string>{"--no-splash", "--project",
+                                                                          (folder / "project.corvantis").string(),
+                                                                          "--scene", "Main"});
+    }
     if (!editor->WaitForOutput("First frame presented") || !(window = display.WaitForWindow(Title))) {
         ADD_FAILURE() << "no editor window\n" << editor->Output();
         return false;
@@ -43,7 +61,7 @@ bool SampleInDefaultLayout::Start()
     // Only the settled layout draws all rows below the hierarchy's tab: the first
     // frame is drawn before the dock space knows the menu bar's height.
     int tab = 0;
-    const bool shown = waitForLook([&] {
+    const bool shown = WaitForLook([&] {
         tab = TextColumns(TextRows(display, *window, TabStrip, 120));
         rows = TextLines(display, *window, 4, Top, 120, Height);
         return tab > 10 && rows.size() == RootEntities;
@@ -74,7 +92,7 @@ bool SampleInDefaultLayout::InspectorShown() const
 {
     int tab = 0;
     std::size_t lines = 0;
-    const bool shown = waitForLook([&] {
+    const bool shown = ScreenText::WaitForLook([&] {
         tab = InspectorTab();
         lines = ScreenText::TextLines(display, *window, window->width - 360, Top, Column, Height).size();
         return tab > 10 && lines >= 5;

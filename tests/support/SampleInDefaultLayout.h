@@ -11,10 +11,10 @@
 #include <vector>
 
 // The editor on a copy of the sample with its scene "Main", in the default layout
-// of a window 1600 x 900 on a PrivateDisplay: below the menu bar and the tab
-// strips, the hierarchy takes the left sixth, the inspector (once something is
-// selected) about a quarter of the rest on the right, above the logs; at 1600 wide
-// it starts 363 pixels from the right edge.
+// of its window (1600 x 900 unless told otherwise) on a PrivateDisplay: below the
+// menu bar and the tab strips, the hierarchy takes the left sixth, the inspector
+// (once something is selected) about a quarter of the rest on the right, above the
+// logs; at 1600 wide it starts 363 pixels from the right edge.
 class SampleInDefaultLayout {
 public:
     static constexpr int Top = 52;
@@ -28,13 +28,15 @@ public:
     static constexpr std::size_t RootEntities = 7;
 
     // A copy of the sample in the home folder (the editor's settings folder's
-    // parent), and settings for the window.
-    SampleInDefaultLayout(const PrivateDisplay& display, const std::filesystem::path& home);
+    // parent), and settings for a window of that size.
+    SampleInDefaultLayout(const PrivateDisplay& display, const std::filesystem::path& home, int width = 1600,
+                          int height = 900);
 
-    // Starts the editor and waits for its window and for the rows of the sample's
-    // root entities "Level", "Terrain", "Gem", "Player", "Sun", "Walker" and "Pickup
-    // Chime" at the left edge, as the docked layout shows them. False, with the
-    // reason added to the test, when they never showed.
+    // Starts the editor on the display (whichever is the process's DISPLAY) and
+    // waits for its window and for the rows of the sample's root entities "Level",
+    // "Terrain", "Gem", "Player", "Sun", "Walker" and "Pickup Chime" at the left
+    // edge, as the docked layout shows them. False, with the reason added to the
+    // test, when they never showed.
     bool Start();
 
     // Where the middle of a row of the hierarchy lies on the screen.

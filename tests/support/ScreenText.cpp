@@ -1,8 +1,15 @@
 #include "support/ScreenText.h"
 
+#include "support/WaitUntil.h"
+
 #include <algorithm>
 
 namespace ScreenText {
+
+bool WaitForLook(const std::function<bool()>& shows, std::chrono::milliseconds poll)
+{
+    return WaitUntil(shows, std::chrono::seconds(30), poll);
+}
 
 int Brightness(const std::array<std::uint8_t, 3>& pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
 

@@ -3,13 +3,22 @@
 #include "support/PrivateDisplay.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 // Reads where text lies on the screen of a PrivateDisplay, the way a person sees
 // the editor: text is drawn lighter than the background it stands on.
 namespace ScreenText {
+
+// Waits until the screen shows what only the expected state of the editor draws,
+// looking every `poll` for up to 30 s, the time a loaded machine could possibly
+// need; true when it did. Never a time, nor a screen that stopped changing: on a
+// busy machine one frame (an early one, drawn before the layout is complete) can
+// stay on screen for seconds while the editor works on the next.
+bool WaitForLook(const std::function<bool()>& shows, std::chrono::milliseconds poll = std::chrono::milliseconds(250));
 
 using Pixels = std::vector<std::array<std::uint8_t, 3>>;
 
