@@ -26,6 +26,8 @@
 #include "app/platform/SoftwareRenderer.h"
 #include "app/platform/SystemIntegration.h"
 #include "app/platform/WindowContext.h"
+#include "app/platform/WindowDestroyWatch.h"
+#include "app/platform/XErrorLog.h"
 #include "editor/AutoSave.h"
 #include "editor/DefaultLayout.h"
 #include "editor/EditView.h"
@@ -312,7 +314,8 @@ void Application::Shutdown()
     // would go with the window. The window is no longer drawn, so failures go to
     // the log only.
     Corvantis::GUI::ProjectScenes::StoreAll(false);
-    if (window == nullptr)
+    // A window that is gone has no place to keep.
+    if (window == nullptr || Corvantis::Platform::WindowDestroyWatch::Destroyed())
         return;
     auto& placement = Corvantis::EngineConfig::GetData().windowPos;
     glfwGetWindowPos(window, &placement.x, &placement.y);
@@ -396,7 +399,9 @@ bool Application::CreateMainWindow()
 
     if (Corvantis::Platform::SoftwareRenderer::IsInUse() && Corvantis::Platform::RegionPresenter::IsAvailable())
         partialUi = std::make_unique<Corvantis::Graphics::PartialUiRenderer>();
+    backBuffer = {};
     watchWindowEvents();
+    Corvantis::Platform::WindowDestroyWatch::Watch(window);
     // Workers that hand the main thread something to show wake its wait.
     Corvantis::FrameScheduler::Get().SetWaker(glfwPostEmptyEvent);
     gameView = std::make_unique<GameView>();
@@ -416,7 +421,9 @@ void Application::watchWindowEvents()
     });
     glfwSetWindowSizeCallback(window, [](GLFWwindow*, int, int) { note(); });
     glfwSetFramebufferSizeCallback(window, [](GLFWwindow*, int, int) {
-        Application::Get().windowResized = true;
+        Application& application = Application::Get();
+        application.windowResized = true;
+        ++application.windowResizes;
         note();
     });
     glfwSetWindowIconifyCallback(window, [](GLFWwindow*, int) { note(); });
@@ -515,9 +522,13 @@ void Application::DestroyMainWindow()
     partialUi.reset();
     Corvantis::Graphics::SharedGlObjects::Release();
     Corvantis::Platform::WindowContext::Forget(window);
+    Corvantis::Platform::WindowDestroyWatch::Forget();
     glfwDestroyWindow(window);
     window = nullptr;
     terminateWindowing();
+    // What the display server refused until it was let go (requests about a window
+    // another program destroyed, say).
+    Corvantis::Platform::XErrorLog::Flush();
 }
 
 void Application::PrepareUI()
@@ -684,6 +695,7 @@ void Application::DrawFrame()
     inputEvents.Deliver(now);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    keepSizeOfAGoneWindow(ImGui::GetIO());
     inputEvents.AlignGui(ImGui::GetIO());
     ImGui::NewFrame();
     Corvantis::GUI::Gizmo::Manipulator::Get().BeginFrame();
@@ -710,17 +722,20 @@ void Application::DrawFrame()
     }
     glfwPollEvents();
     ShutdownSignals::CloseWindowIfRequested(window);
+    closeIfDestroyedElsewhere();
 }
 
 void Application::RunFrame()
 {
+    Corvantis::Platform::XErrorLog::Flush();
     fitBackBuffer();
+    const FrameStart start = beginFrameStart();
     drawingFirstFrame = firstFrame;
     drawingSceneFrame = framesPresented == 1;
     DrawFrame();
     drawingFirstFrame = false;
     drawingSceneFrame = false;
-    present();
+    present(start);
     ++framesPresented;
     if (firstFrame) {
         // Whoever waits for the editor to come up reads this line: it goes out at
@@ -752,7 +767,9 @@ bool Application::WaitForFrame()
     constexpr double LongestWait = 1.0;
     Corvantis::FrameScheduler& scheduler = Corvantis::FrameScheduler::Get();
     for (;;) {
+        Corvantis::Platform::XErrorLog::Flush();
         ShutdownSignals::CloseWindowIfRequested(window);
+        closeIfDestroyedElsewhere();
         if (restartRequested || glfwWindowShouldClose(window) == GLFW_TRUE)
             return false;
         if (IsFrameDue())
@@ -768,24 +785,77 @@ bool Application::WaitForFrame()
     }
 }
 
-void Application::present()
+Application::FrameStart Application::beginFrameStart()
+{
+    if (!partialUi || !backBuffer.Unknown())
+        return {};
+    return {framebufferSize(), windowResizes};
+}
+
+void Application::present(const FrameStart& start)
 {
     if (!partialUi) {
         glfwSwapBuffers(window);
         return;
     }
-    const int height = partialUi->Height();
-    for (const Corvantis::Graphics::PixelRect& region : partialUi->LastRedrawn())
-        Corvantis::Platform::RegionPresenter::Present(window, region.x0, height - region.y1, region.x1 - region.x0,
-                                                      region.y1 - region.y0);
+    using Size = Corvantis::Platform::BackBufferSize::Size;
+    const Size layout{partialUi->Width(), partialUi->Height()};
+    if (backBuffer.Unknown()) {
+        const Size drawn = framebufferSize();
+        // Takes in a resize the display server reported before that answer.
+        glfwPollEvents();
+        backBuffer.Confirm(start.size, layout, drawn, windowResizes != start.resizes);
+    }
+    if (!backBuffer.Fits(layout)) {
+        swapWhole();
+        return;
+    }
+    for (const Corvantis::Graphics::PixelRect& region : partialUi->LastRedrawn()) {
+        // Rows count from the bottom in the back buffer.
+        const auto rect = backBuffer.Clip(
+            {region.x0, layout.height - region.y1, region.x1 - region.x0, region.y1 - region.y0}, layout);
+        if (rect)
+            Corvantis::Platform::RegionPresenter::Present(window, rect->x, rect->y, rect->width, rect->height);
+    }
 }
 
 void Application::fitBackBuffer()
 {
-    if (!std::exchange(windowResized, false) || !partialUi)
-        return;
+    if (std::exchange(windowResized, false) && partialUi)
+        swapWhole();
+}
+
+void Application::swapWhole()
+{
     Corvantis::Platform::RegionPresenter::FitToWindow(window);
+    backBuffer.Swapped();
     partialUi->Forget();
+}
+
+Corvantis::Platform::BackBufferSize::Size Application::framebufferSize() const
+{
+    Corvantis::Platform::BackBufferSize::Size size;
+    glfwGetFramebufferSize(window, &size.width, &size.height);
+    return size;
+}
+
+void Application::keepSizeOfAGoneWindow(ImGuiIO& io)
+{
+    if (!Corvantis::Platform::WindowDestroyWatch::Destroyed()) {
+        lastDisplaySize = io.DisplaySize;
+        lastFramebufferScale = io.DisplayFramebufferScale;
+        return;
+    }
+    io.DisplaySize = lastDisplaySize;
+    io.DisplayFramebufferScale = lastFramebufferScale;
+}
+
+void Application::closeIfDestroyedElsewhere()
+{
+    if (!Corvantis::Platform::WindowDestroyWatch::Destroyed() || glfwWindowShouldClose(window) == GLFW_TRUE)
+        return;
+    spdlog::warn("The main window was destroyed by another program; the editor stops as when it is closed");
+    glfwSetWindowShouldClose(window, GLFW_TRUE);
 }
 
 void Application::paceFrame()

@@ -7,6 +7,7 @@
 #include "app/Logging.h"
 #include "app/Timing.h"
 #include "app/config/EngineConfigStruct.h"
+#include "app/platform/BackBufferSize.h"
 #include "render/Camera.h"
 #include "render/PartialUiRenderer.h"
 #include "scene/SceneManager.h"
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <string>
 
+#include <imgui.h>
 #include <spdlog/logger.h>
 
 class EditView;
@@ -275,13 +277,35 @@ private:
     void setWindowIcon();
     void seedStyleFile();
     void loadLayout();
+    // The window's framebuffer size when a frame begins, and the resizes reported
+    // until then: what present compares the frame with.
+    struct FrameStart {
+        Corvantis::Platform::BackBufferSize::Size size;
+        std::uint64_t resizes = 0;
+    };
+    // Where the GUI is presented in parts and the frame about to be drawn gives the
+    // back buffer its size: the window's size now. Nothing is asked otherwise.
+    FrameStart beginFrameStart();
     // Puts the frame on screen: the buffer swap, or only the regions drawn again
-    // where the GUI is drawn in parts.
-    void present();
+    // where the GUI is drawn in parts and the back buffer is known to have the size
+    // the frame was laid out at (else the whole frame, with a swap).
+    void present(const FrameStart& start);
     // Where the GUI is presented in parts, a window resized since the last frame
     // gets a back buffer of its new size before the next frame draws into it,
-    // and that frame is drawn and presented whole.
+    // and that frame is drawn whole.
     void fitBackBuffer();
+    // Swaps the buffers where the GUI is drawn in parts: the frame reaches the
+    // window whole, and the next one is drawn whole into a back buffer that takes
+    // the window's size then.
+    void swapWhole();
+    // The window's framebuffer size, asked of the display server.
+    Corvantis::Platform::BackBufferSize::Size framebufferSize() const;
+    // A main window that another program destroyed is closed as the user closes it.
+    void closeIfDestroyedElsewhere();
+    // The GUI backend asks the window's size every frame; once the window is gone
+    // the answer is whatever was in memory, which the GUI library refuses (and
+    // which would lay a frame out at any size): the last size it had stays.
+    void keepSizeOfAGoneWindow(ImGuiIO& io);
     // After the frame was presented: waits out the rest of the refresh period when
     // presenting returned early (it never waits for the display when drawn in parts).
     void paceFrame();
@@ -312,6 +336,13 @@ private:
     // The main window's framebuffer changed size since the last frame began; set
     // by its size callback, cleared by RunFrame.
     bool windowResized = false;
+    // The framebuffer size changes reported so far.
+    std::uint64_t windowResizes = 0;
+    // Where the GUI is presented in parts: what is known of the back buffer's size.
+    Corvantis::Platform::BackBufferSize backBuffer;
+    // The GUI's display size and scale in the last frame while the window was there.
+    ImVec2 lastDisplaySize;
+    ImVec2 lastFramebufferScale{1.0f, 1.0f};
     std::unique_ptr<Corvantis::Platform::DriverWarmUp> driverWarmUp;
     // When paceFrame last asked the monitor's refresh rate (the window may move to
     // another monitor).

@@ -17,6 +17,7 @@
 #include "app/platform/SafeModeKeys.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/Splash.h"
+#include "app/platform/XErrorLog.h"
 #include "app/plugins/PluginManager.h"
 #include "scene/project/Project.h"
 #include "simulation/audio/AudioDevice.h"
@@ -67,6 +68,9 @@ int Startup::Run(int argc, char** argv)
         fs::current_path(executableFolder, error);
     const StartupOptions options = ResolveProjectPath(StartupOptions::Parse(argc, argv), launchFolder);
     ShutdownSignals::Install();
+    // Before the first connection to the display server: an error it reports is
+    // logged, and does not end the editor with the user's edits.
+    Corvantis::Platform::XErrorLog::Install();
 
     NativeWindow splash("Corvantis Engine Startup", 800, 500);
     try {
@@ -103,8 +107,9 @@ int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
     // thread touches the interface until the window takes the context.
     const auto version =
         Application::ParseGraphicsVersion(Corvantis::EngineConfig::GetData().interface.graphicsVersion);
-    warmUp->MakeMainContext(version[0], version[1], Corvantis::MainWindowHints::Samples(),
-                            [&application, version] { return application.ReadyInterfaceRenderer(version[0], version[1]); });
+    warmUp->MakeMainContext(version[0], version[1], Corvantis::MainWindowHints::Samples(), [&application, version] {
+        return application.ReadyInterfaceRenderer(version[0], version[1]);
+    });
     application.HoldDriverWarmUp(std::move(warmUp));
     if (!application.CreateMainWindow()) {
         spdlog::critical("The main window could not be created");

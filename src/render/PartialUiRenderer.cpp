@@ -9,6 +9,7 @@ namespace Corvantis::Graphics {
 
 void PartialUiRenderer::Render(ImDrawData& data, const std::array<float, 4>& clear)
 {
+    width = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
     height = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
     if (clear != clearColour) {
         clearColour = clear;

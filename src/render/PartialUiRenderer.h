@@ -37,7 +37,8 @@ public:
     // What the last Render drew, apart from one another, in framebuffer pixels
     // (top row first): what has to be presented.
     const std::vector<PixelRect>& LastRedrawn() const { return redrawn; }
-    // The height of the framebuffer it drew into, in pixels.
+    // The size of the frame it drew last, in framebuffer pixels.
+    int Width() const { return width; }
     int Height() const { return height; }
 
 private:
@@ -47,6 +48,7 @@ private:
     UiDamage damage;
     std::uint64_t changesSeen = 0;
     std::array<float, 4> clearColour{};
+    int width = 0;
     int height = 0;
     std::vector<PixelRect> redrawn;
     std::vector<ImVec4> clipRects;

@@ -322,8 +322,10 @@ TEST_F(ApplicationIdle, AModelImportEndingWhileTheLoopWaitsIsTakenUpAndShown)
     ASSERT_FALSE(application.IsFrameDue());
 
     std::thread worker([&] { held->Release(); });
-    ASSERT_TRUE(waitForFrame()) << "the finished import did not wake the loop";
+    const bool woken = waitForFrame();
+    // Joined before anything can end the test.
     worker.join();
+    ASSERT_TRUE(woken) << "the finished import did not wake the loop";
     ASSERT_TRUE(Corvantis::Graphics::ModelLoader::Get().WaitIdle(Patience));
 
     frames->Reset();

@@ -3,6 +3,7 @@
 #include "app/config/EngineConfigStruct.h"
 #include "support/EditorSettings.h"
 #include "support/MappedLibraries.h"
+#include "support/NamedCase.h"
 #include "support/PrivateDisplay.h"
 #include "support/SampleInDefaultLayout.h"
 #include "support/ScreenText.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+
+#include <signal.h>
 
 namespace fs = std::filesystem;
 
@@ -224,11 +227,30 @@ TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheView
     EXPECT_EQ(sample.editor->Terminate(), 0);
 }
 
+namespace {
+
+// A way for the editor to be stopped from outside, and what it ends with.
+struct OutsideStop : NamedCase {
+    std::function<bool(const SampleInDefaultLayout&)> stop;
+};
+
+const OutsideStop OutsideStops[] = {
+    {"Sigterm", [](const SampleInDefaultLayout& sample) { return kill(sample.editor->Pid(), SIGTERM) == 0; }},
+    // A session ending, or a tool, may take the window away without asking.
+    {"WindowDestroyedByAnotherProgram",
+     [](const SampleInDefaultLayout& sample) { return sample.display.DestroyWindow(sample.window->id); }},
+};
+
+class EndToEndOutsideStop : public EndToEnd, public testing::WithParamInterface<OutsideStop> {};
+
+} // namespace
+
 // The editor has no Save command: an edit made since the last Play (here "Sun"
 // renamed with F2 right after its row was clicked) is written when the editor is
 // asked to stop, and nothing else of the sample changes. SIGTERM takes the road of
-// File > Quit and of closing the window.
-TEST_F(EndToEnd, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
+// File > Quit and of closing the window; so does a window that another program
+// destroyed, and the editor ends as it ends then.
+TEST_P(EndToEndOutsideStop, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
 {
     SampleInDefaultLayout sample(display, home.Path());
     const auto shipped = TempDir::Snapshot(sample.folder);
@@ -251,10 +273,14 @@ TEST_F(EndToEnd, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
     ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "Return"}));
     ASSERT_TRUE(WaitForLook([&] { return emptyPart() == undimmed; })) << "the rename popup stayed";
 
-    EXPECT_EQ(editor->Terminate(), 0) << editor->Output();
+    ASSERT_TRUE(GetParam().stop(sample));
+    EXPECT_EQ(editor->WaitForExit(), 0) << editor->Output();
     EXPECT_EQ(nlohmann::json::parse(TempDir::ReadFile(sample.folder / SunFile))["name"], "Moon");
     EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.folder)), std::set<std::string>{SunFile});
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndOutsideStop, testing::ValuesIn(OutsideStops),
+                         [](const testing::TestParamInfo<OutsideStop>& info) { return info.param.name; });
 
 namespace {
 

@@ -110,12 +110,23 @@ public:
         return sample.display.Capture(sample.window->x, sample.window->y, size.width, size.height);
     }
 
-    // Resized through the X server, as a window manager resizes it.
-    bool Resize(const Size& size) const
+    // Resized through the X server, as a window manager resizes it: to each size
+    // in turn, the given time apart (as a window manager sends the sizes of a
+    // drag), without waiting for the editor in between.
+    bool Resize(const std::vector<Size>& sizes, double secondsApart) const
     {
-        return PrivateDisplay::Xdotool({"windowsize", "--sync", std::to_string(sample.window->id),
-                                        std::to_string(size.width), std::to_string(size.height)});
+        std::vector<std::string> steps;
+        for (const Size& size : sizes) {
+            if (!steps.empty())
+                steps.insert(steps.end(), {"sleep", std::to_string(secondsApart)});
+            steps.insert(steps.end(),
+                         {"windowsize", std::to_string(sample.window->id), std::to_string(size.width),
+                          std::to_string(size.height)});
+        }
+        return PrivateDisplay::Xdotool(steps);
     }
+
+    bool Running() { return sample.editor->Running(); }
 
     std::optional<int> Stop() { return sample.editor->Terminate(); }
     std::string Output() const { return sample.editor->Output(); }
@@ -125,10 +136,32 @@ private:
     SampleInDefaultLayout sample;
 };
 
-// The sizes the window takes one after the other: the one it opens at first.
-struct ResizeCase : NamedCase {
+// Sizes the window is given one after the other, the given time apart.
+struct Resizes {
     std::vector<Size> sizes;
+    double secondsApart = 0.0;
+
+    const Size& Last() const { return sizes.back(); }
 };
+
+// The size the window opens at, and the resizes it is given after that; the
+// editor is compared with one started at the size each ends at.
+struct ResizeCase : NamedCase {
+    Size opened;
+    std::vector<Resizes> resizes;
+};
+
+// A drag of the window's corner from a size, in steps of 20 by 9 pixels that a
+// window manager sends 30 ms apart, growing and then shrinking back.
+Resizes dragFrom(const Size& from, int steps)
+{
+    Resizes drag{{}, 0.03};
+    for (int step = 1; step <= steps; ++step)
+        drag.sizes.push_back({from.width + 20 * step, from.height + 9 * step});
+    for (int step = steps - 1; step >= 0; --step)
+        drag.sizes.push_back({from.width + 20 * step, from.height + 9 * step});
+    return drag;
+}
 
 // The editor resized on one X server; each editor it is compared with, started
 // at the size it was resized to, on another.
@@ -148,18 +181,21 @@ protected:
 } // namespace
 
 // Where the interface is drawn and presented in parts (software OpenGL), a window
-// resized while the editor is at rest is drawn whole at its new size: it shows
-// what an editor started at that size shows. First at the size it opened at: two
-// editors of one size show the same, and the sample is drawn before the resize.
+// resized is drawn whole at its new size once the resizes stop: it shows what an
+// editor started at that size shows, also after resizes that came faster than the
+// editor drew its frames. First at the size it opened at: two editors of one size
+// show the same, and the sample is drawn before the resize.
 TEST_P(EndToEndResize, TheWindowShowsWhatAnEditorStartedAtItsNewSizeShows)
 {
-    const std::vector<Size>& sizes = GetParam().sizes;
-    SampleEditor resized(display, sizes.front());
+    const ResizeCase& resizeCase = GetParam();
+    SampleEditor resized(display, resizeCase.opened);
     ASSERT_TRUE(resized.Started());
-    for (std::size_t step = 0; step < sizes.size(); ++step) {
-        const Size& size = sizes[step];
+    std::vector<Resizes> steps{{{resizeCase.opened}, 0.0}};
+    steps.insert(steps.end(), resizeCase.resizes.begin(), resizeCase.resizes.end());
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        const Size& size = steps[step].Last();
         if (step > 0) {
-            ASSERT_TRUE(resized.Resize(size)) << "to " << size;
+            ASSERT_TRUE(resized.Resize(steps[step].sizes, steps[step].secondsApart)) << "to " << size;
         }
         SampleEditor reference(references, size);
         ASSERT_TRUE(reference.Started());
@@ -167,19 +203,24 @@ TEST_P(EndToEndResize, TheWindowShowsWhatAnEditorStartedAtItsNewSizeShows)
         const bool same = WaitUntil(
             [&] {
                 difference = differenceOf(resized.Shown(size), reference.Shown(size), size);
-                return difference.pixels == 0;
+                return difference.pixels == 0 || !resized.Running();
             },
             std::chrono::seconds(40), std::chrono::milliseconds(250));
         const std::string referenceOutput = reference.Output();
         EXPECT_EQ(reference.Stop(), 0) << referenceOutput;
-        ASSERT_TRUE(same) << "at " << size << " (step " << step << "): " << difference << "\nThe resized editor:\n"
-                          << resized.Output() << "The editor started at that size:\n"
-                          << referenceOutput;
+        ASSERT_TRUE(resized.Running()) << "the editor ended at step " << step << ":\n" << resized.Output();
+        ASSERT_TRUE(same && difference.pixels == 0)
+            << "at " << size << " (step " << step << "): " << difference << "\nThe resized editor:\n"
+            << resized.Output() << "The editor started at that size:\n"
+            << referenceOutput;
     }
     EXPECT_EQ(resized.Stop(), 0) << resized.Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, EndToEndResize,
-                         testing::Values(ResizeCase{"ShrunkAndGrownBack", {{1920, 1080}, {1400, 900}, {1920, 1080}}},
-                                         ResizeCase{"GrownAndShrunkBack", {{1400, 900}, {1920, 1080}, {1400, 900}}}),
-                         [](const testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Sample, EndToEndResize,
+    testing::Values(ResizeCase{"ShrunkAndGrownBack", {1920, 1080}, {{{{1400, 900}}}, {{{1920, 1080}}}}},
+                    ResizeCase{"GrownAndShrunkBack", {1400, 900}, {{{{1920, 1080}}}, {{{1400, 900}}}}},
+                    ResizeCase{"ShrunkTwiceInQuickSuccession", {1920, 1080}, {{{{1400, 900}, {1200, 800}}, 0.2}}},
+                    ResizeCase{"DraggedLargerAndBack", {1400, 900}, {dragFrom({1400, 900}, 20)}}),
+    [](const testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });

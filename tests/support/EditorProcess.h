@@ -38,6 +38,8 @@ public:
     // The editor's process id; -1 when it did not start.
     pid_t Pid() const { return pid; }
     std::string Output() const;
+    // Whether it started and has not ended.
+    bool Running() { return !ended(); }
     // Waits until the output holds the text; false when the editor ended or time ran out first.
     bool WaitForOutput(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(40));
     // The exit code once the editor ended by itself; none when it was still running

@@ -171,6 +171,16 @@ bool PrivateDisplay::RequestClose(unsigned long window) const
     return !connection.WindowGone();
 }
 
+bool PrivateDisplay::DestroyWindow(unsigned long window) const
+{
+    XConnection connection(name);
+    Display* display = connection.Get();
+    if (display == nullptr)
+        return false;
+    XDestroyWindow(display, window);
+    return !connection.WindowGone();
+}
+
 bool PrivateDisplay::WaitForKeysDown(const std::vector<std::string>& keys) const
 {
     XConnection connection(name);

@@ -43,6 +43,9 @@ public:
     unsigned long TransientFor(unsigned long window) const;
     // What the window manager's close button would send; false when the window is gone.
     bool RequestClose(unsigned long window) const;
+    // Destroys the window as another program may (no close request comes first);
+    // false when it was gone already.
+    bool DestroyWindow(unsigned long window) const;
 
     // Waits (up to 5 s) until every named key (X key names such as "Control_L") is down.
     bool WaitForKeysDown(const std::vector<std::string>& keys) const;

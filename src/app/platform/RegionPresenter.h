@@ -21,14 +21,15 @@ public:
     static void Present(GLFWwindow* window, int x, int y, int width, int height);
 
     // The back buffer keeps the size the window had when the buffers were last
-    // swapped: the GL reads the window's size again only at a swap, which
-    // presenting rectangles never does. Left so after the window was resized, a
-    // frame laid out at the new size would be drawn against the old bottom row and
-    // presented shifted by the difference in height. Call once the window's size
-    // changed, before the next frame draws into the back buffer: it swaps (putting
-    // the last frame drawn on screen whole once more), so that frame is drawn into
-    // a back buffer of the window's size. The back buffer's pixels are undefined
-    // then: draw that frame whole.
+    // swapped: the GL reads the window's size again only at the first draw after a
+    // swap, which presenting rectangles never does. Left so after the window was
+    // resized, a frame laid out at the new size would be drawn against the old
+    // bottom row and presented shifted by the difference in height, and a rectangle
+    // beyond the old size would be refused by the X server. Swaps: the last frame
+    // drawn goes on screen whole, and the next frame's first draw gives the back
+    // buffer the size the window has then (which a further resize may change again:
+    // see BackBufferSize). The back buffer's pixels are undefined then: draw the
+    // next frame whole.
     static void FitToWindow(GLFWwindow* window);
 };
 
