@@ -277,14 +277,13 @@ TEST_F(SceneSerializerTest, OnLoadRunsOnceAfterEveryComponentIsReadAndMatricesFo
     EXPECT_EQ(probe->data, json({{"k", 7}}));
     EXPECT_EQ(probe->componentsSeenAtOnLoad, std::vector<std::size_t>{2});
 
-    // The child's matrix, computed at its own load, is its local one until the
-    // parent's attachment marks it dirty for the next update.
+    // The child is placed under its parent before its components load: its matrix,
+    // computed at its own load, is already its place in the world.
     const auto& child = parent->children.at(0);
+    EXPECT_EQ(child->GetParent().lock(), parent);
     auto* childTransform = child->GetComponent<Transform>();
-    EXPECT_FLOAT_EQ(childTransform->model[3][0], 1.0f);
-    EXPECT_TRUE(childTransform->dirty);
-    parent->UpdateTransform();
     EXPECT_FLOAT_EQ(childTransform->model[3][0], 12.0f);
+    EXPECT_FALSE(childTransform->dirty);
 }
 
 TEST_F(SceneSerializerTest, UnregisteredComponentIsSkippedWithAWarningAndTheRestLoads)
