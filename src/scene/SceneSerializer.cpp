@@ -100,6 +100,8 @@ private:
     }
     void add(const void* bytes, std::size_t size)
     {
+        if (size == 0)
+            return;
         if (used + size > pending.size()) {
             flush();
             if (size > pending.size()) {

@@ -87,7 +87,12 @@ void Light2D::Update(Entity* entity)
     Graphics::LightIcon::Draw(glm::vec3(position, 0.0f), camera.GetViewMatrix(), camera.GetProjectionMatrix());
 }
 
-void Light2D::OnLoad(Entity* entity) { position = worldPosition(*entity); }
+// An entity without a transform is never updated: its light keeps the place read.
+void Light2D::OnLoad(Entity* entity)
+{
+    if (entity->GetComponent<Transform>() != nullptr)
+        position = worldPosition(*entity);
+}
 
 nlohmann::json Light2D::Serialize(Entity*)
 {
