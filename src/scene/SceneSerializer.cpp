@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory_resource>
 #include <optional>
@@ -82,6 +83,9 @@ public:
     }
     // A value the library holds, weighed as if it had been described item by item.
     void Value(const json& value);
+    // Whether a number that is not finite was weighed: such documents cannot be
+    // written, so they have no form.
+    bool SawNonFinite() const { return nonFinite; }
     Scene::Form Result()
     {
         flush();
@@ -121,6 +125,7 @@ private:
     XXH3_state_t state;
     std::array<unsigned char, 4096> pending;
     std::size_t used = 0;
+    bool nonFinite = false;
 };
 
 void FormDigest::Value(const json& value)
@@ -138,10 +143,13 @@ void FormDigest::Value(const json& value)
         mark(Mark::Unsigned);
         scalar(value.get<json::number_unsigned_t>());
         break;
-    case json::value_t::number_float:
+    case json::value_t::number_float: {
+        const auto number = value.get<json::number_float_t>();
+        nonFinite = nonFinite || !std::isfinite(number);
         mark(Mark::Float);
-        scalar(value.get<json::number_float_t>());
+        scalar(number);
         break;
+    }
     case json::value_t::string: Text(value.get_ref<const json::string_t&>()); break;
     case json::value_t::binary: {
         const auto& bytes = value.get_binary();
@@ -313,7 +321,8 @@ void describeComponent(Out& out, Corvantis::ECS::Component& component, Entity& e
     json data = component.Serialize(&entity);
     if (data.is_null())
         data = json::object();
-    if (const auto key = DocumentWriter::FindNonFinite(data)) {
+    // A run that only weighs learns it from its digest, without a walk of its own.
+    if (const auto key = run.building ? DocumentWriter::FindNonFinite(data) : std::optional<std::string>()) {
         run.Refuse("the component '" + component.name + "' of the entity '" + entity.name +
                    "' holds a number that is not finite (NaN or infinity)" +
                    (key->empty() ? std::string(" as its data") : " under \"" + *key + "\""));
@@ -460,7 +469,7 @@ std::optional<Scene::Form> currentForm(Scene& scene)
     run.building = false;
     run.digest = &digest;
     buildFiles(scene.GetEntities(), run);
-    if (!run.refusal.empty() || !run.complete)
+    if (!run.refusal.empty() || !run.complete || digest.SawNonFinite())
         return std::nullopt;
     describeScene(digest, scene);
     return digest.Result();

@@ -232,6 +232,9 @@ TEST_F(SceneSerializerTest, SeveralLevelsKeepComponentDataAndChildOrderAndSaveAg
     static_cast<Probe&>(*probe).data = {{"speed", 2.5}, {"tags", {"hero", "fast"}}};
     player->AddComponent(std::move(probe));
     scene.AddEntity(player);
+    // Run once, as the editor runs every scene it shows: the light takes its place
+    // from the lamp, as it does when read.
+    scene.Update();
 
     ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
     const auto firstSave = filesUnder(root);
