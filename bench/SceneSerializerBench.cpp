@@ -6,12 +6,22 @@
 // what was written so far is waited out, so that neither pays for the other's
 // dirty pages. Each benchmark runs a part and its floor in turns and reports both
 // times per entity and their ratio.
+//
+// The frame after a load is measured against a later frame of the same scene:
+// the scene pass of the editor's frame (SceneImage::DrawActiveScene, every
+// entity's per-frame work with its draws recorded) over the scene just read by
+// the open project and made active, once as the first frame after the load and
+// once as its third (goal: the first at most 1.5 times the later one).
+#include "app/Application.h"
 #include "app/GuiLogSink.h"
 #include "app/Logging.h"
 #include "app/Utils.h"
+#include "editor/SceneImage.h"
+#include "render/SceneDrawList.h"
 #include "render/components/Light2D.h"
 #include "scene/SceneSerializer.h"
 #include "scene/ecs/ComponentRegistry.h"
+#include "scene/project/Project.h"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
@@ -315,6 +325,43 @@ void LoadWithEditorLogAgainstReadFloor(benchmark::State& state)
     report(state, "load", loadSeconds, "floor", floorSeconds, count);
 }
 
+// One frame's scene pass as the editor runs it, its draws recorded and dropped.
+void drawFrame()
+{
+    Corvantis::Graphics::SceneDrawList draws;
+    const Corvantis::Graphics::SceneDrawList::Recording recording(draws);
+    SceneImage::DrawActiveScene();
+}
+
+void FirstFrameAgainstLaterFrame(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Fixture& bench = fixture(count);
+    Application& application = Application::Get();
+    const auto project = std::make_shared<Corvantis::Project::Project>(bench.root / "project.corvantis");
+    application.SetProject(project);
+    double firstSeconds = 0.0;
+    double laterSeconds = 0.0;
+    for (auto _ : state) {
+        std::optional<Scene> loaded = project->serializer.LoadScene(ScenePath);
+        if (!loaded) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        const auto scene = std::make_shared<Scene>(std::move(*loaded));
+        application.sceneManager.AddScene(scene);
+        application.sceneManager.SetActiveScene(scene->GetUUID());
+        const double first = secondsOf(drawFrame);
+        drawFrame();
+        laterSeconds += secondsOf(drawFrame);
+        application.sceneManager.RemoveScene(scene);
+        firstSeconds += first;
+        state.SetIterationTime(first);
+    }
+    application.SetProject(nullptr);
+    report(state, "first_frame", firstSeconds, "later_frame", laterSeconds, count);
+}
+
 } // namespace
 
 BENCHMARK(SaveAgainstWriteFloor)->Arg(1000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -328,3 +375,4 @@ BENCHMARK(LoadWithEditorLogAgainstReadFloor)
     ->Iterations(12)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstFrameAgainstLaterFrame)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

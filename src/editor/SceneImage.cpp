@@ -5,8 +5,6 @@
 #include "render/MultiSampledFramebuffer.h"
 #include "render/SceneDrawList.h"
 #include "scene/Scene.h"
-#include "scene/SceneSerializer.h"
-#include "scene/project/Project.h"
 
 #include <glad/gl.h>
 
@@ -54,7 +52,7 @@ SceneImage::Placement SceneImage::Draw()
     Shown pass;
     {
         const Corvantis::Graphics::SceneDrawList::Recording recording(pass.draws);
-        drawActiveScene();
+        DrawActiveScene();
     }
     pass.framebuffer = framebuffer;
     pass.texture = framebuffer->GetTexture();
@@ -111,23 +109,14 @@ bool SceneImage::fitToRegion(int width, int height)
     return true;
 }
 
-void SceneImage::drawActiveScene()
+void SceneImage::DrawActiveScene()
 {
-    Application& application = Application::Get();
-    const auto scene = application.sceneManager.GetActiveScene();
+    const auto scene = Application::Get().sceneManager.GetActiveScene();
     if (!scene)
         return;
-    // What the first update derives (a light's place from its transform) is no
-    // change of anybody's: a scene unchanged before it counts as unchanged after it,
-    // so closing the editor does not write it again.
-    const auto project = scene->HasBeenUpdated() ? nullptr : application.GetProject();
-    const bool unchanged = project && project->serializer.IsUnchanged(*scene);
     // A component's per-frame work may add or remove roots: walk the list as it
     // was when the frame began.
     const auto roots = scene->GetEntities();
     for (const auto& entity : roots)
         entity->Update();
-    if (unchanged)
-        project->serializer.RecordForm(*scene);
-    scene->MarkUpdated();
 }

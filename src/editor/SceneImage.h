@@ -29,6 +29,10 @@ public:
     // again, so an unchanged scene costs no pixels. Without a framebuffer or an
     // active scene it shows what there is: nothing, or the cleared background.
     static Placement Draw();
+    // The scene pass of Draw, without the image: every root entity of the active
+    // scene runs its per-frame work (components, transforms, meshes), its draws
+    // going to whatever recording is open. Nothing without an active scene.
+    static void DrawActiveScene();
 
     // The colour behind the scene.
     static constexpr float ClearColour[4] = {0.18f, 0.21f, 0.23f, 1.0f};
@@ -37,7 +41,6 @@ private:
     // Resizes the framebuffer to the window's free space; false when that space is
     // empty or unchanged.
     static bool fitToRegion(int width, int height);
-    static void drawActiveScene();
     // Clears the framebuffer, carries the draws out into it and resolves the image.
     static void render(MultiSampledFramebuffer& framebuffer, const Corvantis::Graphics::SceneDrawList& draws);
 };

@@ -45,16 +45,11 @@ public:
     using Form = std::array<std::uint64_t, 2>;
     // The scene's form when its files were last read whole or written (none for a
     // scene never read or written, such as a new one). Kept by SceneSerializer, so
-    // that a scene nobody changed since is not written again.
+    // that a scene nobody changed since is not written again. Components derive
+    // their values when read as their updates would, so the form read holds them
+    // and updates that change nothing else leave it as it is.
     const std::optional<Form>& GetStoredForm() const { return storedForm; }
     void SetStoredForm(std::optional<Form> form) { storedForm = form; }
-    // Whether the scene has been updated (its components' per-frame work run) since
-    // it was made or read: the first update brings the values that components derive
-    // from the rest of the scene in line with it (a light's place follows its
-    // transform), which changes the form without anybody changing the scene. Once
-    // updated, a save records the form with those values in line.
-    bool HasBeenUpdated() const { return updated; }
-    void MarkUpdated() { updated = true; }
 
     void Update();
 
@@ -67,5 +62,4 @@ private:
     Corvantis::Project::KeptEntries keptEntries;
     std::vector<std::weak_ptr<Corvantis::ECS::Light2D>> lights;
     std::optional<Form> storedForm;
-    bool updated = false;
 };

@@ -17,6 +17,9 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <memory_resource>
 #include <optional>
 #include <stdexcept>
@@ -49,66 +52,210 @@ bool writeDocument(const fs::path& file, const json& document)
     return DocumentWriter::WriteJson(file, document, FileIndent, DocumentWriter::Bulk);
 }
 
-// A digest of the documents of a save, taken in the order they are fed: a save's
-// form. Every value goes in with its type and every text and list with its length,
-// so two different documents never feed the same bytes; no text is made of them.
+// The documents of a save are described once (describeEntity, describeScene) to
+// whatever takes them in: DocumentBuilder builds them as the library's values, to
+// be written, and FormDigest weighs them without building them. Both take the same
+// calls, so what a save writes and the form it records cannot drift apart.
+
+// A digest of the documents described to it, in that order: a save's form. Every
+// value goes in with its type, every text with its length and every list and
+// object with an end, so two different documents never feed the same bytes. The
+// bytes are gathered and hashed a block at a time.
 class FormDigest {
 public:
     FormDigest() { XXH3_128bits_reset(&state); }
-    void Add(const json& value);
-    Scene::Form Result() const
+    void BeginObject() { mark(Mark::Object); }
+    void BeginList() { mark(Mark::List); }
+    void End() { mark(Mark::End); }
+    // A member's key: the value described next is its value.
+    void Key(std::string_view key)
     {
+        scalar(static_cast<std::uint64_t>(key.size()));
+        add(key.data(), key.size());
+    }
+    // A text value made of `text` followed by `more`.
+    void Text(std::string_view text, std::string_view more = {})
+    {
+        mark(Mark::Text);
+        scalar(static_cast<std::uint64_t>(text.size() + more.size()));
+        add(text.data(), text.size());
+        add(more.data(), more.size());
+    }
+    // A value the library holds, weighed as if it had been described item by item.
+    void Value(const json& value);
+    // Whether a number that is not finite was weighed: such documents cannot be
+    // written, so they have no form.
+    bool SawNonFinite() const { return nonFinite; }
+    Scene::Form Result()
+    {
+        flush();
         const XXH128_hash_t digest = XXH3_128bits_digest(&state);
         return {digest.low64, digest.high64};
     }
 
 private:
+    enum class Mark : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, Text, Binary, List, Object, End };
+
+    void mark(Mark kind) { scalar(kind); }
+    template <typename Scalar>
+    void scalar(Scalar value)
+    {
+        add(&value, sizeof value);
+    }
+    void add(const void* bytes, std::size_t size)
+    {
+        if (size == 0)
+            return;
+        if (used + size > pending.size()) {
+            flush();
+            if (size > pending.size()) {
+                XXH3_128bits_update(&state, bytes, size);
+                return;
+            }
+        }
+        std::memcpy(pending.data() + used, bytes, size);
+        used += size;
+    }
+    void flush()
+    {
+        XXH3_128bits_update(&state, pending.data(), used);
+        used = 0;
+    }
+
     XXH3_state_t state;
+    std::array<unsigned char, 4096> pending;
+    std::size_t used = 0;
+    bool nonFinite = false;
 };
 
-void FormDigest::Add(const json& value)
+void FormDigest::Value(const json& value)
 {
-    const auto add = [this](const void* bytes, std::size_t size) { XXH3_128bits_update(&state, bytes, size); };
-    const auto addScalar = [&add](auto scalar) { add(&scalar, sizeof scalar); };
-    // A length first, so that neighbouring texts cannot run into each other.
-    const auto addBytes = [&](const void* bytes, std::size_t size) {
-        addScalar(static_cast<std::uint64_t>(size));
-        add(bytes, size);
-    };
-    addScalar(static_cast<std::uint8_t>(value.type()));
     switch (value.type()) {
-    case json::value_t::boolean: addScalar(static_cast<std::uint8_t>(value.get<bool>() ? 1 : 0)); break;
-    case json::value_t::number_integer: addScalar(value.get<json::number_integer_t>()); break;
-    case json::value_t::number_unsigned: addScalar(value.get<json::number_unsigned_t>()); break;
-    case json::value_t::number_float: addScalar(value.get<json::number_float_t>()); break;
-    case json::value_t::string: {
-        const auto& text = value.get_ref<const json::string_t&>();
-        addBytes(text.data(), text.size());
+    case json::value_t::boolean:
+        mark(Mark::Boolean);
+        scalar(static_cast<std::uint8_t>(value.get<bool>() ? 1 : 0));
+        break;
+    case json::value_t::number_integer:
+        mark(Mark::Integer);
+        scalar(value.get<json::number_integer_t>());
+        break;
+    case json::value_t::number_unsigned:
+        mark(Mark::Unsigned);
+        scalar(value.get<json::number_unsigned_t>());
+        break;
+    case json::value_t::number_float: {
+        const auto number = value.get<json::number_float_t>();
+        nonFinite = nonFinite || !std::isfinite(number);
+        mark(Mark::Float);
+        scalar(number);
         break;
     }
+    case json::value_t::string: Text(value.get_ref<const json::string_t&>()); break;
     case json::value_t::binary: {
         const auto& bytes = value.get_binary();
-        addBytes(bytes.data(), bytes.size());
+        mark(Mark::Binary);
+        scalar(static_cast<std::uint64_t>(bytes.size()));
+        add(bytes.data(), bytes.size());
         break;
     }
     case json::value_t::array:
-        addScalar(static_cast<std::uint64_t>(value.size()));
-        for (const json& item : value)
-            Add(item);
+        BeginList();
+        for (const json& item : value.get_ref<const json::array_t&>())
+            Value(item);
+        End();
         break;
     case json::value_t::object:
-        addScalar(static_cast<std::uint64_t>(value.size()));
-        for (const auto& [key, item] : value.items()) {
-            addBytes(key.data(), key.size());
-            Add(item);
+        BeginObject();
+        for (const auto& [key, item] : value.get_ref<const json::object_t&>()) {
+            Key(key);
+            Value(item);
         }
+        End();
         break;
-    default: break;
+    default: mark(Mark::Null); break;
     }
 }
 
+// Builds the document described to it as the library's value, for a file to write.
+class DocumentBuilder {
+public:
+    void BeginObject() { open(json::object()); }
+    void BeginList() { open(json::array()); }
+    void End() { openContainers.pop_back(); }
+    void Key(std::string_view key) { pendingKey = key; }
+    void Text(std::string_view text, std::string_view more = {})
+    {
+        std::string whole;
+        whole.reserve(text.size() + more.size());
+        whole.append(text).append(more);
+        put(std::move(whole));
+    }
+    void Value(json value) { put(std::move(value)); }
+    json Take() { return std::move(document); }
+
+private:
+    // The value's place: the document itself, the next item of the open list or the
+    // member of the open object under the key given last.
+    json& put(json value)
+    {
+        if (openContainers.empty())
+            return document = std::move(value);
+        json& container = *openContainers.back();
+        if (container.is_object())
+            return container.get_ref<json::object_t&>()[std::string(pendingKey)] = std::move(value);
+        auto& items = container.get_ref<json::array_t&>();
+        items.push_back(std::move(value));
+        return items.back();
+    }
+    void open(json container) { openContainers.push_back(&put(std::move(container))); }
+
+    json document;
+    // The lists and objects being filled, innermost last. An open container is
+    // never moved: only the innermost one grows.
+    std::vector<json*> openContainers;
+    std::string_view pendingKey;
+};
+
+// A save's documents built and weighed from one description.
+struct BuiltAndWeighed {
+    DocumentBuilder& document;
+    FormDigest& digest;
+
+    void BeginObject()
+    {
+        document.BeginObject();
+        digest.BeginObject();
+    }
+    void BeginList()
+    {
+        document.BeginList();
+        digest.BeginList();
+    }
+    void End()
+    {
+        document.End();
+        digest.End();
+    }
+    void Key(std::string_view key)
+    {
+        document.Key(key);
+        digest.Key(key);
+    }
+    void Text(std::string_view text, std::string_view more = {})
+    {
+        document.Text(text, more);
+        digest.Text(text, more);
+    }
+    void Value(json value)
+    {
+        digest.Value(value);
+        document.Value(std::move(value));
+    }
+};
+
 // Writing: the entity files of one save, built whole before any is written, so
 // that a scene which could not be read back as it is leaves every file as it was.
+// A run may also, or only, weigh them.
 struct SaveRun {
     explicit SaveRun(fs::path folder) : folder(std::move(folder)) {}
 
@@ -120,61 +267,135 @@ struct SaveRun {
     }
 
     fs::path folder;
+    // Whether the files are built (into `files`): false when they are only weighed.
+    bool building = true;
     // File name and document of each entity, parents before their children.
     std::vector<std::pair<std::string, json>> files;
-    // The entity that each UUID's file belongs to.
-    std::unordered_map<std::string, const Entity*> owners;
+    // When set, each entity's file name and document go into it, in that order.
+    FormDigest* digest = nullptr;
+    // The entity that each UUID's file belongs to; the entities outlive the run.
+    std::unordered_map<std::string_view, const Entity*> owners;
     std::string refusal;
     // False once an entity was left out or a file could not be written.
     bool complete = true;
-    // When set, each entity's file goes into it instead of `files`: the save is
-    // only weighed, not written.
-    FormDigest* digest = nullptr;
 };
 
 // An entity whose UUID is not UUID text has no safe file name: it is left out.
 bool hasFileName(const Entity& entity) { return Utils::IsUUID(entity.uuid); }
 
-json componentRecord(Corvantis::ECS::Component& component, Entity& entity, SaveRun& run)
+// A list with the entries that did not load back in their places, when it has
+// any: then the list is built first and merged (rarely), else described item by
+// item. `describeItems` describes the items to whatever it is given.
+template <typename Out, typename DescribeItems>
+void describeList(Out& out, const KeptEntries& kept, DescribeItems describeItems)
 {
-    json data = component.Serialize(&entity);
-    if (data.is_null())
-        data = json::object();
-    if (const auto key = DocumentWriter::FindNonFinite(data)) {
-        run.Refuse("the component '" + component.name + "' of the entity '" + entity.name +
-                   "' holds a number that is not finite (NaN or infinity)" +
-                   (key->empty() ? std::string(" as its data") : " under \"" + *key + "\""));
+    if (kept.Empty()) {
+        out.BeginList();
+        describeItems(out);
+        out.End();
+        return;
     }
-    return {{"name", component.name}, {"uuid", component.id}, {"data", std::move(data)}};
+    DocumentBuilder list;
+    list.BeginList();
+    describeItems(list);
+    list.End();
+    out.Value(kept.MergeInto(list.Take()));
 }
 
 // The file names of the entities that have one, with the entries that did not
 // load back in their places.
-json namesOf(const std::vector<std::shared_ptr<Entity>>& entities, const KeptEntries& kept)
+template <typename Out>
+void describeNames(Out& out, const std::vector<std::shared_ptr<Entity>>& entities, const KeptEntries& kept)
 {
-    json names = json::array();
-    for (const auto& entity : entities) {
-        if (entity != nullptr && hasFileName(*entity))
-            names.push_back(fileNameOf(entity->uuid));
+    describeList(out, kept, [&entities](auto& list) {
+        for (const auto& entity : entities) {
+            if (entity != nullptr && hasFileName(*entity))
+                list.Text(entity->uuid, ".json");
+        }
+    });
+}
+
+template <typename Out>
+void describeComponent(Out& out, Corvantis::ECS::Component& component, Entity& entity, SaveRun& run)
+{
+    json data = component.Serialize(&entity);
+    if (data.is_null())
+        data = json::object();
+    // A run that only weighs learns it from its digest, without a walk of its own.
+    if (const auto key = run.building ? DocumentWriter::FindNonFinite(data) : std::optional<std::string>()) {
+        run.Refuse("the component '" + component.name + "' of the entity '" + entity.name +
+                   "' holds a number that is not finite (NaN or infinity)" +
+                   (key->empty() ? std::string(" as its data") : " under \"" + *key + "\""));
     }
-    return kept.MergeInto(std::move(names));
+    // Members in the order of their keys, as the documents hold them.
+    out.BeginObject();
+    out.Key("data");
+    out.Value(std::move(data));
+    out.Key("name");
+    out.Text(component.name);
+    out.Key("uuid");
+    out.Text(component.id);
+    out.End();
 }
 
-json entityDocument(Entity& entity, SaveRun& run)
+template <typename Out>
+void describeEntity(Out& out, Entity& entity, SaveRun& run)
 {
-    json document = {{"type", "Corvantis::Entity"}, {"name", entity.name}, {"uuid", entity.uuid}};
-    json components = json::array();
-    for (const auto& component : entity.components)
-        components.push_back(componentRecord(*component, entity, run));
-    components = entity.keptComponents.MergeInto(std::move(components));
-    if (!components.empty())
-        document["components"] = std::move(components);
-    document["entities"] = namesOf(entity.children, entity.keptChildren);
-    return document;
+    out.BeginObject();
+    if (!entity.components.empty() || !entity.keptComponents.Empty()) {
+        out.Key("components");
+        describeList(out, entity.keptComponents, [&entity, &run](auto& list) {
+            for (const auto& component : entity.components)
+                describeComponent(list, *component, entity, run);
+        });
+    }
+    out.Key("entities");
+    describeNames(out, entity.children, entity.keptChildren);
+    out.Key("name");
+    out.Text(entity.name);
+    out.Key("type");
+    out.Text("Corvantis::Entity");
+    out.Key("uuid");
+    out.Text(entity.uuid);
+    out.End();
 }
 
-// Builds the entity's document unless it must not be stored; false when its
-// subtree is not to be visited.
+template <typename Out>
+void describeScene(Out& out, Scene& scene)
+{
+    out.BeginObject();
+    out.Key("entities");
+    describeNames(out, scene.GetEntities(), scene.GetKeptEntries());
+    out.Key("name");
+    out.Text(scene.GetName());
+    out.Key("type");
+    out.Text("Corvantis::Scene");
+    out.Key("uuid");
+    out.Text(scene.GetUUID());
+    out.End();
+}
+
+// The entity's file, its name and then its document, built or weighed or both.
+void takeFile(Entity& entity, SaveRun& run)
+{
+    if (run.digest != nullptr)
+        run.digest->Text(entity.uuid, ".json");
+    if (!run.building) {
+        describeEntity(*run.digest, entity, run);
+        return;
+    }
+    DocumentBuilder document;
+    if (run.digest != nullptr) {
+        BuiltAndWeighed both{document, *run.digest};
+        describeEntity(both, entity, run);
+    } else {
+        describeEntity(document, entity, run);
+    }
+    run.files.emplace_back(fileNameOf(entity.uuid), document.Take());
+}
+
+// Takes the entity's file unless it must not be stored; false when its subtree is
+// not to be visited.
 bool visit(Entity& entity, const std::unordered_set<const Entity*>& ancestors, SaveRun& run)
 {
     if (!hasFileName(entity)) {
@@ -193,19 +414,12 @@ bool visit(Entity& entity, const std::unordered_set<const Entity*>& ancestors, S
                            "' have the same UUID " + entity.uuid + ", so one file would hold both");
         return false;
     }
-    std::string name = fileNameOf(entity.uuid);
-    json document = entityDocument(entity, run);
-    if (run.digest != nullptr) {
-        run.digest->Add(name);
-        run.digest->Add(document);
-    } else {
-        run.files.emplace_back(std::move(name), std::move(document));
-    }
+    takeFile(entity, run);
     return true;
 }
 
-// The documents of the entities and their subtrees, depth first, without
-// recursion, stopping at the first reason to refuse the save.
+// The files of the entities and their subtrees, depth first, without recursion,
+// stopping at the first reason to refuse the save.
 void buildFiles(const std::vector<std::shared_ptr<Entity>>& roots, SaveRun& run)
 {
     struct Frame {
@@ -247,36 +461,17 @@ void writeFiles(SaveRun& run, std::size_t skip)
     }
 }
 
-json sceneDocument(Scene& scene)
-{
-    return {{"type", "Corvantis::Scene"},
-            {"name", scene.GetName()},
-            {"uuid", scene.GetUUID()},
-            {"entities", namesOf(scene.GetEntities(), scene.GetKeptEntries())}};
-}
-
-// The form of a save that wrote these files and then the scene document.
-Scene::Form formOf(const SaveRun& run, const json& scene)
-{
-    FormDigest digest;
-    for (const auto& [name, document] : run.files) {
-        digest.Add(name);
-        digest.Add(document);
-    }
-    digest.Add(scene);
-    return digest.Result();
-}
-
 // The form saving the scene would write now; none when it could not be saved as it is.
 std::optional<Scene::Form> currentForm(Scene& scene)
 {
     FormDigest digest;
     SaveRun run{fs::path()};
+    run.building = false;
     run.digest = &digest;
     buildFiles(scene.GetEntities(), run);
-    if (!run.refusal.empty() || !run.complete)
+    if (!run.refusal.empty() || !run.complete || digest.SawNonFinite())
         return std::nullopt;
-    digest.Add(sceneDocument(scene));
+    describeScene(digest, scene);
     return digest.Result();
 }
 
@@ -491,9 +686,12 @@ struct ReadEntity {
     json children;
 };
 
-// Null entity, with an error line, when the entity must be skipped.
-template <typename Value>
-ReadEntity readEntity(const Value& document, LoadRun& run)
+// Null entity, with an error line, when the entity must be skipped. The entity is
+// handed to `place` (to be attached to its parent or scene) before its components
+// load, so that they find it placed: a child's matrix, and what its components
+// derive from it, are then its place in the world from the start.
+template <typename Value, typename Place>
+ReadEntity readEntity(const Value& document, LoadRun& run, Place place)
 {
     std::string name = textOf(document, "name");
     std::string uuid = textOf(document, "uuid");
@@ -508,6 +706,7 @@ ReadEntity readEntity(const Value& document, LoadRun& run)
     }
     auto entity = std::make_shared<Entity>(std::move(name), std::move(uuid), false);
     giveOwnUuid(*entity, run);
+    place(entity);
     if (const auto records = findIn(document, "components"))
         loadComponents(*records, *entity);
     const auto listed = findIn(document, "entities");
@@ -516,9 +715,11 @@ ReadEntity readEntity(const Value& document, LoadRun& run)
     return {std::move(entity), listed ? toJson(*listed) : json::array()};
 }
 
-// Reads the file a list entry names and the entity in it; a null entity when the
-// entry was skipped (logged). On success the file stays entered in the run.
-ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRun& run)
+// Reads the file a list entry names and the entity in it, placed by `place`; a
+// null entity when the entry was skipped (logged). On success the file stays
+// entered in the run.
+template <typename Place>
+ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRun& run, Place place)
 {
     std::string dumped;
     const std::string& name = entry.is_string() ? entry.get_ref<const std::string&>() : (dumped = entry.dump());
@@ -538,16 +739,17 @@ ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRu
         return {};
     }
     run.Enter(*file);
-    ReadEntity read = readEntity(run.reader.Read(run.text), run);
+    ReadEntity read = readEntity(run.reader.Read(run.text), run, place);
     if (read.entity == nullptr)
         run.Leave();
     return read;
 }
 
 // Loads the entities the list names with their whole subtrees, depth first and
-// without recursion, handing each entity of the list itself to `attach`. A
-// child is attached to its parent once its own subtree is complete. Entries that
-// are skipped are kept, in their places, for the next save.
+// without recursion, handing each entity of the list itself to `attach`. Every
+// entity is attached as soon as it is made, before its components and its own
+// children load. Entries that are skipped are kept, in their places, for the next
+// save.
 template <typename Attach>
 void loadList(json list, KeptEntries& kept, std::string_view listedIn, LoadRun& run, Attach attach)
 {
@@ -566,18 +768,19 @@ void loadList(json list, KeptEntries& kept, std::string_view listedIn, LoadRun& 
         if (top.next == top.list.size()) {
             if (frames.size() == 1)
                 return;
-            std::shared_ptr<Entity> done = std::move(top.entity);
             frames.pop_back();
             run.Leave();
-            if (frames.size() == 1)
-                attach(std::move(done));
-            else
-                frames.back().entity->AddChild(frames.back().entity, std::move(done));
             continue;
         }
         const std::size_t position = top.next++;
         const std::string_view from = frames.size() == 1 ? listedIn : run.Current();
-        ReadEntity read = readListedEntity(top.list[position], from, run);
+        const auto place = [&top, &attach](const std::shared_ptr<Entity>& entity) {
+            if (top.entity == nullptr)
+                attach(entity);
+            else
+                top.entity->AddChild(top.entity, entity);
+        };
+        ReadEntity read = readListedEntity(top.list[position], from, run, place);
         if (read.entity == nullptr) {
             top.kept->Keep(position, top.list[position]);
             continue;
@@ -642,16 +845,20 @@ SceneSerializer::SaveResult SceneSerializer::SaveScene(const std::string& relati
     if (!folder)
         return fail("the folder '" + EntitiesFolder + "' cannot be made");
 
+    FormDigest form;
     SaveRun run(*folder);
+    run.digest = &form;
     buildFiles(scene.GetEntities(), run);
     if (!run.refusal.empty())
         return fail(run.refusal + "; no file was written");
-    const json document = sceneDocument(scene);
+    DocumentBuilder document;
+    BuiltAndWeighed sceneFile{document, form};
+    describeScene(sceneFile, scene);
     writeFiles(run, 0);
-    const bool sceneWritten = writeDocument(*file, document);
+    const bool sceneWritten = writeDocument(*file, document.Take());
     if (!sceneWritten || !run.complete)
         return fail("some of its files could not be written (see the log)");
-    scene.SetStoredForm(formOf(run, document));
+    scene.SetStoredForm(form.Result());
     return {true, ""};
 }
 
@@ -712,7 +919,7 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
             if (!run.OpenFolder(GetEntitiesDirectory()))
                 return fail("its entity files cannot be reached");
             loadList(std::move(*roots), scene.GetKeptEntries(), file->filename().string(), run,
-                     [&scene](std::shared_ptr<Entity> entity) { scene.AddEntity(std::move(entity)); });
+                     [&scene](const std::shared_ptr<Entity>& entity) { scene.AddEntity(entity); });
         }
         scene.SetStoredForm(currentForm(scene));
         return scene;
@@ -727,8 +934,6 @@ bool SceneSerializer::IsUnchanged(Scene& scene) const
     return stored && currentForm(scene) == stored;
 }
 
-void SceneSerializer::RecordForm(Scene& scene) const { scene.SetStoredForm(currentForm(scene)); }
-
 std::shared_ptr<Entity> SceneSerializer::LoadEntity(const json& document) const
 {
     LoadRun run(root);
@@ -738,12 +943,12 @@ std::shared_ptr<Entity> SceneSerializer::LoadEntity(const json& document) const
         // The document stands for its own file, which its subtree must not list.
         const std::string file = fileNameOf(JsonField::Text(document, "uuid"));
         run.Enter(run.Mark(file));
-        ReadEntity read = readEntity(document, run);
+        ReadEntity read = readEntity(document, run, [](const std::shared_ptr<Entity>&) {});
         if (read.entity == nullptr)
             return nullptr;
         std::shared_ptr<Entity> entity = read.entity;
         loadList(std::move(read.children), entity->keptChildren, file, run,
-                 [&entity](std::shared_ptr<Entity> child) { entity->AddChild(entity, std::move(child)); });
+                 [&entity](const std::shared_ptr<Entity>& child) { entity->AddChild(entity, child); });
         return entity;
     } catch (const std::exception& error) {
         spdlog::error("Failed to load the entity: {}{}", failedFile(run), error.what());

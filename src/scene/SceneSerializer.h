@@ -82,10 +82,6 @@ public:
     // it read from another, such as files written by hand). False for a scene never
     // read or written, and for one that could not be saved as it is.
     bool IsUnchanged(Scene& scene) const;
-    // Records the scene's current form as the one its files hold. Only for a scene
-    // that IsUnchanged found unchanged before something that changes no more than
-    // what the scene derives from itself (its first update).
-    void RecordForm(Scene& scene) const;
     // An entity document with its components (each told OnLoad once all are
     // read) and its whole subtree; null, with an error line, when the document
     // is malformed or its entity must be skipped.

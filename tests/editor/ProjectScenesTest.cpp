@@ -12,6 +12,7 @@
 #include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
 #include "support/EditorWindow.h"
+#include "support/HandWrittenScenes.h"
 #include "support/LogCapture.h"
 #include "support/SampleProject.h"
 #include "support/TempDir.h"
@@ -279,71 +280,6 @@ TEST_F(ProjectScenesTest, AProjectOpenedAgainListsTheScenesStoredWhenItWasLeft)
     }
 }
 
-namespace {
-
-using OrderedJson = nlohmann::ordered_json;
-
-// A document as a person might write it: keys in another order than the editor's,
-// whole numbers without a fraction.
-OrderedJson handWritten(const nlohmann::json& value)
-{
-    if (value.is_object()) {
-        OrderedJson object = OrderedJson::object();
-        for (auto item = value.crbegin(); item != value.crend(); ++item)
-            object[item.key()] = handWritten(item.value());
-        return object;
-    }
-    if (value.is_array()) {
-        OrderedJson array = OrderedJson::array();
-        for (const auto& item : value)
-            array.push_back(handWritten(item));
-        return array;
-    }
-    if (value.is_number_float() && value.get<double>() == static_cast<double>(value.get<std::int64_t>()))
-        return value.get<std::int64_t>();
-    return OrderedJson(value);
-}
-
-nlohmann::json& componentData(nlohmann::json& entity, const std::string& component)
-{
-    for (auto& record : entity["components"])
-        if (record["name"] == component)
-            return record["data"];
-    ADD_FAILURE() << "no component " << component << " in " << entity["name"];
-    static nlohmann::json none;
-    return none;
-}
-
-// The sample's scene and entity files rewritten by hand, with what the editor reads
-// but would write otherwise: a tile list longer than its grid, a material and an
-// animation driver named by a path out of the project, a light and a body whose
-// stored values the editor derives again from the rest (the light's place from its
-// transform, the inverse mass from the mass).
-void writeScenesByHand(const fs::path& project)
-{
-    for (const auto& entry : fs::recursive_directory_iterator(project)) {
-        if (entry.path().extension() != ".json" && entry.path().filename() != "project.corvantis")
-            continue;
-        nlohmann::json document = nlohmann::json::parse(TempDir::ReadFile(entry.path()));
-        const std::string name = document.value("name", "");
-        if (name == "Terrain") {
-            for (int extra = 0; extra < 4; ++extra)
-                componentData(document, "Tilemap")["tileIndices"].push_back(7);
-        }
-        if (name == "Walker") {
-            componentData(document, "Material Renderer")["materialPath"] = "../outside/evil.crvmat";
-            componentData(document, "Animation Player")["driverPath"] = "../outside/evil.animdvr";
-        }
-        if (name == "Sun")
-            componentData(document, "Light2D")["pos"] = {{"x", 9.5}, {"y", -7.25}};
-        if (name == "Level")
-            componentData(document, "Rigidbody 2D")["inverseMass"] = 0.125;
-        TempDir::WriteFile(entry.path(), handWritten(document).dump(2));
-    }
-}
-
-} // namespace
-
 // Files the editor was only opened and closed on stay as they are, byte for byte,
 // however differently from the editor they were written: closing (and leaving the
 // project for another) writes only scenes that changed. A scene that did change is
@@ -354,7 +290,7 @@ TEST(ProjectScenesUntouched, ScenesNobodyChangedAreNotWrittenAgainWhenTheEditorC
         SCOPED_TRACE(how);
         Application& app = Application::Get();
         app.CreateDefaultScene();
-        SampleProject sample(writeScenesByHand);
+        SampleProject sample(HandWrittenScenes::WriteScenesByHand);
         ASSERT_TRUE(sample.Ok());
         const Files byHand = TempDir::Snapshot(sample.Path());
         EditorWindow window;

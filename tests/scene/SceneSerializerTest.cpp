@@ -232,6 +232,9 @@ TEST_F(SceneSerializerTest, SeveralLevelsKeepComponentDataAndChildOrderAndSaveAg
     static_cast<Probe&>(*probe).data = {{"speed", 2.5}, {"tags", {"hero", "fast"}}};
     player->AddComponent(std::move(probe));
     scene.AddEntity(player);
+    // Run once, as the editor runs every scene it shows: the light takes its place
+    // from the lamp, as it does when read.
+    scene.Update();
 
     ASSERT_TRUE(serializer.SaveScene("data/level.json", scene));
     const auto firstSave = filesUnder(root);
@@ -277,14 +280,13 @@ TEST_F(SceneSerializerTest, OnLoadRunsOnceAfterEveryComponentIsReadAndMatricesFo
     EXPECT_EQ(probe->data, json({{"k", 7}}));
     EXPECT_EQ(probe->componentsSeenAtOnLoad, std::vector<std::size_t>{2});
 
-    // The child's matrix, computed at its own load, is its local one until the
-    // parent's attachment marks it dirty for the next update.
+    // The child is placed under its parent before its components load: its matrix,
+    // computed at its own load, is already its place in the world.
     const auto& child = parent->children.at(0);
+    EXPECT_EQ(child->GetParent().lock(), parent);
     auto* childTransform = child->GetComponent<Transform>();
-    EXPECT_FLOAT_EQ(childTransform->model[3][0], 1.0f);
-    EXPECT_TRUE(childTransform->dirty);
-    parent->UpdateTransform();
     EXPECT_FLOAT_EQ(childTransform->model[3][0], 12.0f);
+    EXPECT_FALSE(childTransform->dirty);
 }
 
 TEST_F(SceneSerializerTest, UnregisteredComponentIsSkippedWithAWarningAndTheRestLoads)

@@ -10,8 +10,8 @@
 
 // Root entities for physics tests, put together the way the scene reader does: a
 // Transform and a Rigidbody2D, perhaps a collider component, and then every
-// component's OnLoad, so a collider hands its shape to the body. The body's derived
-// values are left as a new body has them (never computed).
+// component's OnLoad, so a collider hands its shape to the body and the body
+// derives its mass properties, as a body read does.
 namespace PhysicsBodies {
 
 struct Options {

@@ -87,15 +87,17 @@ void Light2D::Update(Entity* entity)
     Graphics::LightIcon::Draw(glm::vec3(position, 0.0f), camera.GetViewMatrix(), camera.GetProjectionMatrix());
 }
 
-void Light2D::OnLoad(Entity*) {}
+// An entity without a transform is never updated: its light keeps the place read.
+void Light2D::OnLoad(Entity* entity)
+{
+    if (entity->GetComponent<Transform>() != nullptr)
+        position = worldPosition(*entity);
+}
 
 nlohmann::json Light2D::Serialize(Entity*)
 {
-    return {{"attenuation", attenuation},
-            {"color", {{"r", color.r}, {"g", color.g}, {"b", color.b}}},
-            {"intensity", intensity},
-            {"pos", Vec2ToJson(position)},
-            {"radius", radius}};
+    return JsonObject("attenuation", attenuation, "color", JsonObject("r", color.r, "g", color.g, "b", color.b),
+                      "intensity", intensity, "pos", Vec2ToJson(position), "radius", radius);
 }
 
 void Light2D::Deserialize(const ComponentData& data, Entity*)

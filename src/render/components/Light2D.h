@@ -23,8 +23,10 @@ public:
     // Follows the entity (its place in the world, also for a child entity) and
     // draws the icon there when a GL context is current.
     void Update(Entity* entity) override;
-    // The icon's GL objects are made on the first draw, not here, so that a scene
-    // loads without a GL context.
+    // Takes the entity's place in the world as Update does (a loaded entity is
+    // placed under its parent before its components load), so that a scene read
+    // holds the place its first update would give. The icon's GL objects are made
+    // on the first draw, not here, so that a scene loads without a GL context.
     void OnLoad(Entity* entity) override;
     nlohmann::json Serialize(Entity* entity) override;
     // Every key is required and every value a number (booleans read as 0 or 1);

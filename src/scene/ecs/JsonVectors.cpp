@@ -21,9 +21,9 @@ glm::vec<Size, float> vectorFromJson(const ComponentData& data, const char* key)
 }
 } // namespace
 
-nlohmann::json Vec2ToJson(const glm::vec2& value) { return {{"x", value.x}, {"y", value.y}}; }
+nlohmann::json Vec2ToJson(const glm::vec2& value) { return JsonObject("x", value.x, "y", value.y); }
 
-nlohmann::json Vec3ToJson(const glm::vec3& value) { return {{"x", value.x}, {"y", value.y}, {"z", value.z}}; }
+nlohmann::json Vec3ToJson(const glm::vec3& value) { return JsonObject("x", value.x, "y", value.y, "z", value.z); }
 
 glm::vec2 Vec2FromJson(const ComponentData& data, const char* key) { return vectorFromJson<2>(data, key); }
 

@@ -5,7 +5,33 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 namespace Corvantis::ECS {
+
+namespace JsonObjectDetail {
+inline void addMembers(nlohmann::json::object_t&) {}
+
+template <typename Value, typename... Rest>
+void addMembers(nlohmann::json::object_t& object, const char* key, Value&& value, Rest&&... rest)
+{
+    object.emplace(key, std::forward<Value>(value));
+    addMembers(object, std::forward<Rest>(rest)...);
+}
+} // namespace JsonObjectDetail
+
+// An object of the members given as key, value, key, value...: the same object as
+// a braced list of pairs gives, with each value moved into its place once. Component
+// data is built for every save and every weighing of a scene (SceneSerializer), for
+// every entity: the braced list builds and frees a small list for every member.
+template <typename... Members>
+nlohmann::json JsonObject(Members&&... members)
+{
+    static_assert(sizeof...(Members) % 2 == 0, "members come as key and value");
+    nlohmann::json object(nlohmann::json::value_t::object);
+    JsonObjectDetail::addMembers(object.get_ref<nlohmann::json::object_t&>(), std::forward<Members>(members)...);
+    return object;
+}
 
 // Vectors in component data are objects of "x", "y" (and "z") numbers.
 nlohmann::json Vec2ToJson(const glm::vec2& value);

@@ -53,9 +53,9 @@ void Transform::OnLoad(Entity* entity) { entity->UpdateTransform(); }
 
 nlohmann::json Transform::Serialize(Entity*)
 {
-    return {{"pos", Vec3ToJson(position)},
-            {"rot", {{"x", rotation.x}, {"y", rotation.y}, {"z", rotation.z}, {"w", rotation.w}}},
-            {"scale", Vec3ToJson(scale)}};
+    return JsonObject("pos", Vec3ToJson(position), "rot",
+                      JsonObject("x", rotation.x, "y", rotation.y, "z", rotation.z, "w", rotation.w), "scale",
+                      Vec3ToJson(scale));
 }
 
 // Leaves the transform dirty from construction; OnLoad computes the matrix once

@@ -9,13 +9,15 @@
 namespace Corvantis::ECS::BodyShape {
 
 // Gives the body, when the entity has one, a new copy of `shape` and the collider
-// type `type`.
+// type `type`, and derives its mass properties for that shape (whichever of the
+// two components was read first).
 template <typename Shape>
 void Give(const Entity& entity, int type, const Shape& shape)
 {
     if (auto* body = entity.GetComponent<Rigidbody2D>()) {
         body->collider.type = type;
         body->collider.shape = std::make_shared<Shape>(shape);
+        body->DeriveMassProperties();
     }
 }
 

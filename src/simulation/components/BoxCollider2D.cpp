@@ -48,7 +48,7 @@ void BoxCollider2D::OnLoad(Entity* entity)
 
 nlohmann::json BoxCollider2D::Serialize(Entity*)
 {
-    return {{"size", Vec2ToJson(size)}, {"offset", Vec2ToJson(offset)}};
+    return JsonObject("size", Vec2ToJson(size), "offset", Vec2ToJson(offset));
 }
 
 void BoxCollider2D::Deserialize(const ComponentData& data, Entity*)

@@ -45,7 +45,10 @@ void CircleCollider2D::OnLoad(Entity* entity)
     BodyShape::Give(*entity, Physics::Collider2D::Circle, Physics::CircleCollider2D(radius, offset));
 }
 
-nlohmann::json CircleCollider2D::Serialize(Entity*) { return {{"radius", radius}, {"offset", Vec2ToJson(offset)}}; }
+nlohmann::json CircleCollider2D::Serialize(Entity*)
+{
+    return JsonObject("radius", radius, "offset", Vec2ToJson(offset));
+}
 
 void CircleCollider2D::Deserialize(const ComponentData& data, Entity*)
 {

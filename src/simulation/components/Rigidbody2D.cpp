@@ -56,7 +56,7 @@ void Rigidbody2D::DrawInspector(Entity* entity)
 
 void Rigidbody2D::Update(Entity*) { DeriveMassProperties(); }
 
-void Rigidbody2D::OnLoad(Entity*) {}
+void Rigidbody2D::OnLoad(Entity*) { DeriveMassProperties(); }
 
 void Rigidbody2D::DeriveMassProperties()
 {
@@ -78,8 +78,8 @@ bool Rigidbody2D::HasMassProperties() const { return derived(inverseMass) && der
 
 nlohmann::json Rigidbody2D::Serialize(Entity*)
 {
-    return {{"isStatic", isStatic}, {"velocity", Vec2ToJson(velocity)}, {"gravity", gravity},
-            {"mass", mass},         {"inverseMass", inverseMass},       {"elasticity", elasticity}};
+    return JsonObject("isStatic", isStatic, "velocity", Vec2ToJson(velocity), "gravity", gravity, "mass", mass,
+                      "inverseMass", inverseMass, "elasticity", elasticity);
 }
 
 void Rigidbody2D::Deserialize(const ComponentData& data, Entity*)

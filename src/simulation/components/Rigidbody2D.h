@@ -18,7 +18,8 @@ public:
     // The name, a "Static" checkbox and a table with the centre-of-mass offset,
     // velocity, gravity, mass and elasticity.
     void DrawInspector(Entity* entity) override;
-    // Derives the inertia and the inverse values (DeriveMassProperties).
+    // Derives the inertia and the inverse values (DeriveMassProperties); a body
+    // read does so at once, so that it holds the values its first update gives.
     void Update(Entity* entity) override;
     void OnLoad(Entity* entity) override;
     // "isStatic", "velocity", "gravity", "mass", "inverseMass" and "elasticity"; the

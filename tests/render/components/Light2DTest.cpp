@@ -60,7 +60,7 @@ TEST(Light2D, GizmoCirclesStandForTheRadiusAndTheAttenuation)
 }
 
 // Lights on child entities light nothing, but their icon and gizmo stand where
-// the entity is in the world.
+// the entity is in the world; a light read stands there before its first update.
 TEST(Light2D, AChildLightStandsWhereItsParentPlacesIt)
 {
     const auto parent = entityAt({3, -2, 0});
@@ -68,6 +68,9 @@ TEST(Light2D, AChildLightStandsWhereItsParentPlacesIt)
     auto light = std::make_shared<Light2D>();
     child->AddComponent(light);
     parent->AddChild(parent, child);
+    light->OnLoad(child.get());
+    EXPECT_EQ(light->position, glm::vec2(3.0f, -0.75f));
+    light->position = glm::vec2(0.0f);
     parent->Update();
     EXPECT_EQ(light->position, glm::vec2(3.0f, -0.75f));
     EXPECT_EQ(light->Serialize(child.get())["pos"], json({{"x", 3.0}, {"y", -0.75}}));

@@ -1,6 +1,7 @@
 #include "simulation/components/Rigidbody2D.h"
 
 #include "scene/Entity.h"
+#include "simulation/components/BoxCollider2D.h"
 #include "simulation/physics/BoxCollider2D.h"
 #include "simulation/physics/CircleCollider2D.h"
 #include "support/ImGuiHeadless.h"
@@ -70,6 +71,31 @@ TEST(Rigidbody2D, UpdateDerivesInertiaAndInversesFromMassAndShape)
         EXPECT_NEAR(body.inverseInertia, c.inverseInertia, 1e-5f);
         EXPECT_EQ(body.inverseMass, c.inverseMass);
         EXPECT_TRUE(body.HasMassProperties());
+    }
+}
+
+// A body read (its components told they were loaded, in either order) holds what
+// its first update derives, so that the update changes nothing a save would write.
+TEST(Rigidbody2D, ABodyReadHoldsTheValuesItsFirstUpdateDerives)
+{
+    for (const bool bodyFirst : {true, false}) {
+        SCOPED_TRACE(bodyFirst ? "body read first" : "collider read first");
+        Entity entity("Read", false);
+        auto body = std::make_shared<Rigidbody2D>();
+        body->mass = 4.0f;
+        auto box = std::make_shared<Corvantis::ECS::BoxCollider2D>();
+        box->size = {1.0f, 2.0f};
+        entity.components = bodyFirst ? decltype(entity.components){body, box} : decltype(entity.components){box, body};
+        for (const auto& component : entity.components)
+            component->OnLoad(&entity);
+        EXPECT_EQ(body->inverseMass, 0.25f);
+        EXPECT_NEAR(body->inertia, 4.0f / 12.0f * 5.0f, 1e-6f);
+        const nlohmann::json read = body->Serialize(&entity);
+        const float inverseInertia = body->inverseInertia;
+        for (const auto& component : entity.components)
+            component->Update(&entity);
+        EXPECT_EQ(body->Serialize(&entity), read);
+        EXPECT_EQ(body->inverseInertia, inverseInertia);
     }
 }
 

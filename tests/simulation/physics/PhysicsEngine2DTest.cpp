@@ -336,10 +336,11 @@ TEST(PhysicsEngine2D, ABallDroppedOnAPlanksEndTurnsItButBoxesNeverSpin)
 TEST(PhysicsEngine2D, UnderivedOrNegativeMassesNeverReachTheResolver)
 {
     // A new body (inverse mass and inertia -1, never derived) landing on a floor.
+    const auto underived = [](Corvantis::ECS::Rigidbody2D& body) { body.inverseMass = body.inverseInertia = -1.0f; };
     Recorder recorder;
     const auto floor = Box({0, 0}, {4, 1}, fixed());
     const auto box = Box({0, 0.95f}, {1, 1}, moving({0, -1}));
-    ASSERT_EQ(BodyOf(*box).inverseMass, -1.0f);
+    underived(BodyOf(*box));
     recorder.Steps({floor, box});
     EXPECT_EQ(BodyOf(*box).inverseMass, 1.0f);
     EXPECT_NEAR(BodyOf(*box).inverseInertia, 6.0f, 1e-5f);
@@ -350,6 +351,7 @@ TEST(PhysicsEngine2D, UnderivedOrNegativeMassesNeverReachTheResolver)
     Recorder heavy;
     const auto other = Box({0, 0.95f}, {1, 1}, moving({0, -1}));
     BodyOf(*other).mass = -2.0f;
+    underived(BodyOf(*other));
     heavy.Steps({Box({0, 0}, {4, 1}, fixed()), other});
     EXPECT_EQ(BodyOf(*other).inverseMass, 0.0f);
     EXPECT_EQ(BodyOf(*other).velocity, glm::vec2(0, -1));
