@@ -26,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Corvantis::GUI::OpenSceneDialog;
@@ -66,6 +67,30 @@ std::set<std::string> listedScenes()
     for (const OpenSceneDialog::Listed& listed : OpenSceneDialog::ReadList())
         names.insert(listed.name);
     return names;
+}
+
+// File > New Scene: the new scene, active, given one entity "Lone".
+std::shared_ptr<Scene> newSceneWithOneEntity(const std::string& name)
+{
+    EXPECT_EQ(Corvantis::GUI::NewSceneDialog::Create(name), std::nullopt);
+    const std::shared_ptr<Scene> made = Application::Get().sceneManager.GetActiveScene();
+    made->AddEntity(std::make_shared<Entity>("Lone", true));
+    return made;
+}
+
+// The scene files the project file on disk lists.
+std::vector<std::string> listedInFile(const fs::path& projectFile)
+{
+    return nlohmann::json::parse(TempDir::ReadFile(projectFile))["paths"]["scenes"].get<std::vector<std::string>>();
+}
+
+// Opens the open project's scene of that name, as newSceneWithOneEntity made it.
+void expectItOpensWithItsEntity(const std::string& name)
+{
+    const std::shared_ptr<Scene> reopened = openScene(name);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->GetEntities().size(), 1u);
+    EXPECT_EQ(reopened->GetEntities().front()->name, "Lone");
 }
 
 // The names of the scenes the editor holds.
@@ -252,9 +277,7 @@ TEST_F(ProjectScenesTest, AProjectOpenedAgainListsTheScenesStoredWhenItWasLeft)
     for (const bool throughAnother : {false, true}) {
         const std::string name = throughAnother ? "Through another" : "Opened again";
         SCOPED_TRACE(name);
-        ASSERT_EQ(Corvantis::GUI::NewSceneDialog::Create(name), std::nullopt);
-        const std::shared_ptr<Scene> made = app.sceneManager.GetActiveScene();
-        made->AddEntity(std::make_shared<Entity>("Lone", true));
+        const std::shared_ptr<Scene> made = newSceneWithOneEntity(name);
         const std::string madeFile = SceneSerializer::GetScenePath(made->GetUUID());
 
         if (throughAnother) {
@@ -269,13 +292,44 @@ TEST_F(ProjectScenesTest, AProjectOpenedAgainListsTheScenesStoredWhenItWasLeft)
         ASSERT_TRUE(main);
         main->GetEntities().front()->name = "Edited after " + name;
         ASSERT_TRUE(ProjectScenes::StoreAll(false));
-        const auto listed =
-            nlohmann::json::parse(TempDir::ReadFile(firstFile))["paths"]["scenes"].get<std::vector<std::string>>();
-        EXPECT_THAT(listed, testing::Contains(madeFile));
-        const std::shared_ptr<Scene> reopened = openScene(name);
-        ASSERT_TRUE(reopened);
-        ASSERT_EQ(reopened->GetEntities().size(), 1u);
-        EXPECT_EQ(reopened->GetEntities().front()->name, "Lone");
+        EXPECT_THAT(listedInFile(firstFile), testing::Contains(madeFile));
+        expectItOpensWithItsEntity(name);
+    }
+}
+
+// A scene written whose listing failed (the project file could not be replaced,
+// at Play or at any other store) is no scene of the project yet: it counts as
+// changed, so the next store lists it, and it is there after a restart.
+TEST_F(ProjectScenesTest, ASceneWhoseListingFailedIsListedByTheNextStore)
+{
+    const fs::path projectFile = first / "project.corvantis";
+    const std::string unlisted = TempDir::ReadFile(projectFile);
+    for (const bool played : {false, true}) {
+        const std::string name = played ? "Played" : "Fresh";
+        SCOPED_TRACE(name);
+        const std::shared_ptr<Scene> made = newSceneWithOneEntity(name);
+        const std::string madeFile = SceneSerializer::GetScenePath(made->GetUUID());
+
+        // A folder in the project file's place: the file cannot be replaced.
+        fs::remove(projectFile);
+        fs::create_directories(projectFile / "in the way");
+        if (played) {
+            PlayControls::Play();
+            ASSERT_EQ(app.playState, Playing);
+            PlayControls::Stop();
+        } else {
+            EXPECT_EQ(app.GetProject()->StoreScene(*made),
+                      Corvantis::Project::Project::StoreOutcome::ProjectFileNotWritten);
+        }
+        fs::remove_all(projectFile);
+        TempDir::WriteFile(projectFile, unlisted);
+
+        ASSERT_TRUE(ProjectScenes::StoreAll(false));
+        EXPECT_THAT(listedInFile(projectFile), testing::Contains(madeFile));
+        // Started again: the project lists the scene and opens it as it was made.
+        Application::ResetForTesting();
+        ASSERT_TRUE(app.OpenProject(projectFile));
+        expectItOpensWithItsEntity(name);
     }
 }
 
