@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/MsgBox.h"
+#include "editor/AutoSave.h"
 #include "editor/EditorUI.h"
 #include "editor/NewSceneDialog.h"
 #include "editor/OpenSceneDialog.h"
@@ -11,6 +12,7 @@
 #include "scene/SceneSerializer.h"
 #include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
+#include "support/DrawnText.h"
 #include "support/EditorWindow.h"
 #include "support/LogCapture.h"
 #include "support/SampleProject.h"
@@ -21,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -29,6 +32,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using Corvantis::GUI::AutoSave;
 using Corvantis::GUI::OpenSceneDialog;
 using Corvantis::GUI::PlayControls;
 using Corvantis::GUI::ProjectScenes;
@@ -456,4 +460,42 @@ TEST(ProjectScenesUntouched, ScenesNobodyChangedAreNotWrittenAgainWhenTheEditorC
         EXPECT_EQ(main->GetEntities().at(4)->name, "Sunset");
         Application::ResetForTesting();
     }
+}
+
+// The autosave writes only what changed, as closing does: a quarter of an hour
+// after a project written by hand was opened its files are as they were, though
+// the notice tells that the autosave ran. An edit is stored by the next autosave.
+TEST(ProjectScenesUntouched, AnAutosaveWritesTheActiveSceneOnlyOnceItChanged)
+{
+    Application& app = Application::Get();
+    app.CreateDefaultScene();
+    SampleProject sample(writeScenesByHand);
+    ASSERT_TRUE(sample.Ok());
+    const Files byHand = TempDir::Snapshot(sample.Path());
+    DrawnText notice(AutoSave::Title);
+    EditorWindow window;
+    ASSERT_TRUE(window.Ok());
+    window.Frames(3);
+    const auto autosave = [&] {
+        const std::int64_t before = app.lastAutosave.time;
+        // The interval counted: the next frame's countdown runs the autosave.
+        app.timing.autosaveElapsed = app.timing.autosaveInterval;
+        window.Frames(2);
+        EXPECT_GT(app.lastAutosave.time, before);
+        EXPECT_FALSE(app.lastAutosave.failed);
+        const std::string time = app.lastAutosave.text.substr(0, app.lastAutosave.text.find('\n'));
+        EXPECT_TRUE(notice.Contains("Autosaved: " + time)) << notice.Text();
+    };
+
+    autosave();
+    EXPECT_EQ(TempDir::Differences(byHand, TempDir::Snapshot(sample.Path())), std::set<std::string>{});
+
+    const std::shared_ptr<Entity> sun = sample.MainScene()->GetEntities().at(4);
+    ASSERT_EQ(sun->name, "Sun");
+    sun->name = "Sunset";
+    autosave();
+    EXPECT_TRUE(TempDir::Differences(byHand, TempDir::Snapshot(sample.Path())).contains(entityFile(*sun)));
+    EXPECT_EQ(storedName(sample.Path(), *sun), "Sunset");
+    window.Quit();
+    Application::ResetForTesting();
 }
