@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/DocumentWriter.h"
 #include "app/Fonts.h"
 #include "app/FrameScheduler.h"
 #include "app/Gettext.h"
@@ -63,6 +64,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -138,21 +140,50 @@ void addToRecentProjects(const Project& project, const fs::path& path)
     recents.Save();
 }
 
-// Reads the project's registry file, or, when there is none, builds the table by
-// scanning the asset folder and writes the file from it.
+using Corvantis::Project::Assets::Registry;
+
+// Builds the table by scanning the project's asset folder and writes the registry
+// file from it.
+bool buildAssetRegistry(Registry& registry, const fs::path& file)
+{
+    Registry::assets.clear();
+    // The refresh writes only a table that changed: one still empty is written here.
+    return registry.Refresh() && (!Registry::assets.empty() || registry.Save(file));
+}
+
+// A registry file that was refused (malformed, or too large) is built again as a
+// missing one is: else it would be replaced by the records of whatever assets the
+// session happens to load. It is kept beside first, since it may name assets the
+// scan cannot find; when it cannot be kept it is left alone, with no records.
+bool rebuildRefusedAssetRegistry(Registry& registry, const fs::path& file)
+{
+    const std::optional<fs::path> kept = Corvantis::DocumentWriter::KeepCopy(file);
+    if (!kept) {
+        spdlog::error("The asset registry '{}' is left as it is and holds no assets", file.string());
+        return false;
+    }
+    if (!buildAssetRegistry(registry, file)) {
+        spdlog::error("Error rebuilding the asset registry '{}'", file.string());
+        return false;
+    }
+    spdlog::warn("The asset registry '{}' could not be read and was rebuilt from the assets folder; the file "
+                 "that was refused is kept as '{}'",
+                 file.string(), kept->filename().string());
+    return true;
+}
+
+// Reads the project's registry file, or, when there is none or it was refused,
+// builds the table by scanning the asset folder and writes the file from it.
 bool openAssetRegistry(const fs::path& root)
 {
-    using Corvantis::Project::Assets::Registry;
     const fs::path file = root / ".assetreg";
     Registry& registry = Registry::Get();
     std::error_code error;
     if (fs::symlink_status(file, error).type() != fs::file_type::not_found)
-        return registry.Load(file);
+        return registry.Load(file) || rebuildRefusedAssetRegistry(registry, file);
 
     spdlog::warn("Asset Registry missing, creating new one");
-    // A scan that found nothing leaves the file to be written here.
-    const bool created = registry.Refresh() &&
-        (fs::symlink_status(file, error).type() != fs::file_type::not_found || registry.Save(file));
+    const bool created = buildAssetRegistry(registry, file);
     if (!created)
         spdlog::error("Error creating new asset registry: '{}'", file.string());
     return created;

@@ -86,11 +86,13 @@ public:
 
     // Opens the project whose project file is `path` and makes it the open project:
     // reads the project, settings and packages files, records it among the recent
-    // projects, then reads the asset registry or builds it by scanning "assets".
+    // projects, then reads the asset registry or builds it by scanning "assets":
+    // when it is missing, and when it was refused (malformed), which is first kept
+    // beside it as a ".bak" copy, with a warning that says so.
     // A project file that is missing, unreadable (reported in `dialog` when given,
     // else in the log) or names paths outside its folder opens nothing and changes
-    // nothing. After the project became current, a registry that cannot be read or
-    // created still makes the result false, with the project open. The open
+    // nothing. After the project became current, a registry that can be neither
+    // read nor built still makes the result false, with the project open. The open
     // project's changed scenes are stored before anything is read (so opening the
     // same project again reads them back listed), and let go once the new project
     // is read, as ProjectScenes::LeaveProject leaves them; the editor then holds an

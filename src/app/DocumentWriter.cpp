@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,6 +142,22 @@ bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& docum
         return fail(file, exception.what());
     }
     return WriteText(file, text, options);
+}
+
+std::optional<fs::path> DocumentWriter::KeepCopy(const fs::path& file)
+{
+    const std::string base = file.filename().string() + ".bak";
+    // Copying never replaces a file: a name taken meanwhile is passed over.
+    for (unsigned number = 0;; ++number) {
+        fs::path copy = file.parent_path() / (number == 0 ? base : base + "." + std::to_string(number));
+        std::error_code error;
+        if (fs::copy_file(file, copy, fs::copy_options::none, error))
+            return copy;
+        if (error != std::errc::file_exists || number == std::numeric_limits<unsigned>::max()) {
+            spdlog::error("Cannot keep {} as {}: {}", file.string(), copy.filename().string(), error.message());
+            return std::nullopt;
+        }
+    }
 }
 
 } // namespace Corvantis

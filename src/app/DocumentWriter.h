@@ -59,6 +59,13 @@ public:
 
     // Any other text document (style file, layout files), written byte for byte.
     static bool WriteText(const std::filesystem::path& file, std::string_view text, const Options& options = Standard);
+
+    // Keeps a copy of a document about to be replaced beside it, so that what it
+    // held is not lost: "<file name>.bak" or, when earlier copies are there, the
+    // first free name of "<file name>.bak.1", ".bak.2", ...; no copy is ever
+    // overwritten. The copy's path; nothing, with an error line, when it could not
+    // be made.
+    static std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& file);
 };
 
 } // namespace Corvantis

@@ -8,7 +8,7 @@
 namespace Corvantis::GUI {
 
 // The periodic autosave and its transient notice in the bottom-right corner,
-// visible for five seconds after each autosave that had something to write.
+// visible for five seconds after each autosave.
 class AutoSave : public Window {
 public:
     static constexpr std::int64_t VisibleNanoseconds = 5'000'000'000;
@@ -16,8 +16,11 @@ public:
 
     // The autosave, when the countdown has run out. With a project open and the
     // editor in Edit mode it stores the active scene and the project file the way
-    // Play does, and the notice opens: "Autosaved" with the local time only when
-    // everything was written, otherwise the failure (logged where it happened).
+    // Play does when the scene changed since it was last read or stored; one
+    // nobody changed is not written, as when the editor closes
+    // (ProjectScenes::Store). The notice opens either way: "Autosaved" with the
+    // local time when everything there was to write was written, otherwise the
+    // failure (logged where it happened).
     // With no project open, or while a scene is played (the scene then holds the
     // game's state, not the user's edits), nothing is written and nothing shown.
     static void Notify();

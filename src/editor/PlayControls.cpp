@@ -73,7 +73,9 @@ bool PlayControls::saveForPlay()
     // The scene is written first and listed only then (one way with autosave); a
     // project file that cannot be saved after that is logged by the project.
     std::string reason;
-    if (project->StoreScene(*scene, &reason) == Corvantis::Project::Project::StoreOutcome::SceneNotWritten) {
+    using StoreOutcome = Corvantis::Project::Project::StoreOutcome;
+    const StoreOutcome stored = project->StoreScene(*scene, &reason);
+    if (stored == StoreOutcome::SceneNotWritten) {
         spdlog::error("Could not save scene {} before playing; staying in edit mode: {}", scene->GetName(), reason);
         // Pressing Play must not just seem to do nothing.
         MsgBox::ShowMsgBox(Corvantis::gettext("Cannot play"),
@@ -84,6 +86,7 @@ bool PlayControls::saveForPlay()
         return false;
     }
     playedScene = scene->GetUUID();
+    playedSceneStored = stored == StoreOutcome::Stored;
     return true;
 }
 
@@ -112,6 +115,9 @@ void PlayControls::restorePlayedScene()
         spdlog::error("Could not reload scene {} after playing; keeping the played state", playedScene);
         return;
     }
+    // Read from files the project file does not list yet: still to be stored.
+    if (!playedSceneStored)
+        saved->SetStoredForm(std::nullopt);
     SceneManager& scenes = application.sceneManager;
     const auto held = scenes.GetScenes().find(playedScene);
     const std::shared_ptr<Scene> played = held != scenes.GetScenes().end() ? held->second : nullptr;

@@ -38,6 +38,9 @@ private:
     static void restorePlayedScene();
 
     static inline std::string playedScene;
+    // Whether Play's store wrote everything, the project file too. If not, the
+    // scene Stop reads back counts as changed, so that the next store lists it.
+    static inline bool playedSceneStored = false;
 };
 
 } // namespace Corvantis::GUI

@@ -58,7 +58,9 @@ bool ProjectScenes::CanReplaceProject() { return Application::Get().editorMode =
 
 bool ProjectScenes::Store(Scene& scene, const Project::Project& project)
 {
-    return holdsNothingToKeep(scene, project) || project.StoreScene(scene) == Project::Project::StoreOutcome::Stored;
+    // Its files already hold it; written again they could only change form.
+    return project.serializer.IsUnchanged(scene) || holdsNothingToKeep(scene, project) ||
+        project.StoreScene(scene) == Project::Project::StoreOutcome::Stored;
 }
 
 bool ProjectScenes::StoreAll(bool showFailures)
@@ -69,9 +71,6 @@ bool ProjectScenes::StoreAll(bool showFailures)
         return true;
     std::vector<std::string> unsaved;
     for (const std::shared_ptr<Scene>& scene : heldScenes()) {
-        // Its files already hold it; written again they could only change form.
-        if (project->serializer.IsUnchanged(*scene))
-            continue;
         if (!Store(*scene, *project))
             unsaved.push_back(scene->GetName());
     }

@@ -119,6 +119,8 @@ TEST(AutoSave, AFailureIsShownInsteadOfAutosaved)
     // permissions would not stop a test run by the superuser.)
     fs::remove(sceneFile);
     fs::create_directories(sceneFile / "in the way");
+    // Changed, so that the autosave has the scene to write.
+    scene->GetEntities().front()->name = "Renamed before the autosave";
     const std::string notYet = application.lastAutosave.text;
 
     LogCapture log;

@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/gui/GuiManager.h"
 #include "app/gui/MsgBox.h"
+#include "editor/AutoSave.h"
 #include "editor/EditorUI.h"
 #include "editor/NewSceneDialog.h"
 #include "editor/OpenSceneDialog.h"
@@ -11,6 +12,7 @@
 #include "scene/SceneSerializer.h"
 #include "scene/ecs/Transform.h"
 #include "scene/project/Project.h"
+#include "support/DrawnText.h"
 #include "support/EditorWindow.h"
 #include "support/HandWrittenScenes.h"
 #include "support/LogCapture.h"
@@ -22,13 +24,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
+using Corvantis::GUI::AutoSave;
 using Corvantis::GUI::OpenSceneDialog;
 using Corvantis::GUI::PlayControls;
 using Corvantis::GUI::ProjectScenes;
@@ -67,6 +72,30 @@ std::set<std::string> listedScenes()
     for (const OpenSceneDialog::Listed& listed : OpenSceneDialog::ReadList())
         names.insert(listed.name);
     return names;
+}
+
+// File > New Scene: the new scene, active, given one entity "Lone".
+std::shared_ptr<Scene> newSceneWithOneEntity(const std::string& name)
+{
+    EXPECT_EQ(Corvantis::GUI::NewSceneDialog::Create(name), std::nullopt);
+    const std::shared_ptr<Scene> made = Application::Get().sceneManager.GetActiveScene();
+    made->AddEntity(std::make_shared<Entity>("Lone", true));
+    return made;
+}
+
+// The scene files the project file on disk lists.
+std::vector<std::string> listedInFile(const fs::path& projectFile)
+{
+    return nlohmann::json::parse(TempDir::ReadFile(projectFile))["paths"]["scenes"].get<std::vector<std::string>>();
+}
+
+// Opens the open project's scene of that name, as newSceneWithOneEntity made it.
+void expectItOpensWithItsEntity(const std::string& name)
+{
+    const std::shared_ptr<Scene> reopened = openScene(name);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->GetEntities().size(), 1u);
+    EXPECT_EQ(reopened->GetEntities().front()->name, "Lone");
 }
 
 // The names of the scenes the editor holds.
@@ -253,9 +282,7 @@ TEST_F(ProjectScenesTest, AProjectOpenedAgainListsTheScenesStoredWhenItWasLeft)
     for (const bool throughAnother : {false, true}) {
         const std::string name = throughAnother ? "Through another" : "Opened again";
         SCOPED_TRACE(name);
-        ASSERT_EQ(Corvantis::GUI::NewSceneDialog::Create(name), std::nullopt);
-        const std::shared_ptr<Scene> made = app.sceneManager.GetActiveScene();
-        made->AddEntity(std::make_shared<Entity>("Lone", true));
+        const std::shared_ptr<Scene> made = newSceneWithOneEntity(name);
         const std::string madeFile = SceneSerializer::GetScenePath(made->GetUUID());
 
         if (throughAnother) {
@@ -270,13 +297,44 @@ TEST_F(ProjectScenesTest, AProjectOpenedAgainListsTheScenesStoredWhenItWasLeft)
         ASSERT_TRUE(main);
         main->GetEntities().front()->name = "Edited after " + name;
         ASSERT_TRUE(ProjectScenes::StoreAll(false));
-        const auto listed =
-            nlohmann::json::parse(TempDir::ReadFile(firstFile))["paths"]["scenes"].get<std::vector<std::string>>();
-        EXPECT_THAT(listed, testing::Contains(madeFile));
-        const std::shared_ptr<Scene> reopened = openScene(name);
-        ASSERT_TRUE(reopened);
-        ASSERT_EQ(reopened->GetEntities().size(), 1u);
-        EXPECT_EQ(reopened->GetEntities().front()->name, "Lone");
+        EXPECT_THAT(listedInFile(firstFile), testing::Contains(madeFile));
+        expectItOpensWithItsEntity(name);
+    }
+}
+
+// A scene written whose listing failed (the project file could not be replaced,
+// at Play or at any other store) is no scene of the project yet: it counts as
+// changed, so the next store lists it, and it is there after a restart.
+TEST_F(ProjectScenesTest, ASceneWhoseListingFailedIsListedByTheNextStore)
+{
+    const fs::path projectFile = first / "project.corvantis";
+    const std::string unlisted = TempDir::ReadFile(projectFile);
+    for (const bool played : {false, true}) {
+        const std::string name = played ? "Played" : "Fresh";
+        SCOPED_TRACE(name);
+        const std::shared_ptr<Scene> made = newSceneWithOneEntity(name);
+        const std::string madeFile = SceneSerializer::GetScenePath(made->GetUUID());
+
+        // A folder in the project file's place: the file cannot be replaced.
+        fs::remove(projectFile);
+        fs::create_directories(projectFile / "in the way");
+        if (played) {
+            PlayControls::Play();
+            ASSERT_EQ(app.playState, Playing);
+            PlayControls::Stop();
+        } else {
+            EXPECT_EQ(app.GetProject()->StoreScene(*made),
+                      Corvantis::Project::Project::StoreOutcome::ProjectFileNotWritten);
+        }
+        fs::remove_all(projectFile);
+        TempDir::WriteFile(projectFile, unlisted);
+
+        ASSERT_TRUE(ProjectScenes::StoreAll(false));
+        EXPECT_THAT(listedInFile(projectFile), testing::Contains(madeFile));
+        // Started again: the project lists the scene and opens it as it was made.
+        Application::ResetForTesting();
+        ASSERT_TRUE(app.OpenProject(projectFile));
+        expectItOpensWithItsEntity(name);
     }
 }
 
@@ -338,4 +396,42 @@ TEST(ProjectScenesUntouched, ScenesNobodyChangedAreNotWrittenAgainWhenTheEditorC
         EXPECT_EQ(main->GetEntities().at(4)->name, "Sunset");
         Application::ResetForTesting();
     }
+}
+
+// The autosave writes only what changed, as closing does: a quarter of an hour
+// after a project written by hand was opened its files are as they were, though
+// the notice tells that the autosave ran. An edit is stored by the next autosave.
+TEST(ProjectScenesUntouched, AnAutosaveWritesTheActiveSceneOnlyOnceItChanged)
+{
+    Application& app = Application::Get();
+    app.CreateDefaultScene();
+    SampleProject sample(writeScenesByHand);
+    ASSERT_TRUE(sample.Ok());
+    const Files byHand = TempDir::Snapshot(sample.Path());
+    DrawnText notice(AutoSave::Title);
+    EditorWindow window;
+    ASSERT_TRUE(window.Ok());
+    window.Frames(3);
+    const auto autosave = [&] {
+        const std::int64_t before = app.lastAutosave.time;
+        // The interval counted: the next frame's countdown runs the autosave.
+        app.timing.autosaveElapsed = app.timing.autosaveInterval;
+        window.Frames(2);
+        EXPECT_GT(app.lastAutosave.time, before);
+        EXPECT_FALSE(app.lastAutosave.failed);
+        const std::string time = app.lastAutosave.text.substr(0, app.lastAutosave.text.find('\n'));
+        EXPECT_TRUE(notice.Contains("Autosaved: " + time)) << notice.Text();
+    };
+
+    autosave();
+    EXPECT_EQ(TempDir::Differences(byHand, TempDir::Snapshot(sample.Path())), std::set<std::string>{});
+
+    const std::shared_ptr<Entity> sun = sample.MainScene()->GetEntities().at(4);
+    ASSERT_EQ(sun->name, "Sun");
+    sun->name = "Sunset";
+    autosave();
+    EXPECT_TRUE(TempDir::Differences(byHand, TempDir::Snapshot(sample.Path())).contains(entityFile(*sun)));
+    EXPECT_EQ(storedName(sample.Path(), *sun), "Sunset");
+    window.Quit();
+    Application::ResetForTesting();
 }

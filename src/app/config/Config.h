@@ -13,7 +13,6 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -207,20 +206,10 @@ bool Config<T>::keepBackup() const
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(filePath, error)))
         return true;
-    const std::string base = filePath.filename().string() + ".bak";
-    // Copying never replaces a file: a name taken meanwhile is passed over.
-    for (unsigned number = 0;; ++number) {
-        const std::filesystem::path backup =
-            filePath.parent_path() / (number == 0 ? base : base + "." + std::to_string(number));
-        error.clear();
-        if (std::filesystem::copy_file(filePath, backup, std::filesystem::copy_options::none, error))
-            return true;
-        if (error != std::errc::file_exists || number == std::numeric_limits<unsigned>::max()) {
-            spdlog::error("Cannot keep {} as {}: {}. The file is left as it is.", filePath.string(),
-                          backup.filename().string(), error.message());
-            return false;
-        }
-    }
+    if (DocumentWriter::KeepCopy(filePath))
+        return true;
+    spdlog::error("{} is left as it is", filePath.string());
+    return false;
 }
 
 template <typename T>

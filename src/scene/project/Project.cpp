@@ -86,17 +86,21 @@ Project::StoreOutcome Project::StoreScene(Scene& scene, std::string* reason) con
     SceneSerializer::SaveResult saved = serializer.SaveScene(path, scene);
     if (saved && !serializer.AddScenePath(path))
         saved = {false, "the scene cannot be listed in the project file"};
+    StoreOutcome outcome = StoreOutcome::Stored;
     if (!saved) {
         spdlog::error("Could not save the scene '{}' to '{}': {}", scene.GetName(), path, saved.error);
         if (reason != nullptr)
             *reason = saved.error;
-        return StoreOutcome::SceneNotWritten;
-    }
-    if (!projectFile->Save()) {
+        outcome = StoreOutcome::SceneNotWritten;
+    } else if (!projectFile->Save()) {
         spdlog::error("Could not save the project file after adding the scene '{}'", scene.GetName());
-        return StoreOutcome::ProjectFileNotWritten;
+        outcome = StoreOutcome::ProjectFileNotWritten;
     }
-    return StoreOutcome::Stored;
+    // The save recorded the form its files hold; but a scene the project file does
+    // not list on disk (or written only in part) is not stored yet.
+    if (outcome != StoreOutcome::Stored)
+        scene.SetStoredForm(std::nullopt);
+    return outcome;
 }
 
 bool Project::Create(ProjectCreateOptions options)

@@ -54,6 +54,9 @@ public:
     // project file: the one way the editor keeps a scene, for Play and the
     // autosave alike. Failures are logged with the step that failed; when the
     // scene was not written, reason (if given) receives why, for the user.
+    // Only a store that wrote everything, the project file too, records the
+    // scene's form (SceneSerializer::IsUnchanged): after any failure the scene
+    // counts as changed, so that the next store writes and lists it again.
     StoreOutcome StoreScene(Scene& scene, std::string* reason = nullptr) const;
 
     // True when the project folder is the top of a git repository.

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -98,12 +99,12 @@ TEST_F(OpenProject, AnotherProjectLeavesNoRecordOfTheFirst)
     // A reader (the project browser's loader) keeps the first project alive.
     const auto held = app.GetProject();
 
-    // The second project's registry cannot be read: it is open all the same,
-    // and must not inherit the first project's records.
+    // The second project's registry cannot be read: it is built again from its
+    // (empty) asset folder and must not inherit the first project's records.
     TempDir second;
     const fs::path secondFile = newProject(second.Path(), "Second");
     TempDir::WriteFile(second / ".assetreg", "[{");
-    EXPECT_FALSE(app.OpenProject(secondFile));
+    EXPECT_TRUE(app.OpenProject(secondFile));
     EXPECT_EQ(app.GetProject()->projectFile->data.name, "Second");
     EXPECT_EQ(Recents::GetData().projects.front().name, "Second");
     EXPECT_TRUE(Registry::assets.empty());
@@ -123,6 +124,38 @@ TEST_F(OpenProject, AnotherProjectLeavesNoRecordOfTheFirst)
     TempDir third;
     app.SetProject(std::make_shared<Project>(third / "project.corvantis"));
     EXPECT_TRUE(Registry::assets.empty());
+}
+
+// A registry file the editor refuses is built again from the asset folder, as a
+// missing one is: the project keeps every asset, not only those a session loads.
+// The refused file is kept beside the new one, and the log says so.
+TEST_F(OpenProject, ARefusedRegistryIsBuiltAgainFromTheAssetsAndKeptBeside)
+{
+    const fs::path sample = fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample";
+    TempDir scanned;
+    fs::copy(sample, scanned.Path(), fs::copy_options::recursive);
+    ASSERT_TRUE(app.OpenProject(scanned / "project.corvantis"));
+    const Registry::Table all = Registry::assets;
+    ASSERT_EQ(all.size(), 7u);
+
+    const std::map<std::string, std::string> refused{
+        {"wrong types", R"([{"filePath": 7, "name": ["Crate"], "type": null, "uuid": 12, "version": "1"}])"},
+        {"not JSON", "[{"},
+        {"no list", R"({"assets": []})"},
+    };
+    for (const auto& [what, text] : refused) {
+        SCOPED_TRACE(what);
+        TempDir dir;
+        fs::copy(sample, dir.Path(), fs::copy_options::recursive);
+        TempDir::WriteFile(dir / ".assetreg", text);
+        LogCapture log;
+        EXPECT_TRUE(app.OpenProject(dir / "project.corvantis"));
+        EXPECT_EQ(Registry::assets, all);
+        EXPECT_EQ(TempDir::ReadFile(dir / ".assetreg"), TempDir::ReadFile(scanned / ".assetreg"));
+        EXPECT_EQ(TempDir::ReadFile(dir / ".assetreg.bak"), text);
+        EXPECT_TRUE(log.Contains("rebuilt from the assets folder", LogCapture::Warning));
+        EXPECT_TRUE(log.Contains(".assetreg.bak", LogCapture::Warning));
+    }
 }
 
 TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
