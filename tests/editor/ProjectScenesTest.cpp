@@ -405,7 +405,7 @@ TEST(ProjectScenesUntouched, AnAutosaveWritesTheActiveSceneOnlyOnceItChanged)
 {
     Application& app = Application::Get();
     app.CreateDefaultScene();
-    SampleProject sample(writeScenesByHand);
+    SampleProject sample(HandWrittenScenes::WriteScenesByHand);
     ASSERT_TRUE(sample.Ok());
     const Files byHand = TempDir::Snapshot(sample.Path());
     DrawnText notice(AutoSave::Title);
