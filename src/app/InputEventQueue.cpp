@@ -23,6 +23,18 @@ template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 bool changesState(int action) { return action == GLFW_PRESS || action == GLFW_RELEASE; }
+
+// Whether the action changes a key or button that `changed` holds; marks it if not.
+template <std::size_t Slots>
+bool changesAgain(std::bitset<Slots>& changed, int code, int action)
+{
+    if (!changesState(action) || code < 0 || static_cast<std::size_t>(code) >= changed.size())
+        return false;
+    if (changed.test(static_cast<std::size_t>(code)))
+        return true;
+    changed.set(static_cast<std::size_t>(code));
+    return false;
+}
 } // namespace
 
 InputEventQueue& InputEventQueue::Get()
@@ -69,6 +81,7 @@ void InputEventQueue::Detach()
     sinks = {};
     buttonsDown.reset();
     cursor.reset();
+    buttonChanged = false;
     guiTime.reset();
     previousGuiTime.reset();
 }
@@ -77,14 +90,15 @@ void InputEventQueue::Deliver(double now)
 {
     if (window == nullptr)
         return;
-    Changed changed;
+    Taken taken;
     std::optional<double> lastAt;
-    while (!events.empty() && !changesAgain(events.front(), changed)) {
+    while (!events.empty() && !waits(events.front(), taken)) {
         const Event event = std::move(events.front());
         events.pop_front();
         lastAt = event.at;
         hand(event);
     }
+    buttonChanged = taken.buttons.any();
     // Frames held back from events go by the time the events came at; once the
     // queue is empty the clock is the frame's own again.
     const double at = Holding() && lastAt ? *lastAt : now;
@@ -100,9 +114,9 @@ void InputEventQueue::AlignGui(ImGuiIO& io) const
         return;
     if (guiTime && previousGuiTime)
         io.DeltaTime = static_cast<float>(*guiTime - *previousGuiTime);
-    // With nothing held back the backend's reading is the events' own (and follows
-    // changes no event reports, such as the window moving under the pointer).
-    if (!Holding())
+    // Else the backend's reading stands: it is the events' own, or ahead of them,
+    // and it follows changes no event reports (the window moving under the pointer).
+    if (!Holding() && !buttonChanged)
         return;
     for (int i = 0; i < IM_ARRAYSIZE(io.MouseDown) && i < ButtonSlots; ++i)
         io.MouseDown[i] = buttonsDown[static_cast<std::size_t>(i)];
@@ -110,20 +124,20 @@ void InputEventQueue::AlignGui(ImGuiIO& io) const
         io.MousePos = ImVec2(static_cast<float>(cursor->x), static_cast<float>(cursor->y));
 }
 
-bool InputEventQueue::changesAgain(const Event& event, Changed& changed)
+bool InputEventQueue::waits(const Event& event, Taken& taken)
 {
-    const auto mark = [](auto& slots, int code, int action) {
-        if (!changesState(action) || code < 0 || static_cast<std::size_t>(code) >= slots.size())
-            return false;
-        if (slots.test(static_cast<std::size_t>(code)))
-            return true;
-        slots.set(static_cast<std::size_t>(code));
-        return false;
-    };
     if (const auto* key = std::get_if<Key>(&event.what))
-        return mark(changed.keys, key->key, key->action);
-    if (const auto* button = std::get_if<Button>(&event.what))
-        return mark(changed.buttons, button->button, button->action);
+        return changesAgain(taken.keys, key->key, key->action);
+    if (const auto* button = std::get_if<Button>(&event.what)) {
+        if (button->action == GLFW_RELEASE && taken.moved)
+            return true;
+        return changesAgain(taken.buttons, button->button, button->action);
+    }
+    if (std::holds_alternative<Cursor>(event.what)) {
+        if (taken.buttons.any())
+            return true;
+        taken.moved = true;
+    }
     return false;
 }
 

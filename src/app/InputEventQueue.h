@@ -17,7 +17,10 @@ namespace Corvantis {
 // never be seen down, and two clicks would merge into one. Each frame therefore
 // takes the events in the order they came, up to the first that would change a key
 // or a mouse button a second time; the rest wait for the next frame, which is drawn
-// at once.
+// at once. The pointer is read once a frame too, so a frame also stops at a pointer
+// move that follows a button change (a press or a release is seen where it was
+// made, and a drag starts where it was pressed), and at a release that follows a
+// pointer move (a drag's last stretch is seen with the button still down).
 //
 // The queue sits in front of the window's input callbacks (the GUI backend's, which
 // pass every event on to Input): Attach puts it there, Detach takes it away. Main
@@ -45,7 +48,9 @@ public:
     // After the GUI backend's new frame: the backend reads the mouse and the clock
     // as they are now. While events are still held back, the GUI is given the mouse
     // as the delivered events left it, and the time they came at, so that a click
-    // lands where it was made and a double-click stays one.
+    // lands where it was made and a double-click stays one. So it is in a frame
+    // whose events changed a mouse button: the backend reads the pointer from the
+    // display, which may have moved on before its moves were polled.
     void AlignGui(ImGuiIO& io) const;
 
     // Whether events wait for a later frame.
@@ -101,15 +106,18 @@ private:
         void (*enter)(GLFWwindow*, int) = nullptr;
         void (*focus)(GLFWwindow*, int) = nullptr;
     };
-    // The keys and buttons that the events handed over in one frame changed.
-    struct Changed {
+    // What the events handed over in one frame did: the keys and buttons they
+    // changed, and whether they moved the pointer.
+    struct Taken {
         std::bitset<KeySlots> keys;
         std::bitset<ButtonSlots> buttons;
+        bool moved = false;
     };
 
     static void hold(GLFWwindow* window, Event event);
-    // Whether the event changes a key or button that `changed` holds; marks it if not.
-    static bool changesAgain(const Event& event, Changed& changed);
+    // Whether the event waits for the next frame after those `taken` (see above);
+    // adds it to `taken` if not.
+    static bool waits(const Event& event, Taken& taken);
     void hand(const Event& event);
 
     GLFWwindow* window = nullptr;
@@ -118,6 +126,8 @@ private:
     // The state the delivered events left behind.
     std::bitset<ButtonSlots> buttonsDown;
     std::optional<Cursor> cursor;
+    // Whether the events handed over in the last frame changed a mouse button.
+    bool buttonChanged = false;
     // The GUI's clock: its reading in the last frame and in the one before.
     std::optional<double> guiTime;
     std::optional<double> previousGuiTime;

@@ -75,6 +75,12 @@ protected:
         glfwSetCursorEnterCallback(gl.Window(), installed);
         installed(gl.Window(), GLFW_TRUE);
     }
+    void character(unsigned int codepoint) const
+    {
+        const GLFWcharfun installed = glfwSetCharCallback(gl.Window(), nullptr);
+        glfwSetCharCallback(gl.Window(), installed);
+        installed(gl.Window(), codepoint);
+    }
 
     // One frame of the editor, started `seconds` after the last one on the
     // windowing library's clock (a slow frame when long): the events of the frame
@@ -94,21 +100,51 @@ protected:
         ImGui::EndFrame();
         Input::Get().Update();
     }
-    // The keys of `codes` that the GUI and Input see down in the next frame; a key
-    // down for one and not the other is reported as "mismatch".
+    // The keys of `codes` that the GUI and Input see down in this frame; a key down
+    // for one and not the other is reported as "mismatch".
+    static std::set<std::string> keysDown(const std::vector<int>& codes)
+    {
+        std::set<std::string> down;
+        for (int code : codes) {
+            const bool gui = ImGui::IsKeyDown(code);
+            if (gui != Input::Get().IsKeyDown(code))
+                down.insert("mismatch");
+            else if (gui)
+                down.insert(code == GLFW_KEY_A ? "a" : code == GLFW_KEY_B ? "b" : std::to_string(code));
+        }
+        return down;
+    }
     std::set<std::string> keysDownInNextFrame(const std::vector<int>& codes)
     {
         std::set<std::string> down;
-        frame([&] {
-            for (int code : codes) {
-                const bool gui = ImGui::IsKeyDown(code);
-                if (gui != Input::Get().IsKeyDown(code))
-                    down.insert("mismatch");
-                else if (gui)
-                    down.insert(code == GLFW_KEY_A ? "a" : code == GLFW_KEY_B ? "b" : std::to_string(code));
-            }
-        });
+        frame([&] { down = keysDown(codes); });
         return down;
+    }
+    // What the next frame sees, as "down 10,20 a \"xy\"": the left button and the
+    // pointer, the keys A and B down, and the text typed. While events are held
+    // back, and in a frame where the button changed, the GUI must see the button and
+    // the pointer as Input does, or "mismatch" is added. (Otherwise the GUI reads
+    // the display's pointer, which these events made up here never moved.)
+    std::string seenInNextFrame()
+    {
+        std::string seen;
+        frame([&] {
+            const Input& input = Input::Get();
+            const ImGuiIO& io = ImGui::GetIO();
+            const bool down = input.IsMouseButtonDown(GLFW_MOUSE_BUTTON_LEFT);
+            seen = (down ? "down " : "up ") + std::to_string(static_cast<int>(input.GetMouseX())) + "," +
+                std::to_string(static_cast<int>(input.GetMouseY()));
+            for (const std::string& key : keysDown({GLFW_KEY_A, GLFW_KEY_B}))
+                seen += " " + key;
+            if (!io.InputQueueCharacters.empty())
+                seen += " \"" + std::string(io.InputQueueCharacters.begin(), io.InputQueueCharacters.end()) + "\"";
+            const bool changed = input.IsMouseButtonPressed(GLFW_MOUSE_BUTTON_LEFT) ||
+                input.IsMouseButtonReleased(GLFW_MOUSE_BUTTON_LEFT);
+            if ((queue.Holding() || changed) &&
+                (io.MouseDown[0] != down || io.MousePos.x != input.GetMouseX() || io.MousePos.y != input.GetMouseY()))
+                seen += " mismatch";
+        });
+        return seen;
     }
 
     GlContext gl;
@@ -139,6 +175,73 @@ const KeySequence Sequences[] = {
     {{"ARepeatChangesNothing"}, {GLFW_KEY_A, 0, 0, -GLFW_KEY_A}, {{"a"}, {}}},
 };
 
+// An event of the windowing library's polling, for the table of pointer sequences.
+struct Step {
+    enum class Kind { Move, Press, Release, KeyDown, KeyUp, Text } kind;
+    // The pointer's place of a move; the key of KeyDown and KeyUp in `x`; the
+    // character typed in `x`.
+    int x = 0;
+    int y = 0;
+};
+Step Move(int x, int y) { return {Step::Kind::Move, x, y}; }
+Step KeyDown(int key) { return {Step::Kind::KeyDown, key}; }
+Step KeyUp(int key) { return {Step::Kind::KeyUp, key}; }
+Step Text(char character) { return {Step::Kind::Text, character}; }
+const Step Press{Step::Kind::Press};
+const Step Release{Step::Kind::Release};
+
+struct PointerSequence : NamedCase {
+    // Events a frame has taken in before the ones under test.
+    std::vector<Step> before;
+    // The events between two frames.
+    std::vector<Step> events;
+    // What each following frame sees (see seenInNextFrame).
+    std::vector<std::string> frames;
+};
+
+class InputEventQueuePointerSequences : public InputEventQueueTest,
+                                        public testing::WithParamInterface<PointerSequence> {
+protected:
+    void take(const std::vector<Step>& steps) const
+    {
+        for (const Step& step : steps) {
+            switch (step.kind) {
+            case Step::Kind::Move: pointer(step.x, step.y); break;
+            case Step::Kind::Press: button(GLFW_PRESS); break;
+            case Step::Kind::Release: button(GLFW_RELEASE); break;
+            case Step::Kind::KeyDown: key(step.x, GLFW_PRESS); break;
+            case Step::Kind::KeyUp: key(step.x, GLFW_RELEASE); break;
+            case Step::Kind::Text: character(static_cast<unsigned int>(step.x)); break;
+            }
+        }
+    }
+};
+
+const PointerSequence PointerSequences[] = {
+    {{"APressIsSeenWhereItWasMadeAndTheMovesAfterItAFrameLater"},
+     {},
+     {Move(10, 10), Press, Move(110, 10), Move(210, 10)},
+     {"down 10,10", "down 210,10"}},
+    {{"MovesBeforeAReleaseAreSeenWithTheButtonStillDown"},
+     {Move(10, 10), Press},
+     {Move(110, 10), Move(210, 10), Release},
+     {"down 210,10", "up 210,10"}},
+    {{"AQuickDragIsSeenPressedWhereItStartedThenMovedThenReleased"},
+     {},
+     {Move(10, 10), Press, Move(110, 10), Move(210, 10), Release},
+     {"down 10,10", "down 210,10", "up 210,10"}},
+    {{"AReleaseIsSeenWhereItWasMade"}, {Move(10, 10), Press}, {Release, Move(60, 10)}, {"up 10,10", "up 60,10"}},
+    {{"APressWithNothingAfterItIsSeenWhereThePointerLastMoved"}, {Move(10, 10)}, {Press}, {"down 10,10"}},
+    {{"KeysAndTextAroundADragKeepTheirOrder"},
+     {},
+     {KeyDown(GLFW_KEY_A), Text('a'), Move(10, 10), Press, KeyUp(GLFW_KEY_A), Move(110, 10), Text('b'), Release},
+     {"down 10,10 a \"a\"", "down 110,10 \"b\"", "up 110,10"}},
+    {{"MovesWithoutAButtonChangeNeverWait"},
+     {},
+     {Move(10, 10), Text('h'), KeyDown(GLFW_KEY_B), Move(20, 10), Text('i'), KeyUp(GLFW_KEY_B)},
+     {"up 20,10 b \"hi\"", "up 20,10"}},
+};
+
 } // namespace
 
 // Before the queue, a key pressed and let go between two frames was never seen
@@ -163,6 +266,25 @@ TEST_P(InputEventQueueSequences, EveryPressIsSeenDownInAFrameOfItsOwn)
 INSTANTIATE_TEST_SUITE_P(InputEventQueue, InputEventQueueSequences, testing::ValuesIn(Sequences),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The GUI reads the button and the pointer once a frame. A press delivered with
+// the moves after it was seen where the pointer had got to, so a gizmo handle
+// pressed and dragged quickly in a slow frame was missed; and a release delivered
+// with the moves before it ended a drag without its last stretch.
+TEST_P(InputEventQueuePointerSequences, EveryButtonChangeIsSeenWhereThePointerWasWhenItWasMade)
+{
+    const PointerSequence& sequence = GetParam();
+    enter();
+    take(sequence.before);
+    frame();
+    take(sequence.events);
+    for (std::size_t i = 0; i < sequence.frames.size(); ++i)
+        EXPECT_EQ(seenInNextFrame(), sequence.frames[i]) << "frame " << i;
+    EXPECT_FALSE(queue.Holding());
+}
+
+INSTANTIATE_TEST_SUITE_P(InputEventQueue, InputEventQueuePointerSequences, testing::ValuesIn(PointerSequences),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(InputEventQueueTest, ATapReachesTheGuiAsAPressAndThenAsARelease)
 {
     tap(GLFW_KEY_F2);
@@ -179,7 +301,8 @@ TEST_F(InputEventQueueTest, ATapReachesTheGuiAsAPressAndThenAsARelease)
 
 // Two clicks that came while one slow frame was drawn: each reaches the GUI as a
 // press of its own, where the pointer was when it was made, and close enough in
-// the GUI's time to be a double-click however long the frames took.
+// the GUI's time to be a double-click however long the frames took. The move after
+// the last release comes in a frame of its own.
 TEST_F(InputEventQueueTest, ADoubleClickBetweenSlowFramesStaysADoubleClickWhereItWasMade)
 {
     enter();
@@ -203,9 +326,9 @@ TEST_F(InputEventQueueTest, ADoubleClickBetweenSlowFramesStaysADoubleClickWhereI
         seen.push_back(what);
     };
     constexpr double SlowFrame = 0.5;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         frame(look, SlowFrame);
-    EXPECT_EQ(seen, (std::vector<std::string>{"down at 40,30", "up", "down double at 40,30", "up"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down at 40,30", "up", "down double at 40,30", "up", "up"}));
     EXPECT_FALSE(queue.Holding());
 }
 

@@ -6,6 +6,7 @@
 #include "support/NamedCase.h"
 #include "support/PrivateDisplay.h"
 #include "support/SampleInDefaultLayout.h"
+#include "support/ScreenColour.h"
 #include "support/ScreenText.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -292,13 +293,7 @@ constexpr std::array<std::uint8_t, 3> PopupBackground = {26, 28, 33};
 // The wizard's warnings.
 constexpr std::array<std::uint8_t, 3> InvalidRed = {230, 125, 128};
 
-bool near(const std::array<std::uint8_t, 3>& a, const std::array<std::uint8_t, 3>& b, int tolerance)
-{
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(a[i] - b[i]) > tolerance)
-            return false;
-    return true;
-}
+using ScreenColour::Near;
 
 } // namespace
 
@@ -327,7 +322,7 @@ TEST_F(SmallScreen, SampleOpensDockedWithItsSceneDrawnInTheEditTab)
     const auto look = [&] {
         const Pixels image = display.Capture(window->x + left, window->y + top, right - left, bottom - top);
         const auto count = [&](const std::array<std::uint8_t, 3>& colour, int tolerance) {
-            return std::count_if(image.begin(), image.end(), [&](const auto& p) { return near(p, colour, tolerance); });
+            return std::count_if(image.begin(), image.end(), [&](const auto& p) { return Near(p, colour, tolerance); });
         };
         colours = std::set<std::array<std::uint8_t, 3>>(image.begin(), image.end()).size();
         background = count(SceneBackground, 2);
@@ -385,7 +380,7 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     // hierarchy; "New Project" is its first item.
     const auto menuShown = [&] {
         const Pixels area = display.Capture(window->x + 4, window->y + 40, 140, 60);
-        return std::count_if(area.begin(), area.end(), [](const auto& p) { return near(p, PopupBackground, 2); }) >
+        return std::count_if(area.begin(), area.end(), [](const auto& p) { return Near(p, PopupBackground, 2); }) >
             static_cast<long>(area.size() / 2);
     };
     ASSERT_FALSE(menuShown());
@@ -397,7 +392,7 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
     // before any typing can reach it).
     const auto nameInvalid = [&] {
         const Pixels area = display.Capture(window->x + 320, window->y + 160, 640, 400);
-        return std::count_if(area.begin(), area.end(), [](const auto& p) { return near(p, InvalidRed, 12); }) > 10;
+        return std::count_if(area.begin(), area.end(), [](const auto& p) { return Near(p, InvalidRed, 12); }) > 10;
     };
     ASSERT_TRUE(WaitForLook(nameInvalid)) << "the wizard";
     ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "--delay", "60", "Demo"}));
@@ -412,7 +407,7 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
             int count = 0, first = INT_MAX, last = 0;
             long sumX = 0, sumY = 0;
             for (std::size_t i = 0; i < pixels.size(); ++i) {
-                if (!near(pixels[i], InvalidRed, 3))
+                if (!Near(pixels[i], InvalidRed, 3))
                     continue;
                 const int x = Left + static_cast<int>(i) % Width, y = Top + static_cast<int>(i) / Width;
                 ++count;
@@ -452,40 +447,13 @@ TEST_F(SmallScreen, NewProjectThroughTheWizardIsCreatedAndOpened)
 namespace {
 
 constexpr std::array<std::uint8_t, 3> PlayerBlue = {61, 123, 217};
-// The gizmo's X arrow, any handle under the pointer or dragged, and its text.
-constexpr std::array<std::uint8_t, 3> ArrowRed = {230, 70, 70};
-constexpr std::array<std::uint8_t, 3> GizmoHighlight = {255, 205, 40};
-constexpr std::array<std::uint8_t, 3> GizmoText = {225, 225, 225};
+using ScreenColour::GizmoHighlight;
+using ScreenColour::GizmoText;
+using ScreenColour::GizmoXArrow;
 constexpr const char* PlayerFile = "data/entities/1c2a61f0-6a7f-4757-8835-aaff44ad6f78.json";
 
-struct Blob {
-    int count = 0;
-    int x = 0; // centre, screen pixels
-    int y = 0;
-    int right = 0;
-};
-
-// Where pixels of one colour lie in a captured rectangle at (left, top).
-Blob findColour(const Pixels& pixels, int left, int top, int width, const std::array<std::uint8_t, 3>& colour)
-{
-    Blob blob;
-    long sumX = 0, sumY = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (!near(pixels[i], colour, 3))
-            continue;
-        const int x = left + static_cast<int>(i) % width;
-        const int y = top + static_cast<int>(i) / width;
-        ++blob.count;
-        sumX += x;
-        sumY += y;
-        blob.right = std::max(blob.right, x);
-    }
-    if (blob.count > 0) {
-        blob.x = static_cast<int>(sumX / blob.count);
-        blob.y = static_cast<int>(sumY / blob.count);
-    }
-    return blob;
-}
+using ScreenColour::Blob;
+using ScreenColour::Find;
 
 // The centre of the menu bar's first button: the first run of its top row, wider
 // than a menu title, that differs from the bar's background.
@@ -498,7 +466,7 @@ std::optional<std::pair<int, int>> firstMenuBarButton(const PrivateDisplay& disp
     const auto background = row[2];
     for (std::size_t start = 2; start < row.size();) {
         std::size_t end = start;
-        while (end < row.size() && !near(row[end], background, 1))
+        while (end < row.size() && !Near(row[end], background, 1))
             ++end;
         if (end - start >= 60)
             return std::make_pair(window.x + static_cast<int>(start + end) / 2, window.y + 12);
@@ -521,9 +489,7 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
     const auto window = display.WaitForWindow("Corvantis Engine - Corvantis Sample");
     ASSERT_TRUE(window) << editor.Output();
     const int left = window->x + 20, top = window->y + 120, width = window->width - 40, height = 330;
-    const auto player = [&] {
-        return findColour(display.Capture(left, top, width, height), left, top, width, PlayerBlue);
-    };
+    const auto player = [&] { return Find(display.Capture(left, top, width, height), left, top, width, PlayerBlue); };
     // The scene is drawn from the second frame on.
     Blob before;
     ASSERT_TRUE(WaitForLook([&] { return (before = player()).count > 0; })) << editor.Output();
@@ -550,10 +516,10 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
     ASSERT_TRUE(display.WaitForKeysDown({"Control_L"}));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"mousedown", "1"}));
     const auto arrowIn = [&](const std::array<std::uint8_t, 3>& colour) {
-        return findColour(display.Capture(before.x, before.y - 4, 200, 9), before.x, before.y - 4, 200, colour);
+        return Find(display.Capture(before.x, before.y - 4, 200, 9), before.x, before.y - 4, 200, colour);
     };
     Blob arrow;
-    const bool picked = WaitForLook([&] { return (arrow = arrowIn(ArrowRed)).count > 40; });
+    const bool picked = WaitForLook([&] { return (arrow = arrowIn(GizmoXArrow)).count > 40; });
     ASSERT_TRUE(PrivateDisplay::Xdotool({"mouseup", "1"}));
     ASSERT_TRUE(PrivateDisplay::Xdotool({"keyup", "Control_L"}));
     ASSERT_TRUE(picked) << editor.Output();
@@ -564,8 +530,7 @@ TEST_F(SmallScreen, CtrlClickPicksTheSamplePlayerAndItsDraggedArrowMovesItIntoTh
     ASSERT_TRUE(pointerTo(pressX, before.y));
     ASSERT_TRUE(WaitForLook([&] { return arrowIn(GizmoHighlight).count > 40; })) << "the arrow under the pointer";
     const auto amountText = [&] {
-        return findColour(display.Capture(pressX + 16, before.y + 8, 160, 14), pressX + 16, before.y + 8, 160,
-                          GizmoText)
+        return Find(display.Capture(pressX + 16, before.y + 8, 160, 14), pressX + 16, before.y + 8, 160, GizmoText)
             .count;
     };
     const int noAmount = amountText();
