@@ -8,11 +8,14 @@
 #include "support/GlContext.h"
 #include "support/HandWrittenScenes.h"
 #include "support/SampleProject.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -58,11 +61,21 @@ TEST(SceneImageFirstFrame, LeavesTheFormAScenesFilesWereReadWithWhichIsTheFormIt
         EXPECT_EQ(scene->GetStoredForm(), read);
         EXPECT_TRUE(serializer.IsUnchanged(*scene));
 
+        // Saved, the files hold what the form stands for: files the editor wrote
+        // are written again byte for byte, and so are those written by hand once
+        // the editor has written them.
+        const auto before = TempDir::Snapshot(sample.Path());
         const std::string path = SceneSerializer::GetScenePath(scene->GetUUID());
         ASSERT_TRUE(serializer.SaveScene(path, *scene));
         EXPECT_EQ(scene->GetStoredForm(), read);
-        const auto again = serializer.LoadScene(path);
+        const auto saved = TempDir::Snapshot(sample.Path());
+        if (!c.prepare) {
+            EXPECT_EQ(TempDir::Differences(before, saved), std::set<std::string>{});
+        }
+        std::optional<Scene> again = serializer.LoadScene(path);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->GetStoredForm(), read);
+        ASSERT_TRUE(serializer.SaveScene(path, *again));
+        EXPECT_EQ(TempDir::Differences(saved, TempDir::Snapshot(sample.Path())), std::set<std::string>{});
     }
 }
