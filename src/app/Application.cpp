@@ -452,9 +452,7 @@ void Application::watchWindowEvents()
     });
     glfwSetWindowSizeCallback(window, [](GLFWwindow*, int, int) { note(); });
     glfwSetFramebufferSizeCallback(window, [](GLFWwindow*, int, int) {
-        Application& application = Application::Get();
-        application.windowResized = true;
-        ++application.windowResizes;
+        ++Application::Get().windowResizes;
         note();
     });
     glfwSetWindowIconifyCallback(window, [](GLFWwindow*, int) { note(); });
@@ -752,8 +750,7 @@ void Application::DrawFrame()
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
     glfwPollEvents();
-    ShutdownSignals::CloseWindowIfRequested(window);
-    closeIfDestroyedElsewhere();
+    closeIfAskedFromOutside();
 }
 
 void Application::RunFrame()
@@ -799,8 +796,7 @@ bool Application::WaitForFrame()
     Corvantis::FrameScheduler& scheduler = Corvantis::FrameScheduler::Get();
     for (;;) {
         Corvantis::Platform::XErrorLog::Flush();
-        ShutdownSignals::CloseWindowIfRequested(window);
-        closeIfDestroyedElsewhere();
+        closeIfAskedFromOutside();
         if (restartRequested || glfwWindowShouldClose(window) == GLFW_TRUE)
             return false;
         if (IsFrameDue())
@@ -852,7 +848,7 @@ void Application::present(const FrameStart& start)
 
 void Application::fitBackBuffer()
 {
-    if (std::exchange(windowResized, false) && partialUi)
+    if (std::exchange(resizesFitted, windowResizes) != windowResizes && partialUi)
         swapWhole();
 }
 
@@ -881,8 +877,9 @@ void Application::keepSizeOfAGoneWindow(ImGuiIO& io)
     io.DisplayFramebufferScale = lastFramebufferScale;
 }
 
-void Application::closeIfDestroyedElsewhere()
+void Application::closeIfAskedFromOutside()
 {
+    ShutdownSignals::CloseWindowIfRequested(window);
     if (!Corvantis::Platform::WindowDestroyWatch::Destroyed() || glfwWindowShouldClose(window) == GLFW_TRUE)
         return;
     spdlog::warn("The main window was destroyed by another program; the editor stops as when it is closed");

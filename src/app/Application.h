@@ -302,8 +302,9 @@ private:
     void swapWhole();
     // The window's framebuffer size, asked of the display server.
     Corvantis::Platform::BackBufferSize::Size framebufferSize() const;
-    // A main window that another program destroyed is closed as the user closes it.
-    void closeIfDestroyedElsewhere();
+    // A stop signal, or a main window that another program destroyed, closes the
+    // window as the user closes it.
+    void closeIfAskedFromOutside();
     // The GUI backend asks the window's size every frame; once the window is gone
     // the answer is whatever was in memory, which the GUI library refuses (and
     // which would lay a frame out at any size): the last size it had stays.
@@ -335,11 +336,11 @@ private:
     int framesPresented = 0;
     // WaitForFrame waited for events since the last frame.
     bool resumingFromWait = false;
-    // The main window's framebuffer changed size since the last frame began; set
-    // by its size callback, cleared by RunFrame.
-    bool windowResized = false;
-    // The framebuffer size changes reported so far.
+    // The main window's framebuffer size changes reported so far (by its size
+    // callback), and how many of them RunFrame had seen when it last fitted the
+    // back buffer.
     std::uint64_t windowResizes = 0;
+    std::uint64_t resizesFitted = 0;
     // Where the GUI is presented in parts: what is known of the back buffer's size.
     Corvantis::Platform::BackBufferSize backBuffer;
     // The GUI's display size and scale in the last frame while the window was there.
