@@ -28,6 +28,7 @@
 #include "app/platform/SystemIntegration.h"
 #include "app/platform/WindowContext.h"
 #include "app/platform/WindowDestroyWatch.h"
+#include "app/platform/XConnectionLoss.h"
 #include "app/platform/XErrorLog.h"
 #include "editor/AutoSave.h"
 #include "editor/DefaultLayout.h"
@@ -151,14 +152,15 @@ bool buildAssetRegistry(Registry& registry, const fs::path& file)
     return registry.Refresh() && (!Registry::assets.empty() || registry.Save(file));
 }
 
-// A registry file that was refused (malformed, or too large) is built again as a
-// missing one is: else it would be replaced by the records of whatever assets the
-// session happens to load. It is kept beside first, since it may name assets the
-// scan cannot find; when it cannot be kept it is left alone, with no records.
+// A registry file that was refused (malformed, too large, not a regular file) is
+// built again as a missing one is: else it would be replaced by the records of
+// whatever assets the session happens to load. It is set aside first, renamed and
+// never read, since it may name assets the scan cannot find; when it cannot be set
+// aside it is left alone, with no records.
 bool rebuildRefusedAssetRegistry(Registry& registry, const fs::path& file)
 {
-    const std::optional<fs::path> kept = Corvantis::DocumentWriter::KeepCopy(file);
-    if (!kept) {
+    const std::optional<fs::path> aside = Corvantis::DocumentWriter::SetAside(file);
+    if (!aside) {
         spdlog::error("The asset registry '{}' is left as it is and holds no assets", file.string());
         return false;
     }
@@ -168,7 +170,7 @@ bool rebuildRefusedAssetRegistry(Registry& registry, const fs::path& file)
     }
     spdlog::warn("The asset registry '{}' could not be read and was rebuilt from the assets folder; the file "
                  "that was refused is kept as '{}'",
-                 file.string(), kept->filename().string());
+                 file.string(), aside->filename().string());
     return true;
 }
 
@@ -345,9 +347,16 @@ void Application::Shutdown()
     // would go with the window. The window is no longer drawn, so failures go to
     // the log only.
     Corvantis::GUI::ProjectScenes::StoreAll(false);
-    // A window that is gone has no place to keep.
-    if (window == nullptr || Corvantis::Platform::WindowDestroyWatch::Destroyed())
-        return;
+    // A window that is gone, or a display that can no longer be asked, has no place
+    // to keep; the rest of the settings is kept all the same.
+    if (window != nullptr && !Corvantis::Platform::WindowDestroyWatch::Destroyed() &&
+        !Corvantis::Platform::XConnectionLoss::Lost())
+        takeWindowPlacement();
+    Corvantis::EngineConfig::Get().Save();
+}
+
+void Application::takeWindowPlacement()
+{
     auto& placement = Corvantis::EngineConfig::GetData().windowPos;
     glfwGetWindowPos(window, &placement.x, &placement.y);
     glfwGetWindowSize(window, &placement.width, &placement.height);
@@ -358,7 +367,6 @@ void Application::Shutdown()
     for (int i = 0; i < count; ++i)
         if (monitors[i] == glfwGetWindowMonitor(window))
             placement.monitor = i;
-    Corvantis::EngineConfig::Get().Save();
 }
 
 std::array<int, 2> Application::ParseGraphicsVersion(const std::string& text)

@@ -87,8 +87,9 @@ public:
     // Opens the project whose project file is `path` and makes it the open project:
     // reads the project, settings and packages files, records it among the recent
     // projects, then reads the asset registry or builds it by scanning "assets":
-    // when it is missing, and when it was refused (malformed), which is first kept
-    // beside it as a ".bak" copy, with a warning that says so.
+    // when it is missing, and when it was refused (malformed, too large, not a
+    // regular file), which is first set aside as ".assetreg.bak"
+    // (DocumentWriter::SetAside), with a warning that says so.
     // A project file that is missing, unreadable (reported in `dialog` when given,
     // else in the log) or names paths outside its folder opens nothing and changes
     // nothing. After the project became current, a registry that can be neither
@@ -112,8 +113,11 @@ public:
     void CreateDefaultScene();
 
     // The editor closes: the open project's changed scenes are stored
-    // (ProjectScenes::StoreAll), and the window's placement goes into the settings,
-    // which are saved.
+    // (ProjectScenes::StoreAll), the window's placement goes into the settings, and
+    // the settings are saved. The placement only while the window can be asked for
+    // it: not once another program destroyed it, nor once the connection to the X
+    // server was lost (then this makes no X or OpenGL call at all, and is what the
+    // editor does before it ends).
     void Shutdown();
 
     // The main window with its OpenGL context and the views. False, with the reason
@@ -276,6 +280,8 @@ private:
     Application(int width, int height, std::string title);
 
     void placeWindow();
+    // The window's position, size, monitor and maximised state into the settings.
+    void takeWindowPlacement();
     void setWindowIcon();
     void seedStyleFile();
     void loadLayout();

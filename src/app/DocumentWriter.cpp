@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,6 +85,25 @@ void keepMode(int descriptor, const fs::path& target)
                      target.string());
 }
 
+// Renames the file unless the new name is taken (errno EEXIST then). Where the file
+// system cannot rename that way, a second name is made for it and the first removed,
+// which is as safe for anything but a folder.
+bool renameWithoutReplacing(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    if (::unlink(from.c_str()) == 0)
+        return true;
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
+}
+
 } // namespace
 
 bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, const Options& options)
@@ -144,17 +163,15 @@ bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& docum
     return WriteText(file, text, options);
 }
 
-std::optional<fs::path> DocumentWriter::KeepCopy(const fs::path& file)
+std::optional<fs::path> DocumentWriter::SetAside(const fs::path& file)
 {
     const std::string base = file.filename().string() + ".bak";
-    // Copying never replaces a file: a name taken meanwhile is passed over.
     for (unsigned number = 0;; ++number) {
-        fs::path copy = file.parent_path() / (number == 0 ? base : base + "." + std::to_string(number));
-        std::error_code error;
-        if (fs::copy_file(file, copy, fs::copy_options::none, error))
-            return copy;
-        if (error != std::errc::file_exists || number == std::numeric_limits<unsigned>::max()) {
-            spdlog::error("Cannot keep {} as {}: {}", file.string(), copy.filename().string(), error.message());
+        const fs::path aside = file.parent_path() / (number == 0 ? base : base + "." + std::to_string(number));
+        if (renameWithoutReplacing(file, aside))
+            return aside;
+        if (errno != EEXIST || number == std::numeric_limits<unsigned>::max()) {
+            spdlog::error("Cannot set {} aside as {}: {}", file.string(), aside.filename().string(), lastError());
             return std::nullopt;
         }
     }

@@ -60,12 +60,15 @@ public:
     // Any other text document (style file, layout files), written byte for byte.
     static bool WriteText(const std::filesystem::path& file, std::string_view text, const Options& options = Standard);
 
-    // Keeps a copy of a document about to be replaced beside it, so that what it
-    // held is not lost: "<file name>.bak" or, when earlier copies are there, the
-    // first free name of "<file name>.bak.1", ".bak.2", ...; no copy is ever
-    // overwritten. The copy's path; nothing, with an error line, when it could not
-    // be made.
-    static std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& file);
+    // Sets a document that was refused aside, so that a new one can take its place
+    // and what it held is not lost: it is renamed to "<file name>.bak" or, when
+    // earlier ones are there, to the first free name of "<file name>.bak.1",
+    // ".bak.2", ...; nothing there is ever replaced. Renamed, not copied: nothing
+    // is read, whatever stands there (a link stays a link and what it points to,
+    // inside the folder or not, stays where it is; a FIFO or a file of any size
+    // costs nothing). The new name; nothing, with an error line, when it could not
+    // be renamed (it is then left as it is).
+    static std::optional<std::filesystem::path> SetAside(const std::filesystem::path& file);
 };
 
 } // namespace Corvantis

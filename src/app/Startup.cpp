@@ -17,6 +17,7 @@
 #include "app/platform/SafeModeKeys.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/Splash.h"
+#include "app/platform/XConnectionLoss.h"
 #include "app/platform/XErrorLog.h"
 #include "app/plugins/PluginManager.h"
 #include "scene/project/Project.h"
@@ -71,6 +72,7 @@ int Startup::Run(int argc, char** argv)
     // Before the first connection to the display server: an error it reports is
     // logged, and does not end the editor with the user's edits.
     Corvantis::Platform::XErrorLog::Install();
+    Corvantis::Platform::XConnectionLoss::Install();
 
     NativeWindow splash("Corvantis Engine Startup", 800, 500);
     try {
@@ -97,6 +99,9 @@ int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
     if (!StartApplication(options, splash, &workers))
         return 1;
     Application& application = Application::Get();
+    // From here on the editor holds what a user may edit: a lost display stores it
+    // as a quit does, as far as that can be done without the display.
+    Corvantis::Platform::XConnectionLoss::SetLastWords([&application] { application.Shutdown(); });
     // The interface's parts that need no window, while the driver loads.
     application.PrepareUI();
     warmUp->WaitForDriver();

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <memory_resource>
 #include <optional>
@@ -91,9 +90,6 @@ public:
         Value(static_cast<const json&>(value));
         freeFromLeaves(value);
     }
-    // Whether a number that is not finite was weighed: such documents cannot be
-    // written, so they have no form.
-    bool SawNonFinite() const { return nonFinite; }
     Scene::Form Result()
     {
         flush();
@@ -137,7 +133,6 @@ private:
     XXH3_state_t state;
     std::array<unsigned char, 4096> pending;
     std::size_t used = 0;
-    bool nonFinite = false;
 };
 
 void FormDigest::Value(const json& value)
@@ -156,10 +151,8 @@ void FormDigest::Value(const json& value)
         scalar(value.get<json::number_unsigned_t>());
         break;
     case json::value_t::number_float: {
-        const auto number = value.get<json::number_float_t>();
-        nonFinite = nonFinite || !std::isfinite(number);
         mark(Mark::Float);
-        scalar(number);
+        scalar(value.get<json::number_float_t>());
         break;
     }
     case json::value_t::string: Text(value.get_ref<const json::string_t&>()); break;
@@ -491,7 +484,11 @@ void writeFiles(SaveRun& run, std::size_t skip)
     }
 }
 
-// The form saving the scene would write now; none when it could not be saved as it is.
+// The form saving the scene would write now; none when it could not be saved as it
+// is. A number that is not finite is weighed as any other: a scene that holds one
+// cannot be written, but as long as nothing changes its form stays the one it was
+// read with, so an untouched scene is never taken for changed (a value the editor
+// derives at read, such as a light's place in the world, may well overflow).
 std::optional<Scene::Form> currentForm(Scene& scene)
 {
     FormDigest digest;
@@ -499,7 +496,7 @@ std::optional<Scene::Form> currentForm(Scene& scene)
     run.building = false;
     run.digest = &digest;
     buildFiles(scene.GetEntities(), run);
-    if (!run.refusal.empty() || !run.complete || digest.SawNonFinite())
+    if (!run.refusal.empty() || !run.complete)
         return std::nullopt;
     describeScene(digest, scene);
     return digest.Result();
@@ -951,8 +948,7 @@ std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath,
             loadList(std::move(*roots), scene.GetKeptEntries(), file->filename().string(), run,
                      [&scene](const std::shared_ptr<Entity>& entity) { scene.AddEntity(entity); });
         }
-        if (!getenv("NODIGEST"))
-            scene.SetStoredForm(currentForm(scene));
+        scene.SetStoredForm(currentForm(scene));
         return scene;
     } catch (const std::exception& error) {
         return fail(failedFile(run) + error.what());

@@ -80,7 +80,10 @@ public:
     // last read whole or written: nothing of it changed since, so its files need not
     // be written again (which would also rewrite files in the editor's own form that
     // it read from another, such as files written by hand). False for a scene never
-    // read or written, and for one that could not be saved as it is.
+    // read or written, and for one whose entities could not be saved as they stand
+    // (see SaveScene). A number that is not finite (a value derived at read that
+    // overflowed, say) does not make a scene changed: it is unchanged as long as
+    // its form is the one it was read with.
     bool IsUnchanged(Scene& scene) const;
     // An entity document with its components (each told OnLoad once all are
     // read) and its whole subtree; null, with an error line, when the document

@@ -2,17 +2,26 @@
 #include "app/Utils.h"
 #include "app/config/EngineConfig.h"
 #include "app/gui/dock/DockHost.h"
+#include "app/platform/WindowDestroyWatch.h"
 #include "editor/Workspaces.h"
+#include "support/EditorWindow.h"
 #include "support/ImGuiHeadless.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+
+// Last: the X11 headers define macros (None, Status, ...) that clash with ordinary names.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <X11/X.h>
 
 using Corvantis::GUI::DockHost;
 
@@ -83,6 +92,35 @@ TEST(Application, AWindowThatCannotBeMadeIsReportedOnStandardOutput)
     EXPECT_EQ(application.GetWindow(), nullptr);
     // The windowing library's own reason goes to the log.
     EXPECT_TRUE(log.Contains("GLFW error", LogCapture::Error));
+}
+
+// A main window that another program destroyed has no placement left to keep, but
+// the rest of the settings is saved as at any quit: what the Preferences fields
+// changed in place, or an audio device chosen, lives in memory only until then.
+TEST(Application, AWindowDestroyedFromOutsideKeepsTheSettingsButNotThePlacement)
+{
+    SettingsFolder settings;
+    ASSERT_TRUE(Corvantis::EngineConfig::Get().Load(nullptr));
+    EditorWindow window;
+    if (!window.Ok())
+        GTEST_SKIP() << "no display";
+    window.Frames(1);
+    auto& data = Corvantis::EngineConfig::GetData();
+    data.audioOutputDevice = "Chosen in this session";
+    data.windowPos.x = 4321;
+    data.windowPos.width = 777;
+
+    // What the X server answers about a window that is gone tells the watch.
+    Application& application = Application::Get();
+    Corvantis::Platform::WindowDestroyWatch::NoteError(glfwGetX11Window(application.GetWindow()), BadWindow);
+    ASSERT_TRUE(Corvantis::Platform::WindowDestroyWatch::Destroyed());
+    window.Quit();
+
+    const auto saved = nlohmann::json::parse(TempDir::ReadFile(settings / "settings.json"));
+    EXPECT_EQ(saved["audioOutputDevice"], "Chosen in this session");
+    EXPECT_EQ(saved["windowPos"]["x"], 4321);
+    EXPECT_EQ(saved["windowPos"]["width"], 777);
+    EXPECT_FALSE(Corvantis::Platform::WindowDestroyWatch::Destroyed()) << "the watch ends with the window";
 }
 
 namespace {

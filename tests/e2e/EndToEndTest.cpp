@@ -230,16 +230,34 @@ TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheView
 
 namespace {
 
-// A way for the editor to be stopped from outside, and what it ends with.
+// A way for the editor to be stopped from outside, what it ends with, and the line
+// its output gives for it.
 struct OutsideStop : NamedCase {
     std::function<bool(const SampleInDefaultLayout&)> stop;
+    int exitCode;
+    const char* said;
 };
 
+bool xdotoolOnWindow(const char* command, const SampleInDefaultLayout& sample)
+{
+    return PrivateDisplay::Xdotool({command, std::to_string(sample.window->id)});
+}
+
 const OutsideStop OutsideStops[] = {
-    {"Sigterm", [](const SampleInDefaultLayout& sample) { return kill(sample.editor->Pid(), SIGTERM) == 0; }},
+    {"Sigterm", [](const SampleInDefaultLayout& sample) { return kill(sample.editor->Pid(), SIGTERM) == 0; }, 0,
+     "Received signal 15"},
+    // The terminal the editor was started from closed.
+    {"Sighup", [](const SampleInDefaultLayout& sample) { return kill(sample.editor->Pid(), SIGHUP) == 0; }, 0,
+     "Received signal 1"},
     // A session ending, or a tool, may take the window away without asking.
     {"WindowDestroyedByAnotherProgram",
-     [](const SampleInDefaultLayout& sample) { return sample.display.DestroyWindow(sample.window->id); }},
+     [](const SampleInDefaultLayout& sample) { return sample.display.DestroyWindow(sample.window->id); }, 0,
+     "The main window was destroyed by another program"},
+    // The editor's connection to the X server closed by another program, as xkill
+    // does it: the editor cannot go on, but keeps its edits before it ends.
+    {"XConnectionClosedByAnotherProgram",
+     [](const SampleInDefaultLayout& sample) { return xdotoolOnWindow("windowkill", sample); }, 1,
+     "The connection to the X server"},
 };
 
 class EndToEndOutsideStop : public EndToEnd, public testing::WithParamInterface<OutsideStop> {};
@@ -248,9 +266,10 @@ class EndToEndOutsideStop : public EndToEnd, public testing::WithParamInterface<
 
 // The editor has no Save command: an edit made since the last Play (here "Sun"
 // renamed with F2 right after its row was clicked) is written when the editor is
-// asked to stop, and nothing else of the sample changes. SIGTERM takes the road of
-// File > Quit and of closing the window; so does a window that another program
-// destroyed, and the editor ends as it ends then.
+// asked to stop, and nothing else of the sample changes. SIGTERM and SIGHUP take the
+// road of File > Quit and of closing the window; so does a window that another
+// program destroyed, and the editor ends as it ends then. A lost connection to the X
+// server ends the editor with an error, but only once its scenes are stored.
 TEST_P(EndToEndOutsideStop, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
 {
     SampleInDefaultLayout sample(display, home.Path());
@@ -275,7 +294,8 @@ TEST_P(EndToEndOutsideStop, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
     ASSERT_TRUE(WaitForLook([&] { return emptyPart() == undimmed; })) << "the rename popup stayed";
 
     ASSERT_TRUE(GetParam().stop(sample));
-    EXPECT_EQ(editor->WaitForExit(), 0) << editor->Output();
+    EXPECT_EQ(editor->WaitForExit(), GetParam().exitCode) << editor->Output();
+    EXPECT_THAT(editor->Output(), testing::HasSubstr(GetParam().said));
     EXPECT_EQ(nlohmann::json::parse(TempDir::ReadFile(sample.folder / SunFile))["name"], "Moon");
     EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.folder)), std::set<std::string>{SunFile});
 }

@@ -398,6 +398,85 @@ TEST(ProjectScenesUntouched, ScenesNobodyChangedAreNotWrittenAgainWhenTheEditorC
     }
 }
 
+namespace {
+
+// Adds to the sample's scene "Main" a root scaled by 3e38 whose child, at x = y =
+// 3e38, holds a light: every number in the files is finite, but the light's place in
+// the world, which it takes when read, is not.
+void addALightBeyondTheWorld(const fs::path& project)
+{
+    const std::string parent = "0f0f0f0f-0000-4000-8000-00000000a001";
+    const std::string child = "0f0f0f0f-0000-4000-8000-00000000a002";
+    const auto vec3 = [](double x, double y, double z) { return nlohmann::json{{"x", x}, {"y", y}, {"z", z}}; };
+    const auto transform = [&](nlohmann::json position, nlohmann::json scale, const char* uuid) {
+        return nlohmann::json{
+            {"data", {{"pos", position}, {"rot", {{"w", 0.0}, {"x", 0.0}, {"y", 0.0}, {"z", 0.0}}}, {"scale", scale}}},
+            {"name", "Transform"},
+            {"uuid", uuid}};
+    };
+    const nlohmann::json light{{"data",
+                                {{"attenuation", 1.0},
+                                 {"color", {{"b", 1.0}, {"g", 1.0}, {"r", 1.0}}},
+                                 {"intensity", 1.0},
+                                 {"pos", {{"x", 0.0}, {"y", 0.0}}},
+                                 {"radius", 2.0}}},
+                               {"name", "Light2D"},
+                               {"uuid", "0f0f0f0f-0000-4000-8000-00000000a012"}};
+    const auto entity = [](const char* name, const std::string& uuid, nlohmann::json components,
+                           nlohmann::json children) {
+        return nlohmann::json{{"components", components},
+                              {"entities", children},
+                              {"name", name},
+                              {"type", "Corvantis::Entity"},
+                              {"uuid", uuid}};
+    };
+    const fs::path entities = project / "data/entities";
+    TempDir::WriteFile(entities / (parent + ".json"),
+                       entity("Huge", parent,
+                              {transform(vec3(0, 0, 0), vec3(3e38, 3e38, 1), "0f0f0f0f-0000-4000-8000-00000000a011")},
+                              {child + ".json"})
+                           .dump(4));
+    TempDir::WriteFile(
+        entities / (child + ".json"),
+        entity("Far", child,
+               {transform(vec3(3e38, 3e38, 0), vec3(1, 1, 1), "0f0f0f0f-0000-4000-8000-00000000a021"), light},
+               nlohmann::json::array())
+            .dump(4));
+    for (const auto& file : fs::directory_iterator(project / "data")) {
+        if (!file.is_regular_file())
+            continue;
+        auto scene = nlohmann::json::parse(TempDir::ReadFile(file.path()));
+        scene["entities"].push_back(parent + ".json");
+        TempDir::WriteFile(file.path(), scene.dump(4));
+    }
+}
+
+} // namespace
+
+// Whether a scene changed is decided by what was read and what the user did, not by
+// what the editor derives from it: a scene whose light, read, stands beyond the
+// largest number (a value no file can hold) is opened, drawn and closed, and not a
+// file is written, nor is the scene reported as lost.
+TEST(ProjectScenesUntouched, ASceneWhoseDerivedValuesOverflowIsNotStoredWhenNobodyChangedIt)
+{
+    Application& app = Application::Get();
+    app.CreateDefaultScene();
+    SampleProject sample(addALightBeyondTheWorld);
+    ASSERT_TRUE(sample.Ok());
+    const std::shared_ptr<Scene> main = sample.MainScene();
+    ASSERT_EQ(main->GetEntities().back()->name, "Huge");
+    const Files opened = TempDir::Snapshot(sample.Path());
+    LogCapture log;
+    EditorWindow window;
+    ASSERT_TRUE(window.Ok());
+    window.Frames(3);
+    window.Quit();
+    EXPECT_EQ(TempDir::Differences(opened, TempDir::Snapshot(sample.Path())), std::set<std::string>{});
+    EXPECT_FALSE(log.Contains("could not be saved"));
+    EXPECT_FALSE(log.Contains("Failed to save"));
+    Application::ResetForTesting();
+}
+
 // The autosave writes only what changed, as closing does: a quarter of an hour
 // after a project written by hand was opened its files are as they were, though
 // the notice tells that the autosave ran. An edit is stored by the next autosave.

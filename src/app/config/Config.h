@@ -50,10 +50,10 @@ public:
     bool Save();
 
     // Resets the record to its defaults and writes it. The file being replaced is
-    // kept beside it first, as "<file name>.bak" or, when earlier copies are
-    // there, the first free name of "<file name>.bak.1", ".bak.2", ...: no copy
-    // is ever overwritten. If the copy cannot be made nothing is written. True
-    // when the defaults were written.
+    // set aside first (DocumentWriter::SetAside: renamed to "<file name>.bak" or
+    // the first free name of "<file name>.bak.1", ".bak.2", ..., never over one
+    // that is there, and never read). If it cannot be set aside nothing is
+    // written. True when the defaults were written.
     bool Recreate();
 
     // Stores the step that upgrades a document of `version`, replacing an earlier one.
@@ -104,7 +104,7 @@ private:
     std::optional<std::string> readFile() const;
     void createWithDefaults();
     void readDocument(nlohmann::json document);
-    bool keepBackup() const;
+    bool setAside() const;
     void handleConfigError(const std::exception& exception, GUI::ConfigErrorDialog* dialog);
 
     std::filesystem::path filePath;
@@ -195,18 +195,18 @@ bool Config<T>::Recreate()
     OnBeforeRecreate();
     spdlog::info("Recreate config");
     data = T{};
-    const bool written = keepBackup() && Save();
+    const bool written = setAside() && Save();
     OnAfterRecreate();
     return written;
 }
 
 template <typename T>
-bool Config<T>::keepBackup() const
+bool Config<T>::setAside() const
 {
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(filePath, error)))
         return true;
-    if (DocumentWriter::KeepCopy(filePath))
+    if (DocumentWriter::SetAside(filePath))
         return true;
     spdlog::error("{} is left as it is", filePath.string());
     return false;

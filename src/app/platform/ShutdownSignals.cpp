@@ -48,11 +48,13 @@ bool ShutdownSignals::Install()
 {
     const bool interrupt = installFor(SIGINT);
     const bool terminate = installFor(SIGTERM);
+    // Sent when the terminal the editor was started from is closed.
+    const bool hangUp = installFor(SIGHUP);
     struct sigaction grace {};
     grace.sa_handler = endWithoutStop;
     sigemptyset(&grace.sa_mask);
     const bool alarmed = sigaction(SIGALRM, &grace, nullptr) == 0;
-    return interrupt && terminate && alarmed;
+    return interrupt && terminate && hangUp && alarmed;
 }
 
 void ShutdownSignals::StopBegun()

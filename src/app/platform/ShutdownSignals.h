@@ -4,7 +4,8 @@ struct GLFWwindow;
 
 namespace Corvantis::Platform {
 
-// SIGINT and SIGTERM ask the editor to stop the normal way (settings saved, plugins
+// SIGINT, SIGTERM and SIGHUP (the terminal the editor was started from closed) ask
+// the editor to stop the normal way (scenes stored, settings saved, plugins
 // unloaded). The handler only records the signal: nothing of the windowing library may
 // run inside a signal handler, so the frame loop polls CloseWindowIfRequested instead.
 // A second signal of the same kind ends the process at once, for an editor that hangs.
@@ -22,7 +23,7 @@ public:
     // Installs the handlers; false when the system refused them.
     static bool Install();
 
-    // True once SIGINT or SIGTERM arrived.
+    // True once one of those signals arrived.
     static bool StopRequested();
 
     // The signal that asked for the stop; 0 when none did.

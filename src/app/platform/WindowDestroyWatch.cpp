@@ -57,7 +57,11 @@ void WindowDestroyWatch::NoteError(unsigned long resource, int errorCode)
         destroyed = true;
 }
 
-void WindowDestroyWatch::Forget() { watched = 0; }
+void WindowDestroyWatch::Forget()
+{
+    watched = 0;
+    destroyed = false;
+}
 
 bool WindowDestroyWatch::Destroyed() { return destroyed.load(); }
 

@@ -21,7 +21,8 @@ public:
     // (whatever the windowing library then makes of a failed query). Called by the
     // process's error handler (XErrorLog), on whichever thread got the error.
     static void NoteError(unsigned long resource, int errorCode);
-    // Stops watching; before the editor destroys the window itself.
+    // Stops watching, and forgets a destruction seen; before the editor destroys the
+    // window itself, after the stop sequence has asked Destroyed.
     static void Forget();
     // True once the watched window was destroyed by someone else. Any thread.
     static bool Destroyed();

@@ -155,7 +155,7 @@ TEST(Config, FileThatIsNotRegularIsRefusedWithoutWaitingOnIt)
     EXPECT_EQ(fs::status(temp / "doc.json").type(), fs::file_type::fifo);
 }
 
-TEST(Config, ExistingEntryThatIsNoFileIsNotReplaced)
+TEST(Config, ExistingEntryThatIsNoFileIsNotReplacedButSetAsideOnRecreate)
 {
     TempDir temp;
     TempDir::WriteFile(temp / "doc.json/inside.txt", "kept");
@@ -167,9 +167,10 @@ TEST(Config, ExistingEntryThatIsNoFileIsNotReplaced)
     EXPECT_TRUE(document.hooks.empty());
     EXPECT_TRUE(fs::is_directory(temp / "doc.json"));
 
-    // Recreating must not lose what is there either.
-    EXPECT_FALSE(document.Recreate());
-    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json/inside.txt"), "kept");
+    // Recreating must not lose what is there either: it is set aside as it stands.
+    EXPECT_TRUE(document.Recreate());
+    EXPECT_EQ(TempDir::ReadFile(temp / "doc.json.bak/inside.txt"), "kept");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp / "doc.json")));
 }
 
 TEST(Config, MigratesOlderDocumentsStepByStep)

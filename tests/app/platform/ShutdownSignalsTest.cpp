@@ -13,26 +13,30 @@
 
 using Corvantis::Platform::ShutdownSignals;
 
-TEST(ShutdownSignals, TerminationAsksTheWindowToClose)
+// SIGTERM, and SIGHUP as the terminal the editor was started from closes.
+TEST(ShutdownSignals, TerminationAndHangUpAskTheWindowToClose)
 {
-    // A signal once received stays received for the process.
-    RunInFreshProcess([] {
-        GlContext gl;
-        ASSERT_TRUE(gl.Ok()) << gl.Error();
-        LogCapture log;
-        ASSERT_TRUE(ShutdownSignals::Install());
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        // A signal once received stays received for the process.
+        RunInFreshProcess([signal] {
+            GlContext gl;
+            ASSERT_TRUE(gl.Ok()) << gl.Error();
+            LogCapture log;
+            ASSERT_TRUE(ShutdownSignals::Install());
 
-        EXPECT_FALSE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
-        EXPECT_FALSE(glfwWindowShouldClose(gl.Window()));
+            EXPECT_FALSE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
+            EXPECT_FALSE(glfwWindowShouldClose(gl.Window()));
 
-        ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-        EXPECT_TRUE(ShutdownSignals::StopRequested());
-        EXPECT_EQ(ShutdownSignals::ReceivedSignal(), SIGTERM);
-        EXPECT_TRUE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
-        EXPECT_TRUE(glfwWindowShouldClose(gl.Window()));
-        EXPECT_TRUE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
-        EXPECT_EQ(log.Count("Received signal 15"), 1u);
-    });
+            ASSERT_EQ(kill(getpid(), signal), 0);
+            EXPECT_TRUE(ShutdownSignals::StopRequested());
+            EXPECT_EQ(ShutdownSignals::ReceivedSignal(), signal);
+            EXPECT_TRUE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
+            EXPECT_TRUE(glfwWindowShouldClose(gl.Window()));
+            EXPECT_TRUE(ShutdownSignals::CloseWindowIfRequested(gl.Window()));
+            EXPECT_EQ(log.Count("Received signal " + std::to_string(signal)), 1u);
+        });
+    }
 }
 
 TEST(ShutdownSignals, SecondInterruptEndsTheProcess)

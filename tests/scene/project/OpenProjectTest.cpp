@@ -5,16 +5,21 @@
 #include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
 #include "support/LogCapture.h"
+#include "support/NamedCase.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using Corvantis::Recents;
@@ -126,10 +131,79 @@ TEST_F(OpenProject, AnotherProjectLeavesNoRecordOfTheFirst)
     EXPECT_TRUE(Registry::assets.empty());
 }
 
+namespace {
+
+// What stands at ".assetreg" of a copy of the sample, the editor refusing it: made
+// in the project folder, with a folder outside the project at hand.
+struct RefusedRegistry : NamedCase {
+    std::function<void(const fs::path& registry, const fs::path& outside)> make;
+};
+
+// Where a user's private file ends up linked, say.
+const std::string Secret = "-----BEGIN PRIVATE KEY----- not for the project";
+
+const RefusedRegistry RefusedRegistries[] = {
+    {"WrongTypes",
+     [](const fs::path& registry, const fs::path&) {
+         TempDir::WriteFile(registry,
+                            R"([{"filePath": 7, "name": ["Crate"], "type": null, "uuid": 12, "version": "1"}])");
+     }},
+    {"NotJson", [](const fs::path& registry, const fs::path&) { TempDir::WriteFile(registry, "[{"); }},
+    {"NoList", [](const fs::path& registry, const fs::path&) { TempDir::WriteFile(registry, R"({"assets": []})"); }},
+    {"LinkToAFileOutside",
+     [](const fs::path& registry, const fs::path& outside) {
+         TempDir::WriteFile(outside / "id_key", Secret);
+         fs::create_symlink(outside / "id_key", registry);
+     }},
+    {"LinkToADevice", [](const fs::path& registry, const fs::path&) { fs::create_symlink("/dev/zero", registry); }},
+    {"Fifo", [](const fs::path& registry, const fs::path&) { TempDir::MakeFifo(registry); }},
+    {"Sparse3GiB",
+     [](const fs::path& registry, const fs::path&) {
+         TempDir::WriteFile(registry, "[");
+         fs::resize_file(registry, 3ull << 30);
+     }},
+};
+
+// The bytes a file takes on the disk, or those of the files below a folder; links
+// are not followed.
+std::uintmax_t allocatedBytes(const fs::path& path)
+{
+    const auto allocated = [](const fs::path& file) {
+        struct stat status {};
+        return ::lstat(file.c_str(), &status) == 0 ? static_cast<std::uintmax_t>(status.st_blocks) * 512 : 0;
+    };
+    if (!fs::is_directory(fs::symlink_status(path)))
+        return allocated(path);
+    std::uintmax_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(path))
+        total += allocated(entry.path());
+    return total;
+}
+
+// What stands at the path, told without reading it: its kind, its identity and its
+// size, and where a link points.
+std::string identity(const fs::path& file)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0)
+        return "missing";
+    std::string text = std::to_string(status.st_mode & S_IFMT) + ":" + std::to_string(status.st_ino) + ":" +
+        std::to_string(status.st_size);
+    if (S_ISLNK(status.st_mode))
+        text += " -> " + fs::read_symlink(file).string();
+    return text;
+}
+
+class OpenProjectRefusedRegistry : public OpenProject, public testing::WithParamInterface<RefusedRegistry> {};
+
+} // namespace
+
 // A registry file the editor refuses is built again from the asset folder, as a
 // missing one is: the project keeps every asset, not only those a session loads.
-// The refused file is kept beside the new one, and the log says so.
-TEST_F(OpenProject, ARefusedRegistryIsBuiltAgainFromTheAssetsAndKeptBeside)
+// The refused file is set aside beside the new one, as it stood: renamed, never read
+// or copied, so that nothing outside the project (a file a link points to) comes
+// into it, and a huge file costs no disk.
+TEST_P(OpenProjectRefusedRegistry, IsBuiltAgainFromTheAssetsAndSetAsideAsItStood)
 {
     const fs::path sample = fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample";
     TempDir scanned;
@@ -138,25 +212,32 @@ TEST_F(OpenProject, ARefusedRegistryIsBuiltAgainFromTheAssetsAndKeptBeside)
     const Registry::Table all = Registry::assets;
     ASSERT_EQ(all.size(), 7u);
 
-    const std::map<std::string, std::string> refused{
-        {"wrong types", R"([{"filePath": 7, "name": ["Crate"], "type": null, "uuid": 12, "version": "1"}])"},
-        {"not JSON", "[{"},
-        {"no list", R"({"assets": []})"},
-    };
-    for (const auto& [what, text] : refused) {
-        SCOPED_TRACE(what);
-        TempDir dir;
-        fs::copy(sample, dir.Path(), fs::copy_options::recursive);
-        TempDir::WriteFile(dir / ".assetreg", text);
-        LogCapture log;
-        EXPECT_TRUE(app.OpenProject(dir / "project.corvantis"));
-        EXPECT_EQ(Registry::assets, all);
-        EXPECT_EQ(TempDir::ReadFile(dir / ".assetreg"), TempDir::ReadFile(scanned / ".assetreg"));
-        EXPECT_EQ(TempDir::ReadFile(dir / ".assetreg.bak"), text);
-        EXPECT_TRUE(log.Contains("rebuilt from the assets folder", LogCapture::Warning));
-        EXPECT_TRUE(log.Contains(".assetreg.bak", LogCapture::Warning));
+    TempDir dir;
+    TempDir outside;
+    fs::copy(sample, dir.Path(), fs::copy_options::recursive);
+    fs::remove(dir / ".assetreg");
+    GetParam().make(dir / ".assetreg", outside.Path());
+    const std::string refused = identity(dir / ".assetreg");
+    const std::uintmax_t before = allocatedBytes(dir.Path());
+
+    LogCapture log;
+    EXPECT_TRUE(app.OpenProject(dir / "project.corvantis"));
+    EXPECT_EQ(Registry::assets, all);
+    EXPECT_EQ(TempDir::ReadFile(dir / ".assetreg"), TempDir::ReadFile(scanned / ".assetreg"));
+    EXPECT_EQ(identity(dir / ".assetreg.bak"), refused);
+    EXPECT_TRUE(log.Contains("rebuilt from the assets folder", LogCapture::Warning));
+    EXPECT_TRUE(log.Contains(".assetreg.bak", LogCapture::Warning));
+
+    EXPECT_LE(allocatedBytes(dir.Path()), before + allocatedBytes(dir / ".assetreg"));
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+        if (entry.is_regular_file() && !entry.is_symlink() && entry.file_size() < (1u << 20)) {
+            EXPECT_EQ(TempDir::ReadFile(entry.path()).find(Secret), std::string::npos) << entry.path();
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OpenProject, OpenProjectRefusedRegistry, testing::ValuesIn(RefusedRegistries),
+                         [](const testing::TestParamInfo<RefusedRegistry>& info) { return info.param.name; });
 
 TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
 {
