@@ -2,7 +2,10 @@
 // floors: the same bytes written as the same number of files with plain system
 // calls (a temporary file each, renamed over the file it replaces: the floor's
 // folder is filled first, as a save finds the project's), and read back the same
-// way. Neither side waits for the disk; before each timed part the writeback of
+// way. Each save changes every entity (its name in the other of two spellings of
+// one length), so that every entity file is written again, as the floor writes it:
+// a file that would not change is not written, and a save of nothing changed would
+// measure nothing. Neither side waits for the disk; before each timed part the writeback of
 // what was written so far is waited out, so that neither pays for the other's
 // dirty pages. Each benchmark runs a part and its floor in turns and reports both
 // times per entity and their ratio.
@@ -115,6 +118,23 @@ std::string readAll(const fs::path& file)
     return text.str();
 }
 
+// Every entity's name in one of two spellings of one length ("Entity 12" or
+// "entity 12"), so that a save of the other spelling changes every entity file but
+// none of their sizes.
+void spell(Scene& scene, int spelling)
+{
+    std::vector<Entity*> pending;
+    for (const auto& root : scene.GetEntities())
+        pending.push_back(root.get());
+    while (!pending.empty()) {
+        Entity* entity = pending.back();
+        pending.pop_back();
+        entity->name[0] = spelling == 0 ? 'E' : 'e';
+        for (const auto& child : entity->children)
+            pending.push_back(child.get());
+    }
+}
+
 // The bytes of every file one save wrote, by name below the project folder.
 struct SavedFiles {
     std::vector<std::string> names;
@@ -155,18 +175,22 @@ std::size_t readPlain(const fs::path& file, std::string& buffer)
     return total;
 }
 
-// A project folder with the scene saved once, and the floor's folder holding the
-// same files: both as a save finds them.
+// A project folder with the scene saved in its first spelling, and the floor's
+// folder holding the same files: both as a save finds them. The files of either
+// spelling are at hand for the floor.
 struct Fixture {
     explicit Fixture(int count)
         : count(count), root(makeFolder("corvantis-bench")), floor(makeFolder("corvantis-bench-floor")),
           scene(makeScene(count))
     {
-        if (!SceneSerializer(root, nullptr).SaveScene(ScenePath, scene))
-            throw std::runtime_error("the scene could not be saved");
-        files = filesOf(root);
+        for (const int spelling : {1, 0}) {
+            spell(scene, spelling);
+            if (!SceneSerializer(root, nullptr).SaveScene(ScenePath, scene))
+                throw std::runtime_error("the scene could not be saved");
+            spellings[spelling] = filesOf(root);
+        }
         fs::create_directories(floor / "data" / "entities");
-        WriteFloor();
+        WriteFloor(0);
     }
     ~Fixture()
     {
@@ -175,8 +199,9 @@ struct Fixture {
         fs::remove_all(floor, error);
     }
 
-    bool WriteFloor() const
+    bool WriteFloor(int spelling) const
     {
+        const SavedFiles& files = spellings[spelling];
         bool written = true;
         for (std::size_t i = 0; i < files.names.size(); ++i)
             written = writePlain(floor / files.names[i], files.texts[i]) && written;
@@ -185,7 +210,7 @@ struct Fixture {
     std::size_t ReadFloor(std::string& buffer) const
     {
         std::size_t total = 0;
-        for (const std::string& name : files.names)
+        for (const std::string& name : spellings[0].names)
             total += readPlain(floor / name, buffer);
         return total;
     }
@@ -194,7 +219,9 @@ struct Fixture {
     fs::path root;
     fs::path floor;
     Scene scene;
-    SavedFiles files;
+    // The files saved, in the spelling the scene and the folders hold last.
+    SavedFiles spellings[2];
+    int spelling = 0;
 };
 
 Fixture& fixture(int count)
@@ -247,6 +274,8 @@ void SaveAgainstWriteFloor(benchmark::State& state)
     double saveSeconds = 0.0;
     double floorSeconds = 0.0;
     for (auto _ : state) {
+        bench.spelling = 1 - bench.spelling;
+        spell(bench.scene, bench.spelling);
         settleWriteback(bench.root);
         const double save = secondsOf([&] {
             if (!serializer.SaveScene(ScenePath, bench.scene))
@@ -254,7 +283,7 @@ void SaveAgainstWriteFloor(benchmark::State& state)
         });
         settleWriteback(bench.root);
         floorSeconds += secondsOf([&] {
-            if (!bench.WriteFloor())
+            if (!bench.WriteFloor(bench.spelling))
                 state.SkipWithError("write failed");
         });
         saveSeconds += save;

@@ -1,15 +1,19 @@
 #include "app/DocumentWriter.h"
 
 #include "app/Utils.h"
+#include "app/platform/FileStamp.h"
+#include "app/platform/RegularFile.h"
 
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -70,19 +74,65 @@ bool writeAll(int descriptor, std::string_view text)
     return true;
 }
 
-// A replaced document keeps the permissions its user gave it; a link that is
-// replaced has none worth keeping, and is told, since the file it pointed to no
-// longer follows the document.
-void keepMode(int descriptor, const fs::path& target)
+// Whether the open file holds exactly the text, read a block at a time.
+bool holds(Platform::RegularFile& file, std::string_view text)
+{
+    if (file.Size() != text.size())
+        return false;
+    char block[16 * 1024];
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t wanted = std::min(sizeof block, text.size() - offset);
+        if (file.ReadAt(offset, block, wanted) != wanted || std::memcmp(block, text.data() + offset, wanted) != 0)
+            return false;
+        offset += wanted;
+    }
+    return true;
+}
+
+// What stands where a document goes: whether it holds the text already, and the
+// permissions a replacement keeps (a document its user made private stays
+// private); none for nothing there, or for a link, which is told, since the file
+// it pointed to no longer follows the document.
+struct Present {
+    bool holdsText = false;
+    std::optional<unsigned> permissions;
+    // When it holds the text: the file as it stands.
+    Platform::FileStamp stamp;
+};
+
+void tellReplacedLink(const fs::path& target)
+{
+    spdlog::warn("{} is a link: it is replaced by a file of its own, and the file it points to is left as it is",
+                 target.string());
+}
+
+// A file still as it was stamped holds the stamp's bytes: the text is compared with
+// their digest, and the file is not read. Any other file is read and compared.
+Present inspect(const fs::path& target, std::string_view text, const Platform::FileStamp* stamp,
+                const Platform::FileStamp::Digest& digest)
 {
     struct stat status {};
-    if (::lstat(target.c_str(), &status) != 0)
-        return;
+    if (stamp != nullptr && stamp->Known() && ::lstat(target.c_str(), &status) == 0 && stamp->Matches(status)) {
+        const bool same = status.st_size == static_cast<off_t>(text.size()) && digest == stamp->digest;
+        return {same, status.st_mode & 07777, same ? *stamp : Platform::FileStamp{}};
+    }
+
+    Platform::RegularFile file;
+    const auto outcome = file.OpenAt(AT_FDCWD, target.c_str(), Platform::FileReader::Links::Refuse);
+    if (outcome == Platform::FileReader::Outcome::Read) {
+        Present present{holds(file, text), file.Permissions(), {}};
+        if (present.holdsText)
+            present.stamp = file.Stamp(digest);
+        return present;
+    }
+    // Nothing, a link, or a file that cannot be read: told apart without reading it.
+    if (outcome == Platform::FileReader::Outcome::Missing || ::lstat(target.c_str(), &status) != 0)
+        return {};
     if (S_ISREG(status.st_mode))
-        ::fchmod(descriptor, status.st_mode & 07777);
-    else if (S_ISLNK(status.st_mode))
-        spdlog::warn("{} is a link: it is replaced by a file of its own, and the file it points to is left as it is",
-                     target.string());
+        return {false, status.st_mode & 07777, {}};
+    if (S_ISLNK(status.st_mode))
+        tellReplacedLink(target);
+    return {};
 }
 
 // Renames the file unless the new name is taken (errno EEXIST then). Where the file
@@ -106,22 +156,36 @@ bool renameWithoutReplacing(const fs::path& from, const fs::path& to)
 
 } // namespace
 
-bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, const Options& options)
+bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, const Options& options,
+                               Platform::FileStamp* stamp)
 {
     const fs::path target = options.followLinks ? resolveTarget(file) : file;
+    const Platform::FileStamp::Digest digest =
+        stamp != nullptr ? Platform::FileStamp::DigestOf(text) : Platform::FileStamp::Digest{};
+    const Present present = inspect(target, text, stamp, digest);
+    if (present.holdsText) {
+        if (stamp != nullptr)
+            *stamp = present.stamp;
+        return true;
+    }
+
     fs::path temporary;
     const int descriptor = openTemporary(target, temporary);
     if (descriptor < 0)
         return fail(file, lastError());
 
-    if (options.keepPermissions)
-        keepMode(descriptor, target);
-    const bool written = writeAll(descriptor, text) && (!options.flush || ::fsync(descriptor) == 0);
+    struct stat status {};
+    bool written = writeAll(descriptor, text) && ::fstat(descriptor, &status) == 0;
+    if (written && present.permissions && (status.st_mode & 07777) != *present.permissions)
+        written = ::fchmod(descriptor, *present.permissions) == 0;
+    written = written && (!options.flush || ::fsync(descriptor) == 0);
     std::string reason = written ? std::string() : lastError();
     if (::close(descriptor) != 0 && written)
         reason = lastError();
     if (reason.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
         reason = lastError();
+    if (stamp != nullptr)
+        *stamp = reason.empty() ? Platform::FileStamp::Of(status, digest) : Platform::FileStamp{};
     if (reason.empty())
         return true;
 
@@ -147,7 +211,8 @@ std::optional<std::string> DocumentWriter::FindNonFinite(const nlohmann::json& d
     return std::nullopt;
 }
 
-bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent, const Options& options)
+bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& document, int indent, const Options& options,
+                               Platform::FileStamp* stamp)
 {
     if (const auto key = FindNonFinite(document)) {
         return fail(file,
@@ -160,7 +225,7 @@ bool DocumentWriter::WriteJson(const fs::path& file, const nlohmann::json& docum
     } catch (const std::exception& exception) {
         return fail(file, exception.what());
     }
-    return WriteText(file, text, options);
+    return WriteText(file, text, options, stamp);
 }
 
 std::optional<fs::path> DocumentWriter::SetAside(const fs::path& file)

@@ -9,11 +9,19 @@
 
 namespace Corvantis {
 
+namespace Platform {
+struct FileStamp;
+}
+
 // Writes the editor's documents so that a crash or a full disk never leaves a
 // half-written file: the text goes to a temporary file in the same folder, is
 // flushed to disk (unless the options say otherwise), and then replaces the
-// target in one rename. On any failure
-// the old file is untouched, an error line names the file, and false is returned.
+// target in one rename. The new file keeps the permissions of the one it replaces,
+// so a document its user made private stays private. A file that holds the text
+// already is not written at all: a save that changes one entity of a scene leaves
+// the scene's other files as they were (their links, times and identity), as build
+// tools and version control see them. On any failure the old file is untouched,
+// an error line names the file, and false is returned.
 class DocumentWriter {
 public:
     // How a write treats the disk and links.
@@ -25,24 +33,20 @@ public:
         // replaced. Otherwise the link itself is replaced by the new file, so
         // nothing outside the target's folder is ever written.
         bool followLinks;
-        // The replaced file's permissions go to the new one; otherwise it gets
-        // those of any new file.
-        bool keepPermissions;
     };
     // The editor's own documents (settings, project files, the asset registry,
     // materials, animation files, layouts): each is a file of its own. A link in
     // a document's place (one a cloned project or an asset pack brought along) is
     // replaced, with a warning, and what it points to is never written.
-    static constexpr Options Standard{true, false, true};
+    static constexpr Options Standard{true, false};
     // Files of the desktop that other programs share (the file associations, the
     // recent documents): a link there is the user's own arrangement (such files
     // kept with the user's other settings elsewhere) and is followed.
-    static constexpr Options DesktopFile{true, true, true};
+    static constexpr Options DesktopFile{true, true};
     // Files written by the thousand into a folder a project may have crafted (a
     // scene's entity files): a wait on the disk per file would stretch one save
-    // into seconds, and the two calls per file that keep permissions (and tell a
-    // replaced link) cost a fifth of the write.
-    static constexpr Options Bulk{false, false, false};
+    // into seconds.
+    static constexpr Options Bulk{false, false};
 
     // Keys sorted (the JSON library keeps objects sorted), LF line ends, no line
     // break after the closing brace. Text that is not valid UTF-8 is written with
@@ -50,7 +54,7 @@ public:
     // or NaN number is refused, with the key that holds it in the error line: JSON
     // has no text for them, and written as null they could not be read back.
     static bool WriteJson(const std::filesystem::path& file, const nlohmann::json& document, int indent,
-                          const Options& options = Standard);
+                          const Options& options = Standard, Platform::FileStamp* stamp = nullptr);
 
     // Where the document holds a number that is not finite: the keys and array
     // indices down to it joined by "/" (empty when the document is that number),
@@ -58,7 +62,13 @@ public:
     static std::optional<std::string> FindNonFinite(const nlohmann::json& document);
 
     // Any other text document (style file, layout files), written byte for byte.
-    static bool WriteText(const std::filesystem::path& file, std::string_view text, const Options& options = Standard);
+    // `stamp`, when given, is what the file was when last read or written whole
+    // (Platform::FileStamp): a file still as stamped is not read to be compared, its
+    // digest tells. It receives what the file is afterwards, or nothing known after
+    // a failure. For documents written again and again by the thousand (a scene's
+    // entity files), which would otherwise each be read before every save.
+    static bool WriteText(const std::filesystem::path& file, std::string_view text, const Options& options = Standard,
+                          Platform::FileStamp* stamp = nullptr);
 
     // Sets a document that was refused aside, so that a new one can take its place
     // and what it held is not lost: it is renamed to "<file name>.bak" or, when

@@ -214,7 +214,7 @@ private:
                 return fmt::format("{} cannot be replaced: {}", target.string(), error.message());
         }
         placed.push_back({entry.name, exists});
-        if (!DocumentWriter::WriteText(target, entry.bytes, {true, false, false}))
+        if (!DocumentWriter::WriteText(target, entry.bytes))
             return fmt::format("{} cannot be written", target.string());
         return std::nullopt;
     }

@@ -33,7 +33,7 @@ namespace {
 constexpr std::size_t MaxInfoBytes = 1 << 20;
 // "index.json" is rebuilt whenever it is wanted: no wait on the disk, and a link
 // a repository placed there is replaced instead of written through.
-constexpr DocumentWriter::Options IndexWrite{false, false, false};
+constexpr DocumentWriter::Options IndexWrite{false, false};
 
 using Git::ReferenceHandle;
 using Git::RepositoryHandle;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/FileStamp.h"
 #include "render/Mesh.h"
 #include "render/components/MaterialRenderer.h"
 #include "scene/KeptEntries.h"
@@ -81,6 +82,10 @@ public:
     // "entities" whose files did not load.
     Corvantis::Project::KeptEntries keptComponents;
     Corvantis::Project::KeptEntries keptChildren;
+    // What the entity's file was when it was last read or written whole, so that a
+    // save tells whether the file would change without reading it; kept by
+    // SceneSerializer.
+    Corvantis::Platform::FileStamp fileStamp;
 
 private:
     void updateComponentsAndMatrix(Corvantis::ECS::Transform& transform);

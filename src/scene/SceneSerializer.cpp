@@ -6,6 +6,7 @@
 #include "app/Utils.h"
 #include "app/platform/FileLimits.h"
 #include "app/platform/FileReader.h"
+#include "app/platform/FileStamp.h"
 #include "scene/SafePath.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentData.h"
@@ -45,10 +46,12 @@ const std::string EntitiesFolder = "data/entities";
 
 std::string fileNameOf(const std::string& uuid) { return uuid + ".json"; }
 
-// A link placed where an entity file belongs is replaced, never followed.
-bool writeDocument(const fs::path& file, const json& document)
+// A link placed where an entity file belongs is replaced, never followed. A file
+// that holds the document already is left as it is; `stamp` (an entity's) tells
+// that of a file still as it was read or written, without reading it.
+bool writeDocument(const fs::path& file, const json& document, Corvantis::Platform::FileStamp* stamp = nullptr)
 {
-    return DocumentWriter::WriteJson(file, document, FileIndent, DocumentWriter::Bulk);
+    return DocumentWriter::WriteJson(file, document, FileIndent, DocumentWriter::Bulk, stamp);
 }
 
 // The documents of a save are described once (describeEntity, describeScene) to
@@ -293,7 +296,12 @@ struct SaveRun {
     // Whether the files are built (into `files`): false when they are only weighed.
     bool building = true;
     // File name and document of each entity, parents before their children.
-    std::vector<std::pair<std::string, json>> files;
+    struct File {
+        std::string name;
+        json document;
+        Entity* entity;
+    };
+    std::vector<File> files;
     // When set, each entity's file name and document go into it, in that order.
     FormDigest* digest = nullptr;
     // One entry per entity, dropped whole with the run.
@@ -416,7 +424,7 @@ void takeFile(Entity& entity, SaveRun& run)
     } else {
         describeEntity(document, entity, run);
     }
-    run.files.emplace_back(fileNameOf(entity.uuid), document.Take());
+    run.files.push_back({fileNameOf(entity.uuid), document.Take(), &entity});
 }
 
 // An entity whose files are being built, and the next of its children to visit.
@@ -478,8 +486,8 @@ void buildFiles(const std::vector<std::shared_ptr<Entity>>& roots, SaveRun& run)
 void writeFiles(SaveRun& run, std::size_t skip)
 {
     for (std::size_t index = run.files.size(); index > skip; --index) {
-        const auto& [name, document] = run.files[index - 1];
-        if (!writeDocument(run.folder / name, document))
+        const auto& [name, document, entity] = run.files[index - 1];
+        if (!writeDocument(run.folder / name, document, &entity->fileStamp))
             run.complete = false;
     }
 }
@@ -565,6 +573,8 @@ struct LoadRun {
     // The entity that each UUID was given to in this load, and its file.
     NameMap<std::pair<Entity*, std::string_view>> owners{&arena};
     std::string text;
+    // What the file whose text was read last was as it was read.
+    Corvantis::Platform::FileStamp stamp;
     JsonReader reader;
     // Components that read asset files as they load (animation players with their
     // drivers) register them: the registry file is written once, when the load
@@ -603,11 +613,12 @@ std::optional<Skip> refusal(const json& entry, const std::string& name, const Lo
 // only when it leads to a place inside the project.
 std::optional<Skip> readListed(const std::string& name, LoadRun& run)
 {
-    FileReader::Outcome outcome = run.folder->Read(name, FileReader::Links::Refuse, run.text, FileLimits::Document);
+    FileReader::Outcome outcome =
+        run.folder->Read(name, FileReader::Links::Refuse, run.text, FileLimits::Document, &run.stamp);
     if (outcome == FileReader::Outcome::Link) {
         if (!SafePath::Inside(run.root, EntitiesFolder + "/" + name))
             return Skip::LinksOutside;
-        outcome = run.folder->Read(name, FileReader::Links::Follow, run.text, FileLimits::Document);
+        outcome = run.folder->Read(name, FileReader::Links::Follow, run.text, FileLimits::Document, &run.stamp);
     }
     switch (outcome) {
     case FileReader::Outcome::Read: return std::nullopt;
@@ -766,9 +777,12 @@ ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRu
         return {};
     }
     run.Enter(*file);
+    const Corvantis::Platform::FileStamp stamp = run.stamp;
     ReadEntity read = readEntity(run.reader.Read(run.text), run, place);
     if (read.entity == nullptr)
         run.Leave();
+    else
+        read.entity->fileStamp = stamp;
     return read;
 }
 
@@ -910,7 +924,7 @@ json SceneSerializer::SaveEntity(Entity& entity, bool* allWritten) const
     }
     writeFiles(run, 1);
     report(run.complete);
-    return std::move(run.files.front().second);
+    return std::move(run.files.front().document);
 }
 
 std::optional<Scene> SceneSerializer::LoadScene(const std::string& relativePath, bool headerOnly) const

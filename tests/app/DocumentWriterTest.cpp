@@ -1,12 +1,15 @@
 #include "app/DocumentWriter.h"
 #include "app/Application.h"
 #include "app/config/EngineConfig.h"
+#include "app/platform/FileStamp.h"
 #include "render/material/Material.h"
 #include "scene/assets/Asset.h"
 #include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
 #include "simulation/animation/AnimationDriver.h"
+#include "support/FileIdentity.h"
 #include "support/LogCapture.h"
+#include "support/NamedCase.h"
 #include "support/ProjectFolder.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
@@ -16,6 +19,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -91,14 +95,20 @@ TEST(DocumentWriter, RefusesNumbersThatAreNotFinite)
 TEST(DocumentWriter, ReplacementKeepsPermissionsAndFollowsLinksOnlyWhenAsked)
 {
     TempDir temp;
-    const fs::perms userChosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-    TempDir::WriteFile(temp / "plain.txt", "old");
-    fs::permissions(temp / "plain.txt", userChosen);
-    ASSERT_TRUE(DocumentWriter::WriteText(temp / "plain.txt", "new"));
-    EXPECT_EQ(TempDir::ReadFile(temp / "plain.txt"), "new");
-    EXPECT_EQ(fs::status(temp / "plain.txt").permissions() & fs::perms::all, userChosen);
+    // A document made private stays private, whether written one by one or by the thousand.
+    for (const auto& options : {DocumentWriter::Standard, DocumentWriter::Bulk}) {
+        for (const fs::perms userChosen : {fs::perms::owner_read | fs::perms::owner_write,
+                                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+            TempDir::WriteFile(temp / "plain.txt", "old");
+            fs::permissions(temp / "plain.txt", userChosen);
+            ASSERT_TRUE(DocumentWriter::WriteText(temp / "plain.txt", "new", options));
+            EXPECT_EQ(TempDir::ReadFile(temp / "plain.txt"), "new");
+            EXPECT_EQ(fs::status(temp / "plain.txt").permissions() & fs::perms::all, userChosen);
+        }
+    }
 
     // A shared desktop file kept elsewhere through a link stays a link.
+    const fs::perms userChosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     TempDir::WriteFile(temp / "real/shared.txt", "old");
     fs::permissions(temp / "real/shared.txt", userChosen);
     fs::create_symlink(temp / "real/shared.txt", temp / "shared.txt");
@@ -107,6 +117,89 @@ TEST(DocumentWriter, ReplacementKeepsPermissionsAndFollowsLinksOnlyWhenAsked)
     EXPECT_EQ(TempDir::ReadFile(temp / "real/shared.txt"), "new\ntext");
     EXPECT_EQ(fs::status(temp / "real/shared.txt").permissions() & fs::perms::all, userChosen);
     EXPECT_EQ(listFolder(temp / "real").size(), 1u);
+}
+
+// A file that holds the text already is not written: it keeps its identity, its
+// other names (hard links) and its time, so build tools and version control see no
+// change. Any other text, also of the same length, replaces it.
+TEST(DocumentWriter, AFileThatHoldsTheTextAlreadyIsLeftAsItIs)
+{
+    const std::string large(100 * 1024, 'x');
+    for (const auto& options : {DocumentWriter::Standard, DocumentWriter::Bulk}) {
+        for (const std::string& text : {std::string("{\n    \"a\": 1\n}"), large}) {
+            SCOPED_TRACE(std::to_string(text.size()) + (options.flush ? "" : ", bulk"));
+            TempDir temp;
+            TempDir::WriteFile(temp / "doc.json", text);
+            fs::create_hard_link(temp / "doc.json", temp / "other-name.json");
+            FileIdentity::Age(temp / "doc.json");
+            const FileIdentity before = FileIdentity::Of(temp / "doc.json");
+            ASSERT_TRUE(DocumentWriter::WriteText(temp / "doc.json", text, options));
+            EXPECT_TRUE(FileIdentity::Of(temp / "doc.json") == before);
+
+            std::string changed = text;
+            changed[changed.size() - 2] = 'y';
+            ASSERT_TRUE(DocumentWriter::WriteText(temp / "doc.json", changed, options));
+            EXPECT_EQ(TempDir::ReadFile(temp / "doc.json"), changed);
+            EXPECT_EQ(TempDir::ReadFile(temp / "other-name.json"), text);
+            EXPECT_NE(FileIdentity::Of(temp / "doc.json").inode, before.inode);
+        }
+    }
+}
+
+// A file still as it was when last written (its stamp) is told by the stamp's
+// digest, without being read; a file anyone changed since, removed or replaced, is
+// no longer the stamped file and is compared as any other. Either way a text is
+// written exactly when the file does not hold it.
+TEST(DocumentWriter, AStampedFileIsToldByItsStampUntilSomeoneElseChangesIt)
+{
+    struct Case : NamedCase {
+        std::function<void(const fs::path&)> meanwhile;
+        std::string text;
+        bool written;
+    };
+    const Case cases[] = {
+        {{"UntouchedSameText"}, [](const fs::path&) {}, "kept", false},
+        {{"UntouchedOtherText"}, [](const fs::path&) {}, "next", true},
+        // As version control and editors replace a file: a new one renamed over it.
+        {{"ReplacedByAnother"},
+         [](const fs::path& file) {
+             TempDir::WriteFile(file.string() + ".new", "else");
+             fs::rename(file.string() + ".new", file);
+         },
+         "kept",
+         true},
+        {{"RewrittenInPlace"},
+         [](const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::app) << " and more"; },
+         "kept",
+         true},
+        {{"Removed"}, [](const fs::path& file) { fs::remove(file); }, "kept", true},
+        {{"ReplacedByTheText"},
+         [](const fs::path& file) {
+             TempDir::WriteFile(file.string() + ".new", "next");
+             fs::rename(file.string() + ".new", file);
+         },
+         "next",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const fs::path file = temp / "entity.json";
+        Corvantis::Platform::FileStamp stamp;
+        ASSERT_TRUE(DocumentWriter::WriteText(file, "kept", DocumentWriter::Bulk, &stamp));
+        ASSERT_TRUE(stamp.Known());
+        c.meanwhile(file);
+        // Every write replaces the file with a new one.
+        const std::uint64_t before = FileIdentity::Of(file).inode;
+
+        ASSERT_TRUE(DocumentWriter::WriteText(file, c.text, DocumentWriter::Bulk, &stamp));
+        EXPECT_EQ(TempDir::ReadFile(file), c.text);
+        EXPECT_EQ(FileIdentity::Of(file).inode != before, c.written);
+        // The stamp follows the file, so the next write of the same text writes nothing.
+        const FileIdentity now = FileIdentity::Of(file);
+        ASSERT_TRUE(DocumentWriter::WriteText(file, c.text, DocumentWriter::Bulk, &stamp));
+        EXPECT_TRUE(FileIdentity::Of(file) == now);
+    }
 }
 
 // A document's name that is a link (to a file elsewhere, to nothing, to a folder)
@@ -122,6 +215,12 @@ TEST(DocumentWriter, DocumentsNeverWriteThroughALink)
          [](const TempDir& outside) {
              TempDir::WriteFile(outside / "victim.txt", "precious");
              return outside / "victim.txt";
+         }},
+        // Even one that holds what is written: the document is still a file of its own.
+        {"file elsewhere holding the text",
+         [](const TempDir& outside) {
+             TempDir::WriteFile(outside / "same.txt", "null");
+             return outside / "same.txt";
          }},
         {"dangling", [](const TempDir& outside) { return outside / "not-yet.txt"; }},
         {"folder",
@@ -145,12 +244,10 @@ TEST(DocumentWriter, DocumentsNeverWriteThroughALink)
             EXPECT_EQ(TempDir::ReadFile(project / ".assetreg"), "null");
             EXPECT_EQ(TempDir::Snapshot(outside.Path()), before);
             EXPECT_EQ(listFolder(project.Path()), std::set<fs::path>{project / ".assetreg"});
-            if (options.keepPermissions) {
-                EXPECT_TRUE(log.Contains((project / ".assetreg").string() +
-                                             " is a link: it is replaced by a file of "
-                                             "its own",
-                                         spdlog::level::warn));
-            }
+            EXPECT_TRUE(log.Contains((project / ".assetreg").string() +
+                                         " is a link: it is replaced by a file of "
+                                         "its own",
+                                     spdlog::level::warn));
         }
     }
 }

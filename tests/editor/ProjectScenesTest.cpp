@@ -14,6 +14,7 @@
 #include "scene/project/Project.h"
 #include "support/DrawnText.h"
 #include "support/EditorWindow.h"
+#include "support/FileIdentity.h"
 #include "support/HandWrittenScenes.h"
 #include "support/LogCapture.h"
 #include "support/SampleProject.h"
@@ -475,6 +476,43 @@ TEST(ProjectScenesUntouched, ASceneWhoseDerivedValuesOverflowIsNotStoredWhenNobo
     EXPECT_FALSE(log.Contains("could not be saved"));
     EXPECT_FALSE(log.Contains("Failed to save"));
     Application::ResetForTesting();
+}
+
+// Storing a scene after one edit writes only the edited entity's file: the files
+// that would not change keep their identity, their other names (hard links) and
+// their times, as build tools and version control see them, and every file keeps
+// the permissions its user gave it, the one written again included.
+TEST(ProjectScenesUntouched, OneEditWritesOnlyTheEditedEntitysFileAndEveryFileKeepsItsPermissions)
+{
+    Application& app = Application::Get();
+    app.CreateDefaultScene();
+    SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    const std::vector<std::shared_ptr<Entity>>& roots = sample.MainScene()->GetEntities();
+    const std::shared_ptr<Entity> sun = roots.at(4);
+    const std::shared_ptr<Entity> untouched = roots.at(0);
+    ASSERT_EQ(sun->name, "Sun");
+    for (const Entity* entity : {sun.get(), untouched.get()})
+        fs::permissions(sample / entityFile(*entity), fs::perms::owner_read | fs::perms::owner_write);
+    TempDir elsewhere;
+    fs::create_hard_link(sample / entityFile(*untouched), elsewhere / "kept-by-the-user.json");
+    for (const auto& [file, identity] : FileIdentity::OfAll(sample.Path()))
+        FileIdentity::Age(sample / file);
+    auto before = FileIdentity::OfAll(sample.Path());
+
+    sun->name = "Sunset";
+    ASSERT_TRUE(ProjectScenes::StoreAll(false));
+
+    auto after = FileIdentity::OfAll(sample.Path());
+    const FileIdentity written = after.at(entityFile(*sun));
+    EXPECT_NE(written.inode, before.at(entityFile(*sun)).inode);
+    EXPECT_EQ(written.permissions, 0600u);
+    EXPECT_EQ(storedName(sample.Path(), *sun), "Sunset");
+    EXPECT_EQ(after.at(entityFile(*untouched)).permissions, 0600u);
+    EXPECT_EQ(after.at(entityFile(*untouched)).links, 2u);
+    after.erase(entityFile(*sun));
+    before.erase(entityFile(*sun));
+    EXPECT_EQ(after, before);
 }
 
 // The autosave writes only what changed, as closing does: a quarter of an hour

@@ -56,22 +56,27 @@ FileReader::~FileReader()
 
 bool FileReader::IsOpen() const { return folder != -1; }
 
-FileReader::Outcome FileReader::Read(const std::string& name, Links links, std::string& text,
-                                     std::size_t maxBytes) const
+FileReader::Outcome FileReader::Read(const std::string& name, Links links, std::string& text, std::size_t maxBytes,
+                                     FileStamp* stamp) const
 {
-    return ReadAt(folder, name.c_str(), links, text, maxBytes);
+    return ReadAt(folder, name.c_str(), links, text, maxBytes, stamp);
 }
 
 FileReader::Outcome FileReader::ReadAt(int folderDescriptor, const char* name, Links links, std::string& text,
-                                       std::size_t maxBytes)
+                                       std::size_t maxBytes, FileStamp* stamp)
 {
+    if (stamp != nullptr)
+        *stamp = {};
     RegularFile file;
     const Outcome opened = file.OpenAt(folderDescriptor, name, links);
     if (opened != Outcome::Read)
         return opened;
     if (file.Size() > maxBytes)
         return Outcome::TooLarge;
-    return readAll(file, text, maxBytes);
+    const Outcome read = readAll(file, text, maxBytes);
+    if (stamp != nullptr && read == Outcome::Read && text.size() == file.Size())
+        *stamp = file.Stamp(FileStamp::DigestOf(text));
+    return read;
 }
 
 FileReader::Outcome FileReader::ReadDocument(const std::string& name, std::string& text) const

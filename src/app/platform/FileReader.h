@@ -9,6 +9,7 @@
 namespace Corvantis::Platform {
 
 class RegularFile;
+struct FileStamp;
 
 // Reads whole user files into text, found by path or by name inside a folder held
 // open, so that a folder renamed or replaced by a link meanwhile changes nothing
@@ -46,13 +47,16 @@ public:
     bool IsOpen() const;
 
     // The whole file into text, whose buffer is reused from read to read. A file
-    // larger than maxBytes is not read at all.
-    Outcome Read(const std::string& name, Links links, std::string& text, std::size_t maxBytes = NoLimit) const;
+    // larger than maxBytes is not read at all. `stamp`, when given, receives what
+    // the file was as it was read (see FileStamp), or nothing known when it changed
+    // size while it was read.
+    Outcome Read(const std::string& name, Links links, std::string& text, std::size_t maxBytes = NoLimit,
+                 FileStamp* stamp = nullptr) const;
 
     // The same for a name inside a folder the caller holds open (a descriptor, as a
     // folder walk has one).
     static Outcome ReadAt(int folderDescriptor, const char* name, Links links, std::string& text,
-                          std::size_t maxBytes = NoLimit);
+                          std::size_t maxBytes = NoLimit, FileStamp* stamp = nullptr);
 
     // A document of the user's (settings, a project file, a scene, a material, an
     // animation file, ...), whole, links followed, and only when it is within

@@ -12,7 +12,9 @@ namespace Corvantis::Platform {
 RegularFile::~RegularFile() { close(); }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : descriptor(std::exchange(other.descriptor, -1)), size(std::exchange(other.size, 0)), error(std::move(other.error))
+    : descriptor(std::exchange(other.descriptor, -1)), size(std::exchange(other.size, 0)),
+      permissions(std::exchange(other.permissions, 0)), opened(std::exchange(other.opened, {})),
+      error(std::move(other.error))
 {
 }
 
@@ -22,6 +24,8 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
         close();
         descriptor = std::exchange(other.descriptor, -1);
         size = std::exchange(other.size, 0);
+        permissions = std::exchange(other.permissions, 0);
+        opened = std::exchange(other.opened, {});
         error = std::move(other.error);
     }
     return *this;
@@ -44,8 +48,8 @@ FileReader::Outcome RegularFile::OpenAt(int folder, const char* name, FileReader
     error.clear();
     const bool refuseLinks = links == FileReader::Links::Refuse;
     // Non-blocking, so that opening a FIFO with no writer returns at once.
-    const int opened = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (refuseLinks ? O_NOFOLLOW : 0));
-    if (opened < 0) {
+    const int file = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (refuseLinks ? O_NOFOLLOW : 0));
+    if (file < 0) {
         const int reason = errno;
         error = std::strerror(reason);
         if (reason == ELOOP && refuseLinks)
@@ -53,18 +57,20 @@ FileReader::Outcome RegularFile::OpenAt(int folder, const char* name, FileReader
         return reason == ENOENT ? Outcome::Missing : Outcome::Failed;
     }
     struct stat status {};
-    if (::fstat(opened, &status) != 0) {
+    if (::fstat(file, &status) != 0) {
         error = std::strerror(errno);
-        ::close(opened);
+        ::close(file);
         return Outcome::Failed;
     }
     if (!S_ISREG(status.st_mode)) {
         error = NotRegular;
-        ::close(opened);
+        ::close(file);
         return Outcome::NotRegular;
     }
-    descriptor = opened;
+    descriptor = file;
     size = static_cast<std::uint64_t>(status.st_size);
+    permissions = status.st_mode & 07777;
+    opened = FileStamp::Of(status, {});
     return Outcome::Read;
 }
 
@@ -111,6 +117,15 @@ void RegularFile::close()
         ::close(descriptor);
     descriptor = -1;
     size = 0;
+    permissions = 0;
+    opened = {};
+}
+
+FileStamp RegularFile::Stamp(const FileStamp::Digest& digest) const
+{
+    FileStamp stamp = opened;
+    stamp.digest = digest;
+    return stamp;
 }
 
 } // namespace Corvantis::Platform

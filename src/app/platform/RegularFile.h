@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/FileReader.h"
+#include "app/platform/FileStamp.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +40,12 @@ public:
     bool IsOpen() const { return descriptor >= 0; }
     const std::string& Error() const { return error; }
 
-    // The file's size when it was opened.
+    // The file's size and permission bits when it was opened.
     std::uint64_t Size() const { return size; }
+    unsigned Permissions() const { return permissions; }
+    // The file as it was when opened, holding bytes of that digest
+    // (FileStamp::DigestOf of all of them, read whole).
+    FileStamp Stamp(const FileStamp::Digest& digest) const;
 
     // Reads up to count bytes from offset into buffer and returns how many were
     // read: fewer only at the end of the file or when the system reports a read
@@ -57,6 +62,8 @@ private:
 
     int descriptor = -1;
     std::uint64_t size = 0;
+    unsigned permissions = 0;
+    FileStamp opened;
     std::string error;
 };
 
