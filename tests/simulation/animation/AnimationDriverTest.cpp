@@ -340,7 +340,9 @@ TEST_F(AnimationDriverTest, ManySequencesWriteTheRegistryOnce)
         listed[name] = "assets/" + name + ".animseq";
     }
     TempDir::WriteFile(driverPath, driverDocument(listed, "clip0").dump(2));
+    // As before the sequences were made: the load has to write them all.
     Corvantis::Project::Assets::Registry::assets.clear();
+    TempDir::WriteFile(project.RegistryFile(), "null");
 
     FileWrites writes(project.Path());
     ASSERT_TRUE(writes.Ok());
@@ -417,7 +419,9 @@ TEST_F(AnimationDriverTest, DriversOfAWholeSceneWriteTheRegistryOnce)
                         {"entities", roots},
                         {"type", "Corvantis::Scene"}};
     TempDir::WriteFile(project / "data/level.json", scene.dump());
+    // As before the drivers were made: the load has to write them all.
     Corvantis::Project::Assets::Registry::assets.clear();
+    TempDir::WriteFile(project.RegistryFile(), "null");
 
     FileWrites writes(project.Path());
     ASSERT_TRUE(writes.Ok());
