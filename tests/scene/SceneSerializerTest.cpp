@@ -13,6 +13,7 @@
 #include "simulation/components/AudioPlayer.h"
 #include "support/LibraryReading.h"
 #include "support/LogCapture.h"
+#include "support/SampleProject.h"
 #include "support/SettingsFolder.h"
 #include "support/TempDir.h"
 
@@ -831,6 +832,133 @@ TEST(SampleProject, OpensWithSceneMainAndPlayingRewritesNothing)
     ASSERT_TRUE(project->projectFile->Save());
     EXPECT_EQ(filesUnder(copy.Path()), original);
     app.SetProject(nullptr);
+}
+
+namespace {
+
+// The pointer of every boolean, number and text in the document (a null has no
+// other value of its kind).
+void collectScalars(const json& value, const json::json_pointer& at, std::vector<json::json_pointer>& out)
+{
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items())
+            collectScalars(item, at / key, out);
+    } else if (value.is_array()) {
+        for (std::size_t index = 0; index < value.size(); ++index)
+            collectScalars(value[index], at / index, out);
+    } else if (!value.is_null()) {
+        out.push_back(at);
+    }
+}
+
+// Another value of the same kind: a boolean flipped, a number moved by one, UUID
+// text another UUID (text that is not one leaves its entity, or the scene,
+// unread), other text lengthened.
+json otherValue(const json& value)
+{
+    if (value.is_boolean())
+        return !value.get<bool>();
+    if (value.is_number_unsigned())
+        return value.get<json::number_unsigned_t>() + 1;
+    if (value.is_number_integer())
+        return value.get<json::number_integer_t>() + 1;
+    if (value.is_number_float())
+        return value.get<json::number_float_t>() + 1.0;
+    const auto& text = value.get_ref<const std::string&>();
+    return Utils::IsUUID(text) ? Utils::GenerateUUID() : text + " changed";
+}
+
+std::string errorsOf(const LogCapture& log)
+{
+    std::string errors;
+    for (const auto& line : log.Lines())
+        if (line.level >= LogCapture::Error)
+            errors += "\n  " + line.message;
+    return errors;
+}
+
+} // namespace
+
+// The form weighs every value a save writes. Each value of the files that saving
+// the sample writes (its scene file and every entity file), changed in its file on
+// its own, gives the scene read from the files, and then saved, another form;
+// unless reading derives it again from the rest (a light's place from its
+// transform, an inverse mass from the mass) or a save writes it as it always does
+// (a document's type), and then the save writes the very bytes that saving the
+// unchanged scene wrote. The entries of the "entities" lists stay as they are: each
+// names the file its entity is read from, and a save names that file after the
+// entity's UUID, so another entry would only name a file that is not there, and its
+// entity would not be read at all.
+TEST(SceneSerializerForm, ChangesWithAnyOneValueASaveWritesUnlessTheReadDerivesItAgain)
+{
+    const SampleProject sample;
+    ASSERT_TRUE(sample.Ok());
+    const SceneSerializer& serializer = Application::Get().GetProject()->serializer;
+    const std::string scenePath = SceneSerializer::GetScenePath(sample.MainScene()->GetUUID());
+    const fs::path data = sample / "data";
+    // Every save goes to an emptied folder, which then holds exactly what the save
+    // wrote (and files made anew cost a fraction of files replaced).
+    const auto save = [&](Scene& scene) {
+        fs::remove_all(data);
+        return serializer.SaveScene(scenePath, scene).written;
+    };
+    std::optional<Scene> unchanged = serializer.LoadScene(scenePath);
+    ASSERT_TRUE(unchanged);
+    const auto readForm = unchanged->GetStoredForm();
+    ASSERT_TRUE(readForm);
+    ASSERT_TRUE(save(*unchanged));
+    const auto savedForm = unchanged->GetStoredForm();
+    const auto saved = TempDir::Snapshot(data);
+
+    // The changed files log what they lack; shown only with a failure.
+    LogCapture log;
+    // Read and saved with one value changed: the forms are the unchanged scene's
+    // exactly when the save wrote the same bytes.
+    const auto check = [&](const std::string& what) {
+        log.Clear();
+        std::optional<Scene> read = serializer.LoadScene(scenePath);
+        if (!read) {
+            ADD_FAILURE() << what << ": the scene could not be read:" << errorsOf(log);
+            return;
+        }
+        const auto formRead = read->GetStoredForm();
+        if (!save(*read)) {
+            ADD_FAILURE() << what << ": the scene could not be saved:" << errorsOf(log);
+            return;
+        }
+        const auto differences = TempDir::Differences(saved, TempDir::Snapshot(data));
+        std::string written = differences.empty() ? " the same bytes" : " other bytes to";
+        for (const std::string& path : differences)
+            written += " " + path;
+        const char* which = differences.empty() ? "another form" : "the unchanged scene's form";
+        EXPECT_EQ(formRead == readForm, differences.empty())
+            << what << ": " << which << " as read, yet its save wrote" << written;
+        EXPECT_EQ(read->GetStoredForm() == savedForm, differences.empty())
+            << what << ": " << which << " as saved, yet the save wrote" << written;
+    };
+    const json::json_pointer listEntries("/entities");
+    std::size_t changedFiles = 0;
+    for (const auto& [name, text] : saved) {
+        if (text == "<folder>")
+            continue;
+        ++changedFiles;
+        const json document = json::parse(text);
+        std::vector<json::json_pointer> values;
+        collectScalars(document, json::json_pointer(), values);
+        for (const auto& at : values) {
+            if (at.parent_pointer() == listEntries)
+                continue;
+            json changed = document;
+            changed[at] = otherValue(document[at]);
+            auto withChange = saved;
+            withChange[name] = changed.dump(4);
+            TempDir::Restore(data, withChange);
+            check("data/" + name + " at " + at.to_string() + ", " + document[at].dump() + " changed to " +
+                  changed[at].dump());
+        }
+    }
+    // The scene file and one file per entity.
+    EXPECT_EQ(changedFiles, 1 + treeOf(*unchanged).size());
 }
 
 namespace {

@@ -79,6 +79,22 @@ std::set<std::string> TempDir::Differences(const std::map<std::string, std::stri
     return names;
 }
 
+void TempDir::Restore(const std::filesystem::path& folder, const std::map<std::string, std::string>& snapshot)
+{
+    std::filesystem::create_directories(folder);
+    // Folders come before what they hold.
+    for (const std::string& name : Differences(snapshot, Snapshot(folder))) {
+        std::filesystem::remove_all(folder / name);
+        const auto kept = snapshot.find(name);
+        if (kept == snapshot.end())
+            continue;
+        if (kept->second == "<folder>")
+            std::filesystem::create_directories(folder / name);
+        else
+            WriteFile(folder / name, kept->second);
+    }
+}
+
 bool TempDir::WritePng(const std::filesystem::path& file, int width, int height, int channels,
                        const std::vector<unsigned char>& pixels)
 {

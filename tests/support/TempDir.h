@@ -29,6 +29,10 @@ public:
     // or gone.
     static std::set<std::string> Differences(const std::map<std::string, std::string>& before,
                                              const std::map<std::string, std::string>& after);
+    // Makes the folder hold what the snapshot holds and nothing else: what differs is
+    // removed, and written anew when the snapshot has it (a file written anew costs
+    // a fraction of one replaced in place).
+    static void Restore(const std::filesystem::path& folder, const std::map<std::string, std::string>& snapshot);
     // A PNG of `channels` bytes per pixel (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA),
     // rows top first, with its folders; false when it could not be written.
     static bool WritePng(const std::filesystem::path& file, int width, int height, int channels,

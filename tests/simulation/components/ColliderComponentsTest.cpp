@@ -1,12 +1,12 @@
 #include "simulation/components/BoxCollider2D.h"
 #include "simulation/components/CircleCollider2D.h"
 
-#include "app/Utils.h"
 #include "scene/SceneSerializer.h"
 #include "simulation/components/Rigidbody2D.h"
 #include "simulation/physics/BoxCollider2D.h"
 #include "simulation/physics/CircleCollider2D.h"
 #include "simulation/physics/PhysicsEngine2D.h"
+#include "support/EntityDocuments.h"
 #include "support/ImGuiHeadless.h"
 #include "support/PhysicsBodies.h"
 #include "support/TempDir.h"
@@ -19,11 +19,6 @@ using nlohmann::json;
 namespace Shapes = Corvantis::Physics;
 
 namespace {
-json component(const std::string& name, json data)
-{
-    return {{"name", name}, {"uuid", Utils::GenerateUUID()}, {"data", std::move(data)}};
-}
-
 json bodyData() { return Rigidbody2D().Serialize(nullptr); }
 } // namespace
 
@@ -32,17 +27,14 @@ TEST(ColliderComponents, LoadingAnEntityHandsTheShapeToItsBody)
 {
     TempDir project;
     const SceneSerializer serializer(project.Path(), nullptr);
-    const json box =
-        component("Box Collider 2D", json::parse(R"({"size": {"x": 2, "y": 1}, "offset": {"x": 0.5, "y": 0}})"));
-    const json circle = component("Circle Collider 2D", json::parse(R"({"radius": 1.5, "offset": {"x": 0, "y": -1}})"));
-    const json body = component("Rigidbody 2D", bodyData());
-    const json transform = component("Transform", json::parse(R"({"pos": {"x": 0, "y": 0, "z": 0},
-        "rot": {"x": 0, "y": 0, "z": 0, "w": 1}, "scale": {"x": 1, "y": 1, "z": 1}})"));
+    const json box = EntityDocuments::Component(
+        "Box Collider 2D", json::parse(R"({"size": {"x": 2, "y": 1}, "offset": {"x": 0.5, "y": 0}})"));
+    const json circle = EntityDocuments::Component("Circle Collider 2D",
+                                                   json::parse(R"({"radius": 1.5, "offset": {"x": 0, "y": -1}})"));
+    const json body = EntityDocuments::Component("Rigidbody 2D", bodyData());
+    const json transform = EntityDocuments::Transform();
     const auto load = [&](json components) {
-        return serializer.LoadEntity({{"name", "Loaded"},
-                                      {"uuid", Utils::GenerateUUID()},
-                                      {"components", components},
-                                      {"entities", json::array()}});
+        return serializer.LoadEntity(EntityDocuments::Entity("Loaded", std::move(components)));
     };
 
     const auto boxed = load({transform, box, body});

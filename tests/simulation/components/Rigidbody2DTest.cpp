@@ -1,18 +1,23 @@
 #include "simulation/components/Rigidbody2D.h"
 
 #include "scene/Entity.h"
-#include "simulation/components/BoxCollider2D.h"
+#include "scene/SceneSerializer.h"
 #include "simulation/physics/BoxCollider2D.h"
 #include "simulation/physics/CircleCollider2D.h"
+#include "support/EntityDocuments.h"
 #include "support/ImGuiHeadless.h"
+#include "support/PhysicsBodies.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
 
 using Corvantis::ECS::Rigidbody2D;
 using Corvantis::Physics::Collider2D;
+using nlohmann::json;
 
 TEST(Rigidbody2D, NewBodyStartsAtRestWithUnderivedInverses)
 {
@@ -74,28 +79,48 @@ TEST(Rigidbody2D, UpdateDerivesInertiaAndInversesFromMassAndShape)
     }
 }
 
-// A body read (its components told they were loaded, in either order) holds what
-// its first update derives, so that the update changes nothing a save would write.
+// A body read from its entity's document holds what its first update derives, so
+// that the update changes nothing a save would write: with a box or a circle
+// collider read before or after it, and with none. The document's inverse mass is
+// stale, as in a file written by hand.
 TEST(Rigidbody2D, ABodyReadHoldsTheValuesItsFirstUpdateDerives)
 {
-    for (const bool bodyFirst : {true, false}) {
-        SCOPED_TRACE(bodyFirst ? "body read first" : "collider read first");
-        Entity entity("Read", false);
-        auto body = std::make_shared<Rigidbody2D>();
-        body->mass = 4.0f;
-        auto box = std::make_shared<Corvantis::ECS::BoxCollider2D>();
-        box->size = {1.0f, 2.0f};
-        entity.components = bodyFirst ? decltype(entity.components){body, box} : decltype(entity.components){box, body};
-        for (const auto& component : entity.components)
-            component->OnLoad(&entity);
-        EXPECT_EQ(body->inverseMass, 0.25f);
-        EXPECT_NEAR(body->inertia, 4.0f / 12.0f * 5.0f, 1e-6f);
-        const nlohmann::json read = body->Serialize(&entity);
-        const float inverseInertia = body->inverseInertia;
-        for (const auto& component : entity.components)
-            component->Update(&entity);
-        EXPECT_EQ(body->Serialize(&entity), read);
-        EXPECT_EQ(body->inverseInertia, inverseInertia);
+    const json body = EntityDocuments::Component("Rigidbody 2D", json::parse(R"({"isStatic": false,
+        "velocity": {"x": 0, "y": 0}, "gravity": -9.81, "mass": 4, "inverseMass": 1, "elasticity": 0.5})"));
+    const json box = EntityDocuments::Component(
+        "Box Collider 2D", json::parse(R"({"size": {"x": 1, "y": 2}, "offset": {"x": 0, "y": 0}})"));
+    const json circle =
+        EntityDocuments::Component("Circle Collider 2D", json::parse(R"({"radius": 1.5, "offset": {"x": 0, "y": 0}})"));
+    const json transform = EntityDocuments::Transform();
+    const struct {
+        std::string name;
+        json components;
+        float inertia;
+    } cases[] = {
+        {"box collider read after the body", {transform, body, box}, 4.0f / 12.0f * 5.0f},
+        {"box collider read before the body", {transform, box, body}, 4.0f / 12.0f * 5.0f},
+        {"circle collider read after the body", {transform, body, circle}, 4.0f * 0.5f * 2.25f},
+        {"circle collider read before the body", {transform, circle, body}, 4.0f * 0.5f * 2.25f},
+        {"no collider", {transform, body}, 0.0f},
+    };
+    const TempDir project;
+    const SceneSerializer serializer(project.Path(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto entity = serializer.LoadEntity(EntityDocuments::Entity("Read", c.components));
+        ASSERT_NE(entity, nullptr);
+        Rigidbody2D& read = PhysicsBodies::BodyOf(*entity);
+        EXPECT_TRUE(read.HasMassProperties());
+        EXPECT_EQ(read.inverseMass, 0.25f);
+        EXPECT_NEAR(read.inertia, c.inertia, 1e-6f);
+        const json stored = read.Serialize(entity.get());
+        const float inertia = read.inertia;
+        const float inverseInertia = read.inverseInertia;
+        for (const auto& component : entity->components)
+            component->Update(entity.get());
+        EXPECT_EQ(read.Serialize(entity.get()), stored);
+        EXPECT_EQ(read.inertia, inertia);
+        EXPECT_EQ(read.inverseInertia, inverseInertia);
     }
 }
 
