@@ -3,6 +3,7 @@
 #include "support/EditorWindow.h"
 #include "support/LogCapture.h"
 #include "support/PrivateDisplay.h"
+#include "support/SavedXErrorHandler.h"
 #include "support/SettingsFolder.h"
 
 #include <GLFW/glfw3.h>
@@ -22,6 +23,8 @@ TEST(XErrorLog, ErrorsOfTheEditorsRequestsAreLoggedOncePerKindAndTheEditorDrawsO
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok());
     SettingsFolder settings;
+    // Given back once the window is gone.
+    const SavedXErrorHandler given;
     XErrorLog::Install();
     EditorWindow window;
     ASSERT_TRUE(window.Ok());
