@@ -124,6 +124,9 @@ int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
                                      "(see the setting \"graphicsVersion\")."));
         return 1;
     }
+    // The window and the warm-up's context were made on two threads at once, each
+    // setting X error handlers of its own for a while.
+    Corvantis::Platform::XErrorLog::Reclaim();
     // A stop asked for during start-up closes the window before any interface is built.
     ShutdownSignals::CloseWindowIfRequested(application.GetWindow());
     runMainLoop(application);

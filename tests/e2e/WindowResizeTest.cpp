@@ -130,6 +130,8 @@ public:
 
     std::optional<int> Stop() { return sample.editor->Terminate(); }
     std::string Output() const { return sample.editor->Output(); }
+    // Complete once it stopped: what the X server refused is logged by then.
+    std::string XErrors() const { return sample.editor->XErrors(); }
 
 private:
     TempDir home;
@@ -184,7 +186,9 @@ protected:
 // resized is drawn whole at its new size once the resizes stop: it shows what an
 // editor started at that size shows, also after resizes that came faster than the
 // editor drew its frames. First at the size it opened at: two editors of one size
-// show the same, and the sample is drawn before the resize.
+// show the same, and the sample is drawn before the resize. Neither asks the X
+// server for what it refuses (a copy of a region the back buffer does not hold,
+// say): the editor carries on after such an error, so only its log tells.
 TEST_P(EndToEndResize, TheWindowShowsWhatAnEditorStartedAtItsNewSizeShows)
 {
     const ResizeCase& resizeCase = GetParam();
@@ -208,6 +212,7 @@ TEST_P(EndToEndResize, TheWindowShowsWhatAnEditorStartedAtItsNewSizeShows)
             std::chrono::seconds(40), std::chrono::milliseconds(250));
         const std::string referenceOutput = reference.Output();
         EXPECT_EQ(reference.Stop(), 0) << referenceOutput;
+        EXPECT_EQ(reference.XErrors(), "") << "the editor started at " << size;
         ASSERT_TRUE(resized.Running()) << "the editor ended at step " << step << ":\n" << resized.Output();
         ASSERT_TRUE(same && difference.pixels == 0)
             << "at " << size << " (step " << step << "): " << difference << "\nThe resized editor:\n"
@@ -215,6 +220,7 @@ TEST_P(EndToEndResize, TheWindowShowsWhatAnEditorStartedAtItsNewSizeShows)
             << referenceOutput;
     }
     EXPECT_EQ(resized.Stop(), 0) << resized.Output();
+    EXPECT_EQ(resized.XErrors(), "") << "the resized editor";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,17 @@ std::string EditorProcess::Output() const
 {
     std::ifstream in(outputFile);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string EditorProcess::XErrors() const
+{
+    std::istringstream output(Output());
+    std::string lines;
+    for (std::string line; std::getline(output, line);) {
+        if (line.find("X error ") != std::string::npos || line.find("X Error of failed request") != std::string::npos)
+            lines += line + "\n";
+    }
+    return lines;
 }
 
 bool EditorProcess::WaitForOutput(const std::string& text, std::chrono::seconds timeout)

@@ -38,6 +38,10 @@ public:
     // The editor's process id; -1 when it did not start.
     pid_t Pid() const { return pid; }
     std::string Output() const;
+    // The lines of the output that tell of an X error: each the editor's handler
+    // logged ("X error ...", the editor carried on), or the one Xlib's own printed
+    // before it ended the process. Empty when there were none.
+    std::string XErrors() const;
     // Whether it started and has not ended.
     bool Running() { return !ended(); }
     // Waits until the output holds the text; false when the editor ended or time ran out first.

@@ -89,6 +89,12 @@ int keep(Display* display, XErrorEvent* event)
 
 void XErrorLog::Install() { XSetErrorHandler(&keep); }
 
+void XErrorLog::Reclaim()
+{
+    if (XSetErrorHandler(&keep) != &keep)
+        spdlog::warn("The X error handler had been replaced; it was put back, and X errors are logged again");
+}
+
 void XErrorLog::Flush()
 {
     std::vector<std::string> texts;

@@ -19,6 +19,17 @@ public:
     // opens. Main thread.
     static void Install();
 
+    // Makes it the process's handler again when another has taken its place, and
+    // then logs, at warning level, that it had been replaced. The handler is one
+    // for the whole process, and the libraries that set theirs for a while (the
+    // windowing library, the GL driver, WindowContext's trap) each put back the
+    // one they found: two of them at work on two threads at once (the driver
+    // warm-up making its context while the main thread makes the window) can put
+    // back one another's, after which an X error would end the editor again.
+    // Main thread, after Install, with the log set up, once no other thread makes
+    // windows or contexts.
+    static void Reclaim();
+
     // Logs, at warning level, the errors kept since the last call. Main thread,
     // with the log set up; the X connections need not be open any more.
     static void Flush();

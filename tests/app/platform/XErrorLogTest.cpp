@@ -3,6 +3,7 @@
 #include "support/EditorWindow.h"
 #include "support/LogCapture.h"
 #include "support/PrivateDisplay.h"
+#include "support/SavedXErrorHandler.h"
 #include "support/SettingsFolder.h"
 
 #include <GLFW/glfw3.h>
@@ -14,6 +15,11 @@
 
 using Corvantis::Platform::XErrorLog;
 
+namespace {
+// A handler of another library's, left in the editor's place.
+int foreign(Display*, XErrorEvent*) { return 0; }
+} // namespace
+
 // A request of the editor's own that the X server refuses (here windows that are
 // gone, mapped and unmapped again and again) ends nothing: each kind of error is
 // logged once at warning level, naming the request, and the editor draws on.
@@ -22,6 +28,8 @@ TEST(XErrorLog, ErrorsOfTheEditorsRequestsAreLoggedOncePerKindAndTheEditorDrawsO
     PrivateDisplay display;
     ASSERT_TRUE(display.Ok());
     SettingsFolder settings;
+    // Given back once the window is gone.
+    const SavedXErrorHandler given;
     XErrorLog::Install();
     EditorWindow window;
     ASSERT_TRUE(window.Ok());
@@ -44,4 +52,25 @@ TEST(XErrorLog, ErrorsOfTheEditorsRequestsAreLoggedOncePerKindAndTheEditorDrawsO
     // What the log window shows after the error came is drawn as ever.
     window.Frames(1);
     window.Quit();
+}
+
+// Libraries that set a handler of their own for a while, on two threads at once,
+// can leave another in the editor's place. The check puts the editor's back and
+// says so once; finding the editor's in place, it says nothing.
+TEST(XErrorLog, AHandlerLeftInItsPlaceIsReplacedByItAgainWithOneWarning)
+{
+    const SavedXErrorHandler given;
+    XErrorLog::Install();
+    const XErrorHandler ours = XSetErrorHandler(&foreign);
+    LogCapture log;
+
+    XErrorLog::Reclaim();
+    EXPECT_EQ(XSetErrorHandler(ours), ours);
+    EXPECT_EQ(log.Count("The X error handler had been replaced", LogCapture::Warning), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    log.Clear();
+    XErrorLog::Reclaim();
+    EXPECT_EQ(XSetErrorHandler(ours), ours);
+    EXPECT_TRUE(log.Lines().empty());
 }
