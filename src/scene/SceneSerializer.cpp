@@ -153,11 +153,10 @@ void FormDigest::Value(const json& value)
         mark(Mark::Unsigned);
         scalar(value.get<json::number_unsigned_t>());
         break;
-    case json::value_t::number_float: {
+    case json::value_t::number_float:
         mark(Mark::Float);
         scalar(value.get<json::number_float_t>());
         break;
-    }
     case json::value_t::string: Text(value.get_ref<const json::string_t&>()); break;
     case json::value_t::binary: {
         const auto& bytes = value.get_binary();
@@ -295,9 +294,8 @@ struct SaveRun {
     fs::path folder;
     // Whether the files are built (into `files`): false when they are only weighed.
     bool building = true;
-    // File name and document of each entity, parents before their children.
+    // The document of each entity, parents before their children.
     struct File {
-        std::string name;
         json document;
         Entity* entity;
     };
@@ -424,7 +422,7 @@ void takeFile(Entity& entity, SaveRun& run)
     } else {
         describeEntity(document, entity, run);
     }
-    run.files.push_back({fileNameOf(entity.uuid), document.Take(), &entity});
+    run.files.push_back({document.Take(), &entity});
 }
 
 // An entity whose files are being built, and the next of its children to visit.
@@ -486,8 +484,8 @@ void buildFiles(const std::vector<std::shared_ptr<Entity>>& roots, SaveRun& run)
 void writeFiles(SaveRun& run, std::size_t skip)
 {
     for (std::size_t index = run.files.size(); index > skip; --index) {
-        const auto& [name, document, entity] = run.files[index - 1];
-        if (!writeDocument(run.folder / name, document, &entity->fileStamp))
+        const auto& [document, entity] = run.files[index - 1];
+        if (!writeDocument(run.folder / fileNameOf(entity->uuid), document, &entity->fileStamp))
             run.complete = false;
     }
 }
@@ -573,8 +571,6 @@ struct LoadRun {
     // The entity that each UUID was given to in this load, and its file.
     NameMap<std::pair<Entity*, std::string_view>> owners{&arena};
     std::string text;
-    // What the file whose text was read last was as it was read.
-    Corvantis::Platform::FileStamp stamp;
     JsonReader reader;
     // Components that read asset files as they load (animation players with their
     // drivers) register them: the registry file is written once, when the load
@@ -609,16 +605,17 @@ std::optional<Skip> refusal(const json& entry, const std::string& name, const Lo
     return std::nullopt;
 }
 
-// Reads a listed file into run.text, or says why not. A link there is followed
-// only when it leads to a place inside the project.
-std::optional<Skip> readListed(const std::string& name, LoadRun& run)
+// Reads a listed file into run.text, and what the file was as it was read into
+// stamp, or says why not. A link there is followed only when it leads to a place
+// inside the project.
+std::optional<Skip> readListed(const std::string& name, LoadRun& run, Corvantis::Platform::FileStamp& stamp)
 {
     FileReader::Outcome outcome =
-        run.folder->Read(name, FileReader::Links::Refuse, run.text, FileLimits::Document, &run.stamp);
+        run.folder->Read(name, FileReader::Links::Refuse, run.text, FileLimits::Document, &stamp);
     if (outcome == FileReader::Outcome::Link) {
         if (!SafePath::Inside(run.root, EntitiesFolder + "/" + name))
             return Skip::LinksOutside;
-        outcome = run.folder->Read(name, FileReader::Links::Follow, run.text, FileLimits::Document, &run.stamp);
+        outcome = run.folder->Read(name, FileReader::Links::Follow, run.text, FileLimits::Document, &stamp);
     }
     switch (outcome) {
     case FileReader::Outcome::Read: return std::nullopt;
@@ -763,9 +760,10 @@ ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRu
     const std::string& name = entry.is_string() ? entry.get_ref<const std::string&>() : (dumped = entry.dump());
     std::optional<Skip> skipped = refusal(entry, name, run);
     LoadRun::File* file = nullptr;
+    Corvantis::Platform::FileStamp stamp;
     if (!skipped) {
         file = &run.Mark(name);
-        skipped = readListed(name, run);
+        skipped = readListed(name, run, stamp);
     }
     if (skipped) {
         // A listed file that is simply gone is no danger, only a loss to point out.
@@ -777,7 +775,6 @@ ReadEntity readListedEntity(const json& entry, std::string_view listedIn, LoadRu
         return {};
     }
     run.Enter(*file);
-    const Corvantis::Platform::FileStamp stamp = run.stamp;
     ReadEntity read = readEntity(run.reader.Read(run.text), run, place);
     if (read.entity == nullptr)
         run.Leave();

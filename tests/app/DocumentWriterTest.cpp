@@ -157,29 +157,23 @@ TEST(DocumentWriter, AStampedFileIsToldByItsStampUntilSomeoneElseChangesIt)
         std::string text;
         bool written;
     };
+    // As version control and editors replace a file: a new one renamed over it.
+    const auto replacedBy = [](std::string text) {
+        return [text](const fs::path& file) {
+            TempDir::WriteFile(file.string() + ".new", text);
+            fs::rename(file.string() + ".new", file);
+        };
+    };
     const Case cases[] = {
         {{"UntouchedSameText"}, [](const fs::path&) {}, "kept", false},
         {{"UntouchedOtherText"}, [](const fs::path&) {}, "next", true},
-        // As version control and editors replace a file: a new one renamed over it.
-        {{"ReplacedByAnother"},
-         [](const fs::path& file) {
-             TempDir::WriteFile(file.string() + ".new", "else");
-             fs::rename(file.string() + ".new", file);
-         },
-         "kept",
-         true},
+        {{"ReplacedByAnother"}, replacedBy("else"), "kept", true},
         {{"RewrittenInPlace"},
          [](const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::app) << " and more"; },
          "kept",
          true},
         {{"Removed"}, [](const fs::path& file) { fs::remove(file); }, "kept", true},
-        {{"ReplacedByTheText"},
-         [](const fs::path& file) {
-             TempDir::WriteFile(file.string() + ".new", "next");
-             fs::rename(file.string() + ".new", file);
-         },
-         "next",
-         false},
+        {{"ReplacedByTheText"}, replacedBy("next"), "next", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

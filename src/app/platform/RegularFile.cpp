@@ -12,9 +12,8 @@ namespace Corvantis::Platform {
 RegularFile::~RegularFile() { close(); }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : descriptor(std::exchange(other.descriptor, -1)), size(std::exchange(other.size, 0)),
-      permissions(std::exchange(other.permissions, 0)), opened(std::exchange(other.opened, {})),
-      error(std::move(other.error))
+    : descriptor(std::exchange(other.descriptor, -1)), permissions(std::exchange(other.permissions, 0)),
+      opened(std::exchange(other.opened, {})), error(std::move(other.error))
 {
 }
 
@@ -23,7 +22,6 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
     if (this != &other) {
         close();
         descriptor = std::exchange(other.descriptor, -1);
-        size = std::exchange(other.size, 0);
         permissions = std::exchange(other.permissions, 0);
         opened = std::exchange(other.opened, {});
         error = std::move(other.error);
@@ -68,7 +66,6 @@ FileReader::Outcome RegularFile::OpenAt(int folder, const char* name, FileReader
         return Outcome::NotRegular;
     }
     descriptor = file;
-    size = static_cast<std::uint64_t>(status.st_size);
     permissions = status.st_mode & 07777;
     opened = FileStamp::Of(status, {});
     return Outcome::Read;
@@ -116,7 +113,6 @@ void RegularFile::close()
     if (descriptor >= 0)
         ::close(descriptor);
     descriptor = -1;
-    size = 0;
     permissions = 0;
     opened = {};
 }

@@ -41,7 +41,7 @@ public:
     const std::string& Error() const { return error; }
 
     // The file's size and permission bits when it was opened.
-    std::uint64_t Size() const { return size; }
+    std::uint64_t Size() const { return opened.size; }
     unsigned Permissions() const { return permissions; }
     // The file as it was when opened, holding bytes of that digest
     // (FileStamp::DigestOf of all of them, read whole).
@@ -61,8 +61,8 @@ private:
     void close();
 
     int descriptor = -1;
-    std::uint64_t size = 0;
     unsigned permissions = 0;
+    // What the file was when opened; its digest is left empty.
     FileStamp opened;
     std::string error;
 };
