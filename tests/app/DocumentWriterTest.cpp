@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,15 @@ TEST(DocumentWriter, AStampedFileIsToldByItsStampUntilSomeoneElseChangesIt)
         {{"ReplacedByAnother"}, replacedBy("else"), "kept", true},
         {{"RewrittenInPlace"},
          [](const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::app) << " and more"; },
+         "kept",
+         true},
+        // The same file and size: only its modification time tells.
+        {{"RewrittenInPlaceToTheSameSizeLater"},
+         [](const fs::path& file) {
+             const auto modified = fs::last_write_time(file);
+             std::fstream(file, std::ios::binary | std::ios::in | std::ios::out) << "else";
+             fs::last_write_time(file, modified + std::chrono::seconds(1));
+         },
          "kept",
          true},
         {{"Removed"}, [](const fs::path& file) { fs::remove(file); }, "kept", true},

@@ -298,6 +298,11 @@ TEST_P(EndToEndOutsideStop, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
     EXPECT_THAT(editor->Output(), testing::HasSubstr(GetParam().said));
     EXPECT_EQ(nlohmann::json::parse(TempDir::ReadFile(sample.folder / SunFile))["name"], "Moon");
     EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.folder)), std::set<std::string>{SunFile});
+    // The window's place is kept as it was: never read from a window or a display
+    // that is gone.
+    const auto settings = nlohmann::json::parse(TempDir::ReadFile(sample.home / "corvantis-engine" / "settings.json"));
+    EXPECT_EQ(settings["windowPos"]["width"], window->width);
+    EXPECT_EQ(settings["windowPos"]["height"], window->height);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndOutsideStop, testing::ValuesIn(OutsideStops),
