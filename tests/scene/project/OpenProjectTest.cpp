@@ -4,6 +4,7 @@
 #include "scene/assets/Asset.h"
 #include "scene/assets/Registry.h"
 #include "scene/project/Project.h"
+#include "support/FileIdentity.h"
 #include "support/LogCapture.h"
 #include "support/NamedCase.h"
 #include "support/SettingsFolder.h"
@@ -180,20 +181,6 @@ std::uintmax_t allocatedBytes(const fs::path& path)
     return total;
 }
 
-// What stands at the path, told without reading it: its kind, its identity and its
-// size, and where a link points.
-std::string identity(const fs::path& file)
-{
-    struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0)
-        return "missing";
-    std::string text = std::to_string(status.st_mode & S_IFMT) + ":" + std::to_string(status.st_ino) + ":" +
-        std::to_string(status.st_size);
-    if (S_ISLNK(status.st_mode))
-        text += " -> " + fs::read_symlink(file).string();
-    return text;
-}
-
 class OpenProjectRefusedRegistry : public OpenProject, public testing::WithParamInterface<RefusedRegistry> {};
 
 } // namespace
@@ -217,14 +204,16 @@ TEST_P(OpenProjectRefusedRegistry, IsBuiltAgainFromTheAssetsAndSetAsideAsItStood
     fs::copy(sample, dir.Path(), fs::copy_options::recursive);
     fs::remove(dir / ".assetreg");
     GetParam().make(dir / ".assetreg", outside.Path());
-    const std::string refused = identity(dir / ".assetreg");
+    // Set aside as it stood: the same entry, link or file, under another name.
+    const FileIdentity refused = FileIdentity::Of(dir / ".assetreg");
+    ASSERT_NE(refused.inode, 0u);
     const std::uintmax_t before = allocatedBytes(dir.Path());
 
     LogCapture log;
     EXPECT_TRUE(app.OpenProject(dir / "project.corvantis"));
     EXPECT_EQ(Registry::assets, all);
     EXPECT_EQ(TempDir::ReadFile(dir / ".assetreg"), TempDir::ReadFile(scanned / ".assetreg"));
-    EXPECT_EQ(identity(dir / ".assetreg.bak"), refused);
+    EXPECT_TRUE(FileIdentity::Of(dir / ".assetreg.bak") == refused);
     EXPECT_TRUE(log.Contains("rebuilt from the assets folder", LogCapture::Warning));
     EXPECT_TRUE(log.Contains(".assetreg.bak", LogCapture::Warning));
 
