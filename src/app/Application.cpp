@@ -42,6 +42,7 @@
 #include "editor/Workspaces.h"
 #include "render/ModelLoader.h"
 #include "render/SharedGlObjects.h"
+#include "scene/SafePath.h"
 #include "scene/assets/Registry.h"
 #include "scene/ecs/ComponentRegistry.h"
 #include "scene/project/Project.h"
@@ -119,6 +120,12 @@ std::shared_ptr<Project> readProject(const fs::path& path, Corvantis::GUI::Confi
         // Loading would put a file of defaults in place of the link.
         spdlog::error("Failed to open project: {} is a link to nothing", Utils::EscapeInvalidUtf8(path.string()));
         return nullptr;
+    } else if (!Corvantis::Project::SafePath::Inside(project->root, path.filename().string())) {
+        // What it leads to is a file of somebody's, not of this project: its scene
+        // list would be read, and written back into the folder.
+        spdlog::error("Failed to open project: {} links outside the project folder",
+                      Utils::EscapeInvalidUtf8(path.string()));
+        return nullptr;
     }
     if (!project->projectFile->Load(dialog)) {
         spdlog::error("Failed to open project: {} could not be read", path.string());
@@ -142,6 +149,8 @@ void addToRecentProjects(const Project& project, const fs::path& path)
 }
 
 using Corvantis::Project::Assets::Registry;
+
+constexpr const char* RegistryFileName = ".assetreg";
 
 // Builds the table by scanning the project's asset folder and writes the registry
 // file from it.
@@ -175,14 +184,22 @@ bool rebuildRefusedAssetRegistry(Registry& registry, const fs::path& file)
 }
 
 // Reads the project's registry file, or, when there is none or it was refused,
-// builds the table by scanning the asset folder and writes the file from it.
+// builds the table by scanning the asset folder and writes the file from it. A
+// registry that links outside the project is refused unread: a project cloned from
+// elsewhere must not pull a file of the user's into its folder, to be committed and
+// pushed with it.
 bool openAssetRegistry(const fs::path& root)
 {
-    const fs::path file = root / ".assetreg";
+    const fs::path file = root / RegistryFileName;
     Registry& registry = Registry::Get();
     std::error_code error;
-    if (fs::symlink_status(file, error).type() != fs::file_type::not_found)
+    if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
+        if (!Corvantis::Project::SafePath::Inside(root, RegistryFileName)) {
+            spdlog::error("Refused the asset registry '{}': it links outside the project folder", file.string());
+            return rebuildRefusedAssetRegistry(registry, file);
+        }
         return registry.Load(file) || rebuildRefusedAssetRegistry(registry, file);
+    }
 
     spdlog::warn("Asset Registry missing, creating new one");
     const bool created = buildAssetRegistry(registry, file);

@@ -2,12 +2,14 @@
 
 #include <stb_image_write.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TempDir::TempDir()
 {
@@ -34,10 +36,31 @@ TempDir::~TempDir()
 
 std::string TempDir::ReadFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    // Opened without blocking and looked at before a byte is read: a FIFO would
+    // hold the test until CTest kills it, a device or a huge file fill the memory.
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return "";
+    struct stat status {};
+    std::string content;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        content = NotRegularFile;
+    else if (static_cast<std::uintmax_t>(status.st_size) > MaxReadBytes)
+        content = TooLargeFile;
+    else {
+        char block[64 * 1024];
+        for (ssize_t got; (got = ::read(descriptor, block, sizeof block)) != 0;) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 || content.size() + static_cast<std::size_t>(got) > MaxReadBytes) {
+                content = got < 0 ? "" : TooLargeFile;
+                break;
+            }
+            content.append(block, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(descriptor);
+    return content;
 }
 
 void TempDir::WriteFile(const std::filesystem::path& file, const std::string& content)

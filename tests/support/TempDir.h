@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -17,7 +18,14 @@ public:
     const std::filesystem::path& Path() const { return path; }
     std::filesystem::path operator/(const std::string& name) const { return path / name; }
 
+    // The bytes of a regular file, links followed; "" when it cannot be opened. Any
+    // other file (a FIFO, a device, a folder) is never read, nor is one over
+    // MaxReadBytes: the text is then NotRegularFile or TooLargeFile, so that a
+    // comparison fails and says why instead of hanging or filling the memory.
     static std::string ReadFile(const std::filesystem::path& file);
+    static constexpr std::uintmax_t MaxReadBytes = 256u << 20;
+    static constexpr const char* NotRegularFile = "<not a regular file>";
+    static constexpr const char* TooLargeFile = "<larger than the 256 MiB a test reads>";
     static void WriteFile(const std::filesystem::path& file, const std::string& content);
     // A FIFO at the path (its folders made first), where a reader that does not
     // check for a regular file would wait for ever. Throws when it cannot be made.

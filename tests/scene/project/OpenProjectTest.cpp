@@ -135,13 +135,32 @@ TEST_F(OpenProject, AnotherProjectLeavesNoRecordOfTheFirst)
 namespace {
 
 // What stands at ".assetreg" of a copy of the sample, the editor refusing it: made
-// in the project folder, with a folder outside the project at hand.
+// in the project folder, with a folder outside the project at hand; and the line
+// the log gives for it, besides the rebuild's.
 struct RefusedRegistry : NamedCase {
     std::function<void(const fs::path& registry, const fs::path& outside)> make;
+    const char* said = "could not be read";
 };
 
 // Where a user's private file ends up linked, say.
 const std::string Secret = "-----BEGIN PRIVATE KEY----- not for the project";
+
+// A registry of the user's own, private, in a folder outside the project: three
+// records the editor could read as well as its own.
+void writeOutsideRegistry(const fs::path& file)
+{
+    nlohmann::json records = nlohmann::json::array();
+    for (const char* uuid : {"0d000000-0000-4000-8000-000000000001", "0d000000-0000-4000-8000-000000000002",
+                             "0d000000-0000-4000-8000-000000000003"}) {
+        records.push_back({{"filePath", "assets/" + Secret + ".crvmat"},
+                           {"name", Secret},
+                           {"type", "Corvantis::Material"},
+                           {"uuid", uuid},
+                           {"version", 1}});
+    }
+    TempDir::WriteFile(file, records.dump(4));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
 
 const RefusedRegistry RefusedRegistries[] = {
     {"WrongTypes",
@@ -156,6 +175,13 @@ const RefusedRegistry RefusedRegistries[] = {
          TempDir::WriteFile(outside / "id_key", Secret);
          fs::create_symlink(outside / "id_key", registry);
      }},
+    // Readable registry JSON, but not the project's.
+    {"LinkToARegistryOutside",
+     [](const fs::path& registry, const fs::path& outside) {
+         writeOutsideRegistry(outside / "registry.json");
+         fs::create_symlink(outside / "registry.json", registry);
+     },
+     "it links outside the project folder"},
     {"LinkToADevice", [](const fs::path& registry, const fs::path&) { fs::create_symlink("/dev/zero", registry); }},
     {"Fifo", [](const fs::path& registry, const fs::path&) { TempDir::MakeFifo(registry); }},
     {"Sparse3GiB",
@@ -209,20 +235,30 @@ TEST_P(OpenProjectRefusedRegistry, IsBuiltAgainFromTheAssetsAndSetAsideAsItStood
     ASSERT_NE(refused.inode, 0u);
     const std::uintmax_t before = allocatedBytes(dir.Path());
 
+    const auto outsideBefore = TempDir::Snapshot(outside.Path());
+    const auto outsideIdentities = FileIdentity::OfAll(outside.Path());
     LogCapture log;
     EXPECT_TRUE(app.OpenProject(dir / "project.corvantis"));
     EXPECT_EQ(Registry::assets, all);
     EXPECT_EQ(TempDir::ReadFile(dir / ".assetreg"), TempDir::ReadFile(scanned / ".assetreg"));
     EXPECT_TRUE(FileIdentity::Of(dir / ".assetreg.bak") == refused);
+    EXPECT_TRUE(log.Contains(GetParam().said)) << GetParam().said;
     EXPECT_TRUE(log.Contains("rebuilt from the assets folder", LogCapture::Warning));
     EXPECT_TRUE(log.Contains(".assetreg.bak", LogCapture::Warning));
 
     EXPECT_LE(allocatedBytes(dir.Path()), before + allocatedBytes(dir / ".assetreg"));
     for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
-        if (entry.is_regular_file() && !entry.is_symlink() && entry.file_size() < (1u << 20)) {
+        if (!entry.is_symlink())
             EXPECT_EQ(TempDir::ReadFile(entry.path()).find(Secret), std::string::npos) << entry.path();
-        }
     }
+    // Nothing outside the project was written either.
+    EXPECT_EQ(TempDir::Snapshot(outside.Path()), outsideBefore);
+    EXPECT_EQ(FileIdentity::OfAll(outside.Path()), outsideIdentities);
+
+    // The next start reads the registry rebuilt: every asset, still.
+    app.SetProject(nullptr);
+    EXPECT_TRUE(app.OpenProject(dir / "project.corvantis"));
+    EXPECT_EQ(Registry::assets, all);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenProject, OpenProjectRefusedRegistry, testing::ValuesIn(RefusedRegistries),
@@ -288,6 +324,42 @@ TEST_F(OpenProject, RefusedProjectFilesOpenNothing)
     EXPECT_FALSE(app.OpenProject(file, &dialog));
     EXPECT_NE(dialog.error.find("Cannot read the file: it is not a regular file"), std::string::npos) << dialog.error;
     EXPECT_EQ(app.GetProject(), open);
+}
+
+// The project file's scene list is read and written back into the folder: a
+// project file that links to a file outside the folder (a clone's link to a file of
+// the user's) opens nothing and leaves that file alone; one that links to a file
+// inside the folder is the project's own and opens.
+TEST_F(OpenProject, AProjectFileThatLinksOutsideItsFolderOpensNothing)
+{
+    TempDir elsewhere;
+    const fs::path outsideFile = newProject(elsewhere.Path(), "Elsewhere");
+    fs::permissions(outsideFile, fs::perms::owner_read | fs::perms::owner_write);
+    const auto outsideBefore = TempDir::Snapshot(elsewhere.Path());
+    const auto outsideIdentities = FileIdentity::OfAll(elsewhere.Path());
+
+    TempDir dir;
+    newProject(dir.Path(), "Linked");
+    fs::create_directories(dir / "versions");
+    fs::rename(dir / "project.corvantis", dir / "versions/project.corvantis");
+    const fs::path file = dir / "project.corvantis";
+    fs::create_symlink(outsideFile, file);
+    const std::string recents = TempDir::ReadFile(settings / "recents.json");
+
+    LogCapture log;
+    Corvantis::GUI::ConfigErrorDialog dialog;
+    EXPECT_FALSE(app.OpenProject(file, &dialog));
+    EXPECT_TRUE(log.Contains("links outside the project folder", spdlog::level::err));
+    EXPECT_EQ(app.GetProject(), nullptr);
+    EXPECT_EQ(TempDir::ReadFile(settings / "recents.json"), recents);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(TempDir::Snapshot(elsewhere.Path()), outsideBefore);
+    EXPECT_EQ(FileIdentity::OfAll(elsewhere.Path()), outsideIdentities);
+
+    fs::remove(file);
+    fs::create_symlink("versions/project.corvantis", file);
+    ASSERT_TRUE(app.OpenProject(file, &dialog));
+    EXPECT_EQ(app.GetProject()->projectFile->data.name, "Linked");
 }
 
 // A project file path in an existing folder where no project file is yet: a
