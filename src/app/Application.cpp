@@ -360,15 +360,17 @@ std::string Application::windowTitle() const
 
 void Application::Shutdown()
 {
+    // A window that is gone, or a display that can no longer be asked, has no place
+    // to keep; the rest of the settings is kept all the same. Asked before anything
+    // is stored: should the display be found lost while it is asked, the last words
+    // (this again, without the place) store everything, once.
+    if (window != nullptr && !Corvantis::Platform::WindowDestroyWatch::Destroyed() &&
+        !Corvantis::Platform::XConnectionLoss::Lost())
+        takeWindowPlacement();
     // The editor has no Save command: the edits since the last Play or autosave
     // would go with the window. The window is no longer drawn, so failures go to
     // the log only.
     Corvantis::GUI::ProjectScenes::StoreAll(false);
-    // A window that is gone, or a display that can no longer be asked, has no place
-    // to keep; the rest of the settings is kept all the same.
-    if (window != nullptr && !Corvantis::Platform::WindowDestroyWatch::Destroyed() &&
-        !Corvantis::Platform::XConnectionLoss::Lost())
-        takeWindowPlacement();
     Corvantis::EngineConfig::Get().Save();
 }
 
@@ -904,6 +906,9 @@ void Application::keepSizeOfAGoneWindow(ImGuiIO& io)
 
 void Application::closeIfAskedFromOutside()
 {
+    // A display lost to another thread's X call: this thread's calls only fail
+    // from then on, so it is told here.
+    Corvantis::Platform::XConnectionLoss::EndIfLost();
     ShutdownSignals::CloseWindowIfRequested(window);
     if (!Corvantis::Platform::WindowDestroyWatch::Destroyed() || glfwWindowShouldClose(window) == GLFW_TRUE)
         return;

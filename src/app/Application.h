@@ -112,12 +112,13 @@ public:
     // Adds the scene "Default" with a new UUID and makes it the active scene.
     void CreateDefaultScene();
 
-    // The editor closes: the open project's changed scenes are stored
-    // (ProjectScenes::StoreAll), the window's placement goes into the settings, and
-    // the settings are saved. The placement only while the window can be asked for
-    // it: not once another program destroyed it, nor once the connection to the X
-    // server was lost (then this makes no X or OpenGL call at all, and is what the
-    // editor does before it ends).
+    // The editor closes: the window's placement goes into the settings, the open
+    // project's changed scenes are stored (ProjectScenes::StoreAll), and the
+    // settings are saved. The placement only while the window can be asked for it:
+    // not once another program destroyed it, nor once the connection to the X
+    // server was lost (then this makes no X or OpenGL call at all, and is the
+    // editor's last words before it ends). The placement comes first, so that a
+    // display found lost while it is asked still leaves the rest to be stored.
     void Shutdown();
 
     // The main window with its OpenGL context and the views. False, with the reason

@@ -132,7 +132,9 @@ int Startup::runEditor(const StartupOptions& options, NativeWindow& splash)
     runMainLoop(application);
     ShutdownSignals::StopBegun();
     stop(application);
-    return 0;
+    // A display lost to another thread while the editor stopped: all was stored,
+    // but the editor ends as it does after any loss.
+    return Corvantis::Platform::XConnectionLoss::Lost() ? 1 : 0;
 }
 
 void Startup::runMainLoop(Application& application)
@@ -152,6 +154,9 @@ void Startup::stop(Application& application)
     // A package database refresh still running stops at git's next progress report.
     GuiManager::Get().packageManager.database.Stop();
     application.Shutdown();
+    // Stored: a display lost in the teardown below ends the editor without storing
+    // it all again, after the plugins are gone.
+    Corvantis::Platform::XConnectionLoss::TakeBackLastWords();
     PluginManager::Get().UnloadAll();
     application.DestroyMainWindow();
     Corvantis::Platform::ChildReaper::Get().Stop();

@@ -262,6 +262,30 @@ const OutsideStop OutsideStops[] = {
 
 class EndToEndOutsideStop : public EndToEnd, public testing::WithParamInterface<OutsideStop> {};
 
+// Renames the entity selected in the hierarchy with quick taps, as a person gives
+// them: F2, the new name typed, Return. False, with the reason added to the test,
+// when the rename popup did not come and go.
+bool renameSelectedWithF2(const SampleInDefaultLayout& sample, const std::string& name)
+{
+    const auto& window = sample.window;
+    // The hierarchy's empty part below its rows, which the rename popup dims.
+    const auto emptyPart = [&] {
+        return sample.display.Capture(window->x + 4, window->y + sample.Top + sample.Height - 60, 100, 20);
+    };
+    const Pixels undimmed = emptyPart();
+    if (!PrivateDisplay::Xdotool({"key", "F2"}) || !WaitForLook([&] { return emptyPart() != undimmed; })) {
+        ADD_FAILURE() << "F2 opened no rename popup";
+        return false;
+    }
+    // The field takes the typing at once, its text (the old name) selected.
+    if (!PrivateDisplay::Xdotool({"type", name}) || !PrivateDisplay::Xdotool({"key", "Return"}) ||
+        !WaitForLook([&] { return emptyPart() == undimmed; })) {
+        ADD_FAILURE() << "the rename popup stayed";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // The editor has no Save command: an edit made since the last Play (here "Sun"
@@ -279,19 +303,7 @@ TEST_P(EndToEndOutsideStop, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
     ASSERT_TRUE(sample.InspectorShown());
     const auto& window = sample.window;
     const auto& editor = sample.editor;
-
-    // The hierarchy's empty part below its rows, which the rename popup dims.
-    const auto emptyPart = [&] {
-        return display.Capture(window->x + 4, window->y + sample.Top + sample.Height - 60, 100, 20);
-    };
-    const Pixels undimmed = emptyPart();
-    // Quick taps, as a person gives them.
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "F2"}));
-    ASSERT_TRUE(WaitForLook([&] { return emptyPart() != undimmed; })) << "F2 opened no rename popup";
-    // The field takes the typing at once, its text (the old name) selected.
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"type", "Moon"}));
-    ASSERT_TRUE(PrivateDisplay::Xdotool({"key", "Return"}));
-    ASSERT_TRUE(WaitForLook([&] { return emptyPart() == undimmed; })) << "the rename popup stayed";
+    ASSERT_TRUE(renameSelectedWithF2(sample, "Moon"));
 
     ASSERT_TRUE(GetParam().stop(sample));
     EXPECT_EQ(editor->WaitForExit(), GetParam().exitCode) << editor->Output();
@@ -307,6 +319,31 @@ TEST_P(EndToEndOutsideStop, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndOutsideStop, testing::ValuesIn(OutsideStops),
                          [](const testing::TestParamInfo<OutsideStop>& info) { return info.param.name; });
+
+// The stop stored the edits and then lost the display, in the teardown after the
+// plugins (here a plugin that has the editor's X connection closed as it is
+// unloaded, and changes the settings file as another program might): the editor
+// ends with 1 and stores nothing again, so that change stays.
+TEST_F(EndToEnd, ADisplayLostAfterTheStopStoredEndsTheEditorWithoutStoringAgain)
+{
+    SampleInDefaultLayout sample(display, home.Path());
+    fs::create_directories(settingsFolder / "plugins");
+    fs::copy_file(fs::path(CORVANTIS_TEST_DATA_DIR) / "plugins/display_closer.so",
+                  settingsFolder / "plugins/display_closer.so");
+    const auto shipped = TempDir::Snapshot(sample.folder);
+    ASSERT_TRUE(sample.Start());
+    ASSERT_TRUE(sample.ClickRow(SunRow));
+    ASSERT_TRUE(sample.InspectorShown());
+    ASSERT_TRUE(renameSelectedWithF2(sample, "Moon"));
+
+    ASSERT_EQ(kill(sample.editor->Pid(), SIGTERM), 0);
+    EXPECT_EQ(sample.editor->WaitForExit(), 1) << sample.editor->Output();
+    EXPECT_THAT(sample.editor->Output(), testing::HasSubstr("was lost; the editor ends"));
+    EXPECT_THAT(sample.editor->Output(), testing::Not(testing::HasSubstr("stores what it keeps")));
+    EXPECT_EQ(nlohmann::json::parse(TempDir::ReadFile(sample.folder / SunFile))["name"], "Moon");
+    EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.folder)), std::set<std::string>{SunFile});
+    EXPECT_EQ(TempDir::ReadFile(settingsFolder / "settings.json"), R"({"changed": "after the stop"})");
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/Gettext.h"
 #include "app/platform/NativeWindow.h"
 #include "app/platform/ShutdownSignals.h"
+#include "app/platform/XConnectionLoss.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -130,8 +131,9 @@ MessageBoxResult NativeMessageBox::Run(const NativeWindow* owner)
     OwnerInputPause pause(owner != nullptr ? owner->GetHandle() : nullptr);
     window.Show(true);
     window.RunModalLoop([this, &window] {
-        // Closing the window, or the editor being asked to stop, is the cautious answer.
-        if (!answer && (window.ShouldClose() || ShutdownSignals::StopRequested()))
+        // Closing the window, the editor being asked to stop, or its display lost
+        // (after which no answer can come), is the cautious answer.
+        if (!answer && (window.ShouldClose() || ShutdownSignals::StopRequested() || XConnectionLoss::Lost()))
             answer = CancelAnswer(buttons);
         return answer.has_value();
     });

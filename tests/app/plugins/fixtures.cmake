@@ -19,7 +19,7 @@ endforeach()
 add_custom_target(corvantis-test-wasm-plugins DEPENDS ${CORVANTIS_PLUGIN_WASM_FILES})
 add_dependencies(corvantis-tests corvantis-test-wasm-plugins)
 
-foreach(name hook_plugin no_main_plugin)
+foreach(name hook_plugin no_main_plugin display_closer)
   add_library(corvantis-test-${name} MODULE ${CMAKE_CURRENT_LIST_DIR}/${name}.c)
   target_include_directories(corvantis-test-${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(corvantis-test-${name} PRIVATE -Wall -Wextra)
@@ -30,3 +30,6 @@ foreach(name hook_plugin no_main_plugin)
     LIBRARY_OUTPUT_DIRECTORY ${CORVANTIS_PLUGIN_FIXTURE_DIR})
   add_dependencies(corvantis-tests corvantis-test-${name})
 endforeach()
+
+# The plugin that closes the editor's X connection talks to the X server itself.
+target_link_libraries(corvantis-test-display_closer PRIVATE X11)
