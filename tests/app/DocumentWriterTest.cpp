@@ -462,17 +462,19 @@ TEST(DocumentWriter, FailureIsReportedAndLeavesTheFolderAsItWas)
 // Each document the editor rewrites, saved where a cloned project put a link to a
 // file elsewhere, replaces the link and leaves that file as it was. The project's
 // settings and packages files, which the project file names by path, are refused
-// instead: a path that leads out of the project is never written.
+// instead: a path that leads out of the project is never written. Only the user's
+// own settings file, outside any project, follows a link.
 TEST(DocumentWriter, EveryDocumentKindReplacesALinkInsteadOfWritingThroughIt)
 {
     const std::string Id = "9a7c2f4e-1b3d-4e5f-8a6b-7c8d9e0f1a2b";
+    // What becomes of the link.
+    enum class Link { Replaced, Refused, Followed };
     struct Case {
         const char* document;
         // The document's path below the project folder (or the settings folder).
         std::string file;
         std::function<bool()> save;
-        // Refused, leaving the link, rather than replacing it.
-        bool refused = false;
+        Link link = Link::Replaced;
     };
     SettingsFolder settings;
     ProjectFolder project;
@@ -485,8 +487,8 @@ TEST(DocumentWriter, EveryDocumentKindReplacesALinkInsteadOfWritingThroughIt)
              return Corvantis::Project::Assets::Registry::FindByUUID(Id) != nullptr;
          }},
         {"project file", "project.corvantis", [&] { return open()->projectFile->Save(); }},
-        {"project settings", "settings.corv", [&] { return open()->SaveSettings(); }, true},
-        {"project packages", "package-settings.corv", [&] { return open()->SavePackages(); }, true},
+        {"project settings", "settings.corv", [&] { return open()->SaveSettings(); }, Link::Refused},
+        {"project packages", "package-settings.corv", [&] { return open()->SavePackages(); }, Link::Refused},
         {"material", "assets/stone.crvmat",
          [&] { return Corvantis::Material::Material(project / "assets/stone.crvmat", "Stone", Id).Save(); }},
         {"animation driver", "assets/hero.animdvr",
@@ -495,7 +497,9 @@ TEST(DocumentWriter, EveryDocumentKindReplacesALinkInsteadOfWritingThroughIt)
          }},
         {"animation sequence", "assets/walk.animseq",
          [&] { return Corvantis::Animation::AnimationSequence(project / "assets/walk.animseq", "walk").Save(); }},
-        {"editor settings", "settings.json", [] { return Corvantis::EngineConfig::Get().Save(); }},
+        // The user's own file, which people link to where they keep their settings:
+        // the link is followed (see the settings' own tests).
+        {"editor settings", "settings.json", [] { return Corvantis::EngineConfig::Get().Save(); }, Link::Followed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -506,9 +510,14 @@ TEST(DocumentWriter, EveryDocumentKindReplacesALinkInsteadOfWritingThroughIt)
         fs::create_symlink(outside / "victim", file);
         LogCapture log;
 
-        EXPECT_EQ(c.save(), !c.refused);
+        EXPECT_EQ(c.save(), c.link != Link::Refused);
+        if (c.link == Link::Followed) {
+            EXPECT_TRUE(fs::is_symlink(file));
+            EXPECT_NO_THROW(nlohmann::json::parse(TempDir::ReadFile(outside / "victim")));
+            continue;
+        }
         EXPECT_EQ(TempDir::ReadFile(outside / "victim"), "precious");
-        if (c.refused) {
+        if (c.link == Link::Refused) {
             EXPECT_TRUE(fs::is_symlink(file));
             EXPECT_TRUE(log.Contains("it leads outside the project folder", LogCapture::Error));
             continue;
