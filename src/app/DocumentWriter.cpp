@@ -47,13 +47,16 @@ fs::path resolveTarget(const fs::path& file)
 }
 
 // Opens a new, uniquely named file beside the target; -1 with errno set on failure.
-// Mode 0666 lets the umask decide, as for any file the editor creates.
-int openTemporary(const fs::path& target, fs::path& temporary)
+// It is created with the permissions the document keeps, or with 0666 for a new
+// document, so that the umask decides as for any file the editor creates: the umask
+// can only narrow them, and nobody who may not read the document can open it.
+int openTemporary(const fs::path& target, fs::path& temporary, std::optional<unsigned> permissions)
 {
+    const mode_t mode = permissions ? (*permissions & 0777) : 0666;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary =
             target.parent_path() / ("." + target.filename().string() + ".tmp-" + Utils::GenerateUUID().substr(0, 8));
-        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
@@ -89,14 +92,15 @@ bool holds(Platform::RegularFile& file, std::string_view text)
     return true;
 }
 
-// What stands where a document goes: whether it holds the text already, and the
-// permissions a replacement keeps (a document its user made private stays
-// private); none for nothing there, or for a link, which is told, since the file
-// it pointed to no longer follows the document.
+// What stands where a document goes: whether it holds the text already, the
+// permissions a replacement keeps (a document its user made private stays private),
+// none for nothing there, and whether it is a link, which is told when it is
+// replaced, since the file it led to no longer follows the document.
 struct Present {
     bool holdsText = false;
     std::optional<unsigned> permissions;
-    // When it holds the text: the file as it stands.
+    bool link = false;
+    // When it holds the text: the file as it stands (the file a link leads to).
     Platform::FileStamp stamp;
 };
 
@@ -107,32 +111,45 @@ void tellReplacedLink(const fs::path& target)
 }
 
 // A file still as it was stamped holds the stamp's bytes: the text is compared with
-// their digest, and the file is not read. Any other file is read and compared.
+// their digest, and the file is not read. The stamp of a link describes the file
+// the link leads to (the reader that took it followed the link), so that file is
+// the one looked at; of a file in the document's place one lstat tells that it is
+// no link and whether it is as stamped. Any other file is read and compared:
+// through a link only when that leads to a regular file (told by stat, so that no
+// FIFO or device is ever opened through it), and only to compare, never to write.
 Present inspect(const fs::path& target, std::string_view text, const Platform::FileStamp* stamp,
                 const Platform::FileStamp::Digest& digest)
 {
     struct stat status {};
-    if (stamp != nullptr && stamp->Known() && ::lstat(target.c_str(), &status) == 0 && stamp->Matches(status)) {
-        const bool same = status.st_size == static_cast<off_t>(text.size()) && digest == stamp->digest;
-        return {same, status.st_mode & 07777, same ? *stamp : Platform::FileStamp{}};
+    if (stamp != nullptr && stamp->Known() && ::lstat(target.c_str(), &status) == 0) {
+        const bool link = S_ISLNK(status.st_mode);
+        if ((!link || ::stat(target.c_str(), &status) == 0) && stamp->Matches(status)) {
+            const bool same = status.st_size == static_cast<off_t>(text.size()) && digest == stamp->digest;
+            return {same, status.st_mode & 07777, link, same ? *stamp : Platform::FileStamp{}};
+        }
     }
 
+    using Outcome = Platform::FileReader::Outcome;
     Platform::RegularFile file;
-    const auto outcome = file.OpenAt(AT_FDCWD, target.c_str(), Platform::FileReader::Links::Refuse);
-    if (outcome == Platform::FileReader::Outcome::Read) {
-        Present present{holds(file, text), file.Permissions(), {}};
+    Outcome outcome = file.OpenAt(AT_FDCWD, target.c_str(), Platform::FileReader::Links::Refuse);
+    const bool link = outcome == Outcome::Link;
+    if (link) {
+        // A link to nothing, or to anything but a regular file: replaced as a new file.
+        if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            return {false, std::nullopt, true, {}};
+        outcome = file.OpenAt(AT_FDCWD, target.c_str(), Platform::FileReader::Links::Follow);
+    }
+    if (outcome == Outcome::Read) {
+        Present present{holds(file, text), file.Permissions(), link, {}};
         if (present.holdsText)
             present.stamp = file.Stamp(digest);
         return present;
     }
-    // Nothing, a link, or a file that cannot be read: told apart without reading it.
-    if (outcome == Platform::FileReader::Outcome::Missing || ::lstat(target.c_str(), &status) != 0)
-        return {};
-    if (S_ISREG(status.st_mode))
-        return {false, status.st_mode & 07777, {}};
-    if (S_ISLNK(status.st_mode))
-        tellReplacedLink(target);
-    return {};
+    // A file that cannot be read keeps its permissions all the same; nothing there,
+    // or anything but a regular file, is replaced as a new file.
+    if (outcome != Outcome::Missing && ::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        return {false, status.st_mode & 07777, link, {}};
+    return {false, std::nullopt, link, {}};
 }
 
 // Renames the file unless the new name is taken (errno EEXIST then). Where the file
@@ -169,15 +186,19 @@ bool DocumentWriter::WriteText(const fs::path& file, std::string_view text, cons
         return true;
     }
 
+    if (present.link)
+        tellReplacedLink(target);
+
     fs::path temporary;
-    const int descriptor = openTemporary(target, temporary);
+    const int descriptor = openTemporary(target, temporary, present.permissions);
     if (descriptor < 0)
         return fail(file, lastError());
 
+    // The exact permissions kept (the umask may have narrowed them) before the first
+    // byte: the text is never readable by more people than the file it replaces.
     struct stat status {};
-    bool written = writeAll(descriptor, text) && ::fstat(descriptor, &status) == 0;
-    if (written && present.permissions && (status.st_mode & 07777) != *present.permissions)
-        written = ::fchmod(descriptor, *present.permissions) == 0;
+    bool written = !present.permissions || ::fchmod(descriptor, *present.permissions) == 0;
+    written = written && writeAll(descriptor, text) && ::fstat(descriptor, &status) == 0;
     written = written && (!options.flush || ::fsync(descriptor) == 0);
     std::string reason = written ? std::string() : lastError();
     if (::close(descriptor) != 0 && written)

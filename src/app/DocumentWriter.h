@@ -16,12 +16,15 @@ struct FileStamp;
 // Writes the editor's documents so that a crash or a full disk never leaves a
 // half-written file: the text goes to a temporary file in the same folder, is
 // flushed to disk (unless the options say otherwise), and then replaces the
-// target in one rename. The new file keeps the permissions of the one it replaces,
-// so a document its user made private stays private. A file that holds the text
-// already is not written at all: a save that changes one entity of a scene leaves
-// the scene's other files as they were (their links, times and identity), as build
-// tools and version control see them. On any failure the old file is untouched,
-// an error line names the file, and false is returned.
+// target in one rename. The new file keeps the permissions of the one it replaces
+// (of the file a replaced link led to), and has them from its creation on, before
+// its first byte: a document its user made private stays private, and its text is
+// never readable by anyone else, not even while it is written. A file that holds
+// the text already is not written at all, nor is a link that leads to such a file:
+// a save that changes one entity of a scene leaves the scene's other files as they
+// were (their links, times and identity), as build tools and version control see
+// them. On any failure the old file is untouched, an error line names the file,
+// and false is returned.
 class DocumentWriter {
 public:
     // How a write treats the disk and links.
@@ -30,19 +33,24 @@ public:
         // rename still never leaves a half-written file.
         bool flush;
         // A link in the target's place is followed and the file it points to is
-        // replaced. Otherwise the link itself is replaced by the new file, so
-        // nothing outside the target's folder is ever written.
+        // replaced. Otherwise the link itself is replaced by the new file when the
+        // text changes, so nothing outside the target's folder is ever written.
         bool followLinks;
     };
-    // The editor's own documents (settings, project files, the asset registry,
-    // materials, animation files, layouts): each is a file of its own. A link in
-    // a document's place (one a cloned project or an asset pack brought along) is
-    // replaced, with a warning, and what it points to is never written.
+    // The editor's other documents (project files, the asset registry, materials,
+    // animation files, layouts, the style file): each is a file of its own. A link
+    // in a document's place (one a cloned project or an asset pack brought along)
+    // is replaced, with a warning, once the text changes, and what it points to is
+    // never written; only read, to tell whether the text changes (a link to a file
+    // that holds the text already stays as it is).
     static constexpr Options Standard{true, false};
-    // Files of the desktop that other programs share (the file associations, the
-    // recent documents): a link there is the user's own arrangement (such files
-    // kept with the user's other settings elsewhere) and is followed.
-    static constexpr Options DesktopFile{true, true};
+    // The user's own files outside any project: the desktop's files that other
+    // programs share (the file associations, the recent documents) and the editor's
+    // files in the user's settings folder (settings, recent projects, plugin list).
+    // A link there is the user's own arrangement (such files kept with the user's
+    // other settings elsewhere, in a repository of their own) and is followed: the
+    // file it leads to is replaced beside itself, and the link stays.
+    static constexpr Options UserFile{true, true};
     // Files written by the thousand into a folder a project may have crafted (a
     // scene's entity files): a wait on the disk per file would stretch one save
     // into seconds.
@@ -64,9 +72,11 @@ public:
     // Any other text document (style file, layout files), written byte for byte.
     // `stamp`, when given, is what the file was when last read or written whole
     // (Platform::FileStamp): a file still as stamped is not read to be compared, its
-    // digest tells. It receives what the file is afterwards, or nothing known after
-    // a failure. For documents written again and again by the thousand (a scene's
-    // entity files), which would otherwise each be read before every save.
+    // digest tells. For a link it describes the file the link leads to, as a reader
+    // that follows the link stamps it. It receives what the file is afterwards, or
+    // nothing known after a failure. For documents written again and again by the
+    // thousand (a scene's entity files), which would otherwise each be read before
+    // every save.
     static bool WriteText(const std::filesystem::path& file, std::string_view text, const Options& options = Standard,
                           Platform::FileStamp* stamp = nullptr);
 

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -513,6 +514,89 @@ TEST(ProjectScenesUntouched, OneEditWritesOnlyTheEditedEntitysFileAndEveryFileKe
     after.erase(entityFile(*sun));
     before.erase(entityFile(*sun));
     EXPECT_EQ(after, before);
+}
+
+namespace {
+
+// Makes the entity file of the sample's "Sun" (the fifth root of its scene "Main")
+// a link to "data/linked/sun.json", of mode 600: an entity the user keeps under
+// another name inside the project.
+void linkTheSun(const fs::path& project)
+{
+    for (const auto& file : fs::directory_iterator(project / "data")) {
+        if (!file.is_regular_file())
+            continue;
+        const nlohmann::json scene = nlohmann::json::parse(TempDir::ReadFile(file.path()));
+        if (scene["name"] != "Main")
+            continue;
+        const fs::path entry = project / "data/entities" / scene["entities"].at(4).get<std::string>();
+        const fs::path linked = project / "data/linked/sun.json";
+        fs::create_directories(linked.parent_path());
+        fs::rename(entry, linked);
+        fs::permissions(linked, fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_symlink("../linked/sun.json", entry);
+    }
+}
+
+// The files below the folder whose bytes (a link's followed) group or others may
+// read, by relative path.
+std::set<std::string> readableByOthers(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::error_code error;
+        const fs::file_status status = fs::status(entry.path(), error);
+        if (!error && !fs::is_directory(status) &&
+            (status.permissions() & (fs::perms::group_read | fs::perms::others_read)) != fs::perms::none)
+            names.insert(entry.path().lexically_relative(folder).string());
+    }
+    return names;
+}
+
+} // namespace
+
+// An entity file that the user made a link to another file of the project stays
+// that link while its entity is not edited: storing the scene writes neither the
+// link nor the file it leads to. Once the entity is edited it gets a file of its
+// own, with the permissions of the file the link led to, which is left as it was;
+// no file of the project becomes readable by anyone who could not read it before.
+TEST(ProjectScenesUntouched, AnEntityFileThatIsALinkStaysOneUntilItsEntityIsEditedAndStaysPrivate)
+{
+    Application& app = Application::Get();
+    app.CreateDefaultScene();
+    SampleProject sample(linkTheSun);
+    ASSERT_TRUE(sample.Ok());
+    const std::vector<std::shared_ptr<Entity>>& roots = sample.MainScene()->GetEntities();
+    const std::shared_ptr<Entity> sun = roots.at(4);
+    const std::shared_ptr<Entity> other = roots.at(0);
+    ASSERT_EQ(sun->name, "Sun");
+    const fs::path entry = sample / entityFile(*sun);
+    const fs::path linked = sample / "data/linked/sun.json";
+    ASSERT_TRUE(fs::is_symlink(entry));
+    FileIdentity::Age(linked);
+    const FileIdentity linkedBefore = FileIdentity::Of(linked);
+    const std::string linkedText = TempDir::ReadFile(linked);
+    const std::set<std::string> readableBefore = readableByOthers(sample.Path());
+
+    // Another entity edited: the scene is stored, the Sun's file with the others.
+    other->name = "Edited";
+    ASSERT_TRUE(ProjectScenes::StoreAll(false));
+    EXPECT_EQ(storedName(sample.Path(), *other), "Edited");
+    EXPECT_TRUE(fs::is_symlink(entry));
+    EXPECT_EQ(fs::read_symlink(entry), "../linked/sun.json");
+    EXPECT_TRUE(FileIdentity::Of(linked) == linkedBefore);
+
+    sun->name = "Sunset";
+    ASSERT_TRUE(ProjectScenes::StoreAll(false));
+    EXPECT_EQ(fs::symlink_status(entry).type(), fs::file_type::regular);
+    EXPECT_EQ(FileIdentity::Of(entry).permissions, 0600u);
+    EXPECT_EQ(storedName(sample.Path(), *sun), "Sunset");
+    EXPECT_TRUE(FileIdentity::Of(linked) == linkedBefore);
+    EXPECT_EQ(TempDir::ReadFile(linked), linkedText);
+    std::set<std::string> newlyReadable;
+    std::ranges::set_difference(readableByOthers(sample.Path()), readableBefore,
+                                std::inserter(newlyReadable, newlyReadable.end()));
+    EXPECT_EQ(newlyReadable, std::set<std::string>{});
 }
 
 // The autosave writes only what changed, as closing does: a quarter of an hour

@@ -45,14 +45,15 @@ public:
     // leaves both the record and the file as they were.
     bool Load(GUI::ConfigErrorDialog* dialog);
 
-    // Writes the record; false, with an error line, when the file could not be
-    // written, and the file on disk is then the old one.
+    // Writes the record (with writeOptions); false, with an error line, when the
+    // file could not be written, and the file on disk is then the old one.
     bool Save();
 
     // Resets the record to its defaults and writes it. The file being replaced is
     // set aside first (DocumentWriter::SetAside: renamed to "<file name>.bak" or
     // the first free name of "<file name>.bak.1", ".bak.2", ..., never over one
-    // that is there, and never read). If it cannot be set aside nothing is
+    // that is there, and never read; a link is set aside as the link, and the
+    // file it leads to is left as it is). If it cannot be set aside nothing is
     // written. True when the defaults were written.
     bool Recreate();
 
@@ -98,6 +99,10 @@ protected:
 
     bool showErrorDialog = false;
     int currentVersion = 0;
+    // How Save writes the file: a document of a project replaces a link in its
+    // place (DocumentWriter::Standard); the user's own files follow one
+    // (DocumentWriter::UserFile), as a link there is the user's arrangement.
+    DocumentWriter::Options writeOptions = DocumentWriter::Standard;
     std::map<int, MigrationStep> migrations;
 
 private:
@@ -186,7 +191,7 @@ void Config<T>::readDocument(nlohmann::json document)
 template <typename T>
 bool Config<T>::Save()
 {
-    return DocumentWriter::WriteJson(filePath, toDocument(), 2);
+    return DocumentWriter::WriteJson(filePath, toDocument(), 2, writeOptions);
 }
 
 template <typename T>

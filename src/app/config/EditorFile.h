@@ -12,6 +12,11 @@ namespace Corvantis {
 // The document always lies in the settings folder as it is now: start-up fixes
 // the folder once, but should it change (a test's own folder), the document
 // moves there with its record at the defaults, as a new process would find it.
+//
+// It is the user's own file (DocumentWriter::UserFile): people keep their settings
+// in a repository of their own and link them into place, so a link in its place is
+// followed, and the file it leads to is replaced beside itself with its
+// permissions kept.
 template <typename Self, typename T>
 class EditorFile : public Config<T> {
 public:
@@ -31,6 +36,7 @@ protected:
     explicit EditorFile(const char* fileName) : Config<T>(Paths::GetConfigDirectory() / fileName), fileName(fileName)
     {
         this->currentVersion = 1;
+        this->writeOptions = DocumentWriter::UserFile;
     }
 
 private:

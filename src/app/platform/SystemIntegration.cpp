@@ -192,8 +192,7 @@ bool SystemIntegration::setDefaultApplication(const fs::path& configHome)
     if (std::find(added.begin(), added.end(), ProjectEntry) == added.end())
         added.insert(added.begin(), ProjectEntry);
     associations.SetList("Added Associations", ProjectMimeType, added);
-    return makeFolder(configHome) &&
-        DocumentWriter::WriteText(file, associations.ToText(), DocumentWriter::DesktopFile);
+    return makeFolder(configHome) && DocumentWriter::WriteText(file, associations.ToText(), DocumentWriter::UserFile);
 }
 
 void SystemIntegration::AddToRecentDocuments(const fs::path& file)
@@ -229,5 +228,5 @@ void SystemIntegration::AddToRecentDocuments(const fs::path& file)
         return;
     }
     if (makeFolder(dataHome))
-        DocumentWriter::WriteText(store, std::string(data.text, length), DocumentWriter::DesktopFile);
+        DocumentWriter::WriteText(store, std::string(data.text, length), DocumentWriter::UserFile);
 }
