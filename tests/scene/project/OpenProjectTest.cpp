@@ -248,8 +248,9 @@ TEST_P(OpenProjectRefusedRegistry, IsBuiltAgainFromTheAssetsAndSetAsideAsItStood
 
     EXPECT_LE(allocatedBytes(dir.Path()), before + allocatedBytes(dir / ".assetreg"));
     for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
-        if (!entry.is_symlink())
+        if (!entry.is_symlink()) {
             EXPECT_EQ(TempDir::ReadFile(entry.path()).find(Secret), std::string::npos) << entry.path();
+        }
     }
     // Nothing outside the project was written either.
     EXPECT_EQ(TempDir::Snapshot(outside.Path()), outsideBefore);
