@@ -2,6 +2,7 @@
 #include "support/FreshProcess.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
+#include "support/NamedCase.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -88,3 +89,83 @@ TEST(ShutdownSignals, TheStopSequenceBeginningEndsTheGrace)
         EXPECT_EQ(graceLeft(), 0.0);
     });
 }
+
+namespace {
+
+// Two stop signals, as they come without anyone asking twice: a terminal closing
+// hangs up the editor from its shell and again from the kernel as the shell ends;
+// a session ending sends SIGTERM and SIGHUP. The second may also come once the stop
+// sequence has begun.
+struct SignalPair : NamedCase {
+    int first;
+    int second;
+    bool stopBegunBetween;
+};
+
+const SignalPair SignalPairs[] = {
+    {"TwoHangUps", SIGHUP, SIGHUP, false},
+    {"TwoTerminations", SIGTERM, SIGTERM, false},
+    {"TerminationThenHangUp", SIGTERM, SIGHUP, false},
+    {"HangUpDuringTheStop", SIGHUP, SIGHUP, true},
+    {"TerminationDuringTheStop", SIGTERM, SIGTERM, true},
+};
+
+class ShutdownSignalsTwice : public testing::TestWithParam<SignalPair> {};
+
+// A signal the editor was started with ignored, and another of the three.
+struct IgnoredSignal : NamedCase {
+    int ignored;
+    int other;
+};
+
+const IgnoredSignal IgnoredSignals[] = {
+    // Started with nohup: the terminal may close under it.
+    {"HangUp", SIGHUP, SIGTERM},
+    // Run in the background by a shell without job control.
+    {"Interrupt", SIGINT, SIGTERM},
+    {"Termination", SIGTERM, SIGHUP},
+};
+
+class ShutdownSignalsIgnored : public testing::TestWithParam<IgnoredSignal> {};
+
+} // namespace
+
+// The second signal leaves the process alive (its stop goes on and stores what the
+// editor keeps), and the first stays the one that asked.
+TEST_P(ShutdownSignalsTwice, TheSecondSignalLeavesTheProcessToItsStop)
+{
+    const SignalPair pair = GetParam();
+    RunInFreshProcess([pair] {
+        ASSERT_TRUE(ShutdownSignals::Install());
+        ASSERT_EQ(std::raise(pair.first), 0);
+        if (pair.stopBegunBetween)
+            ShutdownSignals::StopBegun();
+        ASSERT_EQ(std::raise(pair.second), 0);
+        EXPECT_TRUE(ShutdownSignals::StopRequested());
+        EXPECT_EQ(ShutdownSignals::ReceivedSignal(), pair.first);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ShutdownSignals, ShutdownSignalsTwice, testing::ValuesIn(SignalPairs),
+                         [](const testing::TestParamInfo<SignalPair>& info) { return info.param.name; });
+
+// Set before Install as an ignored disposition is inherited through exec: the
+// signal stays ignored and asks for nothing; the others still ask for the stop.
+TEST_P(ShutdownSignalsIgnored, ASignalIgnoredAtStartStaysIgnored)
+{
+    const IgnoredSignal row = GetParam();
+    RunInFreshProcess([row] {
+        ASSERT_NE(std::signal(row.ignored, SIG_IGN), SIG_ERR);
+        ASSERT_TRUE(ShutdownSignals::Install());
+        struct sigaction current {};
+        ASSERT_EQ(sigaction(row.ignored, nullptr, &current), 0);
+        EXPECT_EQ(current.sa_handler, SIG_IGN);
+        ASSERT_EQ(std::raise(row.ignored), 0);
+        EXPECT_FALSE(ShutdownSignals::StopRequested());
+        ASSERT_EQ(std::raise(row.other), 0);
+        EXPECT_EQ(ShutdownSignals::ReceivedSignal(), row.other);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ShutdownSignals, ShutdownSignalsIgnored, testing::ValuesIn(IgnoredSignals),
+                         [](const testing::TestParamInfo<IgnoredSignal>& info) { return info.param.name; });
