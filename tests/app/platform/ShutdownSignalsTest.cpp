@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 using Corvantis::Platform::ShutdownSignals;
 
@@ -92,25 +94,25 @@ TEST(ShutdownSignals, TheStopSequenceBeginningEndsTheGrace)
 
 namespace {
 
-// Two stop signals, as they come without anyone asking twice: a terminal closing
-// hangs up the editor from its shell and again from the kernel as the shell ends;
-// a session ending sends SIGTERM and SIGHUP. The second may also come once the stop
-// sequence has begun.
-struct SignalPair : NamedCase {
-    int first;
-    int second;
-    bool stopBegunBetween;
+// Stop signals in a row, as they come without anyone asking twice: a terminal
+// closing hangs up the editor from its shell and again from the kernel as the
+// shell ends; a session ending sends SIGTERM and SIGHUP, and closes the terminals
+// too. The later ones may also come once the stop sequence has begun.
+struct SignalRun : NamedCase {
+    std::vector<int> signals;
+    bool stopBegunAfterFirst;
 };
 
-const SignalPair SignalPairs[] = {
-    {"TwoHangUps", SIGHUP, SIGHUP, false},
-    {"TwoTerminations", SIGTERM, SIGTERM, false},
-    {"TerminationThenHangUp", SIGTERM, SIGHUP, false},
-    {"HangUpDuringTheStop", SIGHUP, SIGHUP, true},
-    {"TerminationDuringTheStop", SIGTERM, SIGTERM, true},
+const SignalRun SignalRuns[] = {
+    {"TwoHangUps", {SIGHUP, SIGHUP}, false},
+    {"TwoTerminations", {SIGTERM, SIGTERM}, false},
+    {"TerminationThenHangUp", {SIGTERM, SIGHUP}, false},
+    {"SessionEndingWithATerminal", {SIGTERM, SIGHUP, SIGHUP}, false},
+    {"HangUpDuringTheStop", {SIGHUP, SIGHUP}, true},
+    {"TerminationDuringTheStop", {SIGTERM, SIGTERM}, true},
 };
 
-class ShutdownSignalsTwice : public testing::TestWithParam<SignalPair> {};
+class ShutdownSignalsRepeated : public testing::TestWithParam<SignalRun> {};
 
 // A signal the editor was started with ignored, and another of the three.
 struct IgnoredSignal : NamedCase {
@@ -130,24 +132,25 @@ class ShutdownSignalsIgnored : public testing::TestWithParam<IgnoredSignal> {};
 
 } // namespace
 
-// The second signal leaves the process alive (its stop goes on and stores what the
+// The later signals leave the process alive (its stop goes on and stores what the
 // editor keeps), and the first stays the one that asked.
-TEST_P(ShutdownSignalsTwice, TheSecondSignalLeavesTheProcessToItsStop)
+TEST_P(ShutdownSignalsRepeated, LaterSignalsLeaveTheProcessToItsStop)
 {
-    const SignalPair pair = GetParam();
-    RunInFreshProcess([pair] {
+    const SignalRun run = GetParam();
+    RunInFreshProcess([run] {
         ASSERT_TRUE(ShutdownSignals::Install());
-        ASSERT_EQ(std::raise(pair.first), 0);
-        if (pair.stopBegunBetween)
-            ShutdownSignals::StopBegun();
-        ASSERT_EQ(std::raise(pair.second), 0);
+        for (std::size_t i = 0; i < run.signals.size(); ++i) {
+            if (i == 1 && run.stopBegunAfterFirst)
+                ShutdownSignals::StopBegun();
+            ASSERT_EQ(std::raise(run.signals[i]), 0);
+        }
         EXPECT_TRUE(ShutdownSignals::StopRequested());
-        EXPECT_EQ(ShutdownSignals::ReceivedSignal(), pair.first);
+        EXPECT_EQ(ShutdownSignals::ReceivedSignal(), run.signals.front());
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(ShutdownSignals, ShutdownSignalsTwice, testing::ValuesIn(SignalPairs),
-                         [](const testing::TestParamInfo<SignalPair>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(ShutdownSignals, ShutdownSignalsRepeated, testing::ValuesIn(SignalRuns),
+                         [](const testing::TestParamInfo<SignalRun>& info) { return info.param.name; });
 
 // Set before Install as an ignored disposition is inherited through exec: the
 // signal stays ignored and asks for nothing; the others still ask for the stop.
