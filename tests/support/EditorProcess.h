@@ -20,10 +20,11 @@ std::vector<char*> NullTerminatedPointers(std::vector<std::string>& texts);
 
 class TerminalSession;
 
-// The built editor running as a child process on the current DISPLAY, with its own
-// settings folder ($XDG_CONFIG_HOME), desktop files ($XDG_DATA_HOME, the folder
-// "desktop-data" beside the settings) and silent audio; standard output and error
-// go to a file the test can read.
+// The built editor running as a child process on the current DISPLAY (or as the
+// child of a shell in a terminal, see Launch), with its own settings folder
+// ($XDG_CONFIG_HOME), desktop files ($XDG_DATA_HOME, the folder "desktop-data"
+// beside the settings) and silent audio; standard output and error go to a file the
+// test can read.
 class EditorProcess {
 public:
     // How the editor is started, as a user may start it.
