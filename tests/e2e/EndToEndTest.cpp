@@ -22,7 +22,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include <signal.h>
 
@@ -231,11 +233,14 @@ TEST_F(EndToEnd, DefaultLayoutDocksTheHierarchyLeftAndTheInspectorRightOfTheView
 namespace {
 
 // A way for the editor to be stopped from outside, what it ends with, and the line
-// its output gives for it.
+// its log gives for it. The editor may be started another way than by the test
+// itself, and be given something before the edit that it must take no notice of.
 struct OutsideStop : NamedCase {
-    std::function<bool(const SampleInDefaultLayout&)> stop;
+    std::function<bool(SampleInDefaultLayout&)> stop;
     int exitCode;
     const char* said;
+    EditorProcess::Launch launch = EditorProcess::Launch::Spawned;
+    std::function<bool(const SampleInDefaultLayout&)> beforeEdit = nullptr;
 };
 
 bool xdotoolOnWindow(const char* command, const SampleInDefaultLayout& sample)
@@ -243,20 +248,67 @@ bool xdotoolOnWindow(const char* command, const SampleInDefaultLayout& sample)
     return PrivateDisplay::Xdotool({command, std::to_string(sample.window->id)});
 }
 
+bool sendSignal(const SampleInDefaultLayout& sample, int signal) { return kill(sample.editor->Pid(), signal) == 0; }
+
+// Two signals 5 ms apart, as they come without anyone asking twice.
+std::function<bool(SampleInDefaultLayout&)> signalPair(int first, int second)
+{
+    return [first, second](SampleInDefaultLayout& sample) {
+        if (!sendSignal(sample, first))
+            return false;
+        // The input's own spacing, not a wait for a result.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return sendSignal(sample, second);
+    };
+}
+
+// The window moved first (the place a stop that saves the settings then keeps),
+// then the terminal the editor was started from closed, as its emulator closes it.
+bool moveTheWindowAndCloseTheTerminal(SampleInDefaultLayout& sample)
+{
+    const int x = sample.window->x + 40;
+    const int y = sample.window->y + 30;
+    if (!PrivateDisplay::Xdotool(
+            {"windowmove", std::to_string(sample.window->id), std::to_string(x), std::to_string(y)}))
+        return false;
+    std::optional<PrivateDisplay::WindowInfo> moved;
+    if (!WaitUntil(
+            [&] {
+                moved = sample.display.WaitForWindow(SampleInDefaultLayout::Title);
+                return moved && moved->x == x && moved->y == y;
+            },
+            std::chrono::seconds(10)))
+        return false;
+    sample.window = moved;
+    return sample.editor->CloseTerminal();
+}
+
 const OutsideStop OutsideStops[] = {
-    {"Sigterm", [](const SampleInDefaultLayout& sample) { return kill(sample.editor->Pid(), SIGTERM) == 0; }, 0,
-     "Received signal 15"},
+    {"Sigterm", [](SampleInDefaultLayout& sample) { return sendSignal(sample, SIGTERM); }, 0, "Received signal 15;"},
     // The terminal the editor was started from closed.
-    {"Sighup", [](const SampleInDefaultLayout& sample) { return kill(sample.editor->Pid(), SIGHUP) == 0; }, 0,
-     "Received signal 1"},
+    {"Sighup", [](SampleInDefaultLayout& sample) { return sendSignal(sample, SIGHUP); }, 0, "Received signal 1;"},
+    // The shell passes its hang-up on to its jobs, and the kernel hangs up the
+    // terminal's foreground jobs again as the shell ends.
+    {"TwoSighups", signalPair(SIGHUP, SIGHUP), 0, "Received signal 1;"},
+    {"TwoSigterms", signalPair(SIGTERM, SIGTERM), 0, "Received signal 15;"},
+    // A session ending.
+    {"SigtermAndSighup", signalPair(SIGTERM, SIGHUP), 0, "Received signal 15;"},
+    // Started from a shell in a terminal whose window is then closed: its standard
+    // output is gone with it, the log file tells.
+    {"TerminalClosed", moveTheWindowAndCloseTheTerminal, 0, "Received signal 1;", EditorProcess::Launch::InTerminal},
+    // Started with nohup: the hang-up before the edit changes nothing, the editor
+    // takes the edit and stops when asked.
+    {"SighupUnderNohup", [](SampleInDefaultLayout& sample) { return sendSignal(sample, SIGTERM); }, 0,
+     "Received signal 15;", EditorProcess::Launch::Nohup,
+     [](const SampleInDefaultLayout& sample) { return sendSignal(sample, SIGHUP); }},
     // A session ending, or a tool, may take the window away without asking.
     {"WindowDestroyedByAnotherProgram",
-     [](const SampleInDefaultLayout& sample) { return sample.display.DestroyWindow(sample.window->id); }, 0,
+     [](SampleInDefaultLayout& sample) { return sample.display.DestroyWindow(sample.window->id); }, 0,
      "The main window was destroyed by another program"},
     // The editor's connection to the X server closed by another program, as xkill
     // does it: the editor cannot go on, but keeps its edits before it ends.
     {"XConnectionClosedByAnotherProgram",
-     [](const SampleInDefaultLayout& sample) { return xdotoolOnWindow("windowkill", sample); }, 1,
+     [](SampleInDefaultLayout& sample) { return xdotoolOnWindow("windowkill", sample); }, 1,
      "The connection to the X server"},
 };
 
@@ -291,28 +343,40 @@ bool renameSelectedWithF2(const SampleInDefaultLayout& sample, const std::string
 // The editor has no Save command: an edit made since the last Play (here "Sun"
 // renamed with F2 right after its row was clicked) is written when the editor is
 // asked to stop, and nothing else of the sample changes. SIGTERM and SIGHUP take the
-// road of File > Quit and of closing the window; so does a window that another
-// program destroyed, and the editor ends as it ends then. A lost connection to the X
-// server ends the editor with an error, but only once its scenes are stored.
+// road of File > Quit and of closing the window, however many of them come; so does
+// a window that another program destroyed, and the editor ends as it ends then. A
+// lost connection to the X server ends the editor with an error, but only once its
+// scenes are stored.
 TEST_P(EndToEndOutsideStop, AnEntityRenamedWithF2IsSavedWhenTheEditorStops)
 {
+    const OutsideStop& way = GetParam();
     SampleInDefaultLayout sample(display, home.Path());
     const auto shipped = TempDir::Snapshot(sample.folder);
-    ASSERT_TRUE(sample.Start());
+    ASSERT_TRUE(sample.Start(way.launch));
     ASSERT_TRUE(sample.ClickRow(SunRow));
     ASSERT_TRUE(sample.InspectorShown());
     const auto& window = sample.window;
     const auto& editor = sample.editor;
+    if (way.beforeEdit) {
+        ASSERT_TRUE(way.beforeEdit(sample));
+    }
     ASSERT_TRUE(renameSelectedWithF2(sample, "Moon"));
 
-    ASSERT_TRUE(GetParam().stop(sample));
-    EXPECT_EQ(editor->WaitForExit(), GetParam().exitCode) << editor->Output();
-    EXPECT_THAT(editor->Output(), testing::HasSubstr(GetParam().said));
+    ASSERT_TRUE(way.stop(sample));
+    EXPECT_EQ(editor->WaitForExit(), way.exitCode) << editor->Output();
+    // The output of an editor started in a terminal ends with the terminal.
+    const std::string log = TempDir::ReadFile(settingsFolder / "engine-log.txt");
+    EXPECT_THAT(log, testing::HasSubstr(way.said));
+    if (way.launch != EditorProcess::Launch::InTerminal) {
+        EXPECT_THAT(editor->Output(), testing::HasSubstr(way.said));
+    }
     EXPECT_EQ(nlohmann::json::parse(TempDir::ReadFile(sample.folder / SunFile))["name"], "Moon");
     EXPECT_EQ(TempDir::Differences(shipped, TempDir::Snapshot(sample.folder)), std::set<std::string>{SunFile});
-    // The window's place is kept as it was: never read from a window or a display
-    // that is gone.
-    const auto settings = nlohmann::json::parse(TempDir::ReadFile(sample.home / "corvantis-engine" / "settings.json"));
+    // The window's place is kept as it was at the stop: never read from a window or
+    // a display that is gone.
+    const auto settings = nlohmann::json::parse(TempDir::ReadFile(settingsFolder / "settings.json"));
+    EXPECT_EQ(settings["windowPos"]["x"], window->x);
+    EXPECT_EQ(settings["windowPos"]["y"], window->y);
     EXPECT_EQ(settings["windowPos"]["width"], window->width);
     EXPECT_EQ(settings["windowPos"]["height"], window->height);
 }

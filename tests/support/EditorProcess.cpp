@@ -1,9 +1,11 @@
 #include "support/EditorProcess.h"
 
 #include "support/StartedProcesses.h"
+#include "support/TerminalSession.h"
 #include "support/WaitUntil.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -53,12 +55,26 @@ std::vector<char*> NullTerminatedPointers(std::vector<std::string>& texts)
 }
 
 EditorProcess::EditorProcess(const std::filesystem::path& configHome, const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& removed, const std::filesystem::path& editor)
+                             const std::vector<std::string>& removed, const std::filesystem::path& editor,
+                             Launch launch)
     : outputFile(configHome / "editor-output.txt")
 {
     std::vector<std::string> argv = {editor.empty() ? CORVANTIS_BINARY_DIR "/corvantis-editor" : editor.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = EditorEnvironment(configHome, removed);
+    if (launch == Launch::InTerminal)
+        startInTerminal(argv, environment);
+    else
+        spawn(std::move(argv), std::move(environment), launch);
+    if (pid > 0)
+        StartedProcesses::Add(pid, SIGKILL);
+}
+
+void EditorProcess::spawn(std::vector<std::string> argv, std::vector<std::string> environment, Launch launch)
+{
+    // nohup executes the editor in its own process, so the process is the editor's.
+    if (launch == Launch::Nohup)
+        argv.insert(argv.begin(), "nohup");
     auto argPointers = NullTerminatedPointers(argv);
     auto envPointers = NullTerminatedPointers(environment);
 
@@ -67,18 +83,29 @@ EditorProcess::EditorProcess(const std::filesystem::path& configHome, const std:
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&pid, argPointers[0], &actions, nullptr, argPointers.data(), envPointers.data()) != 0)
+    if (posix_spawnp(&pid, argPointers[0], &actions, nullptr, argPointers.data(), envPointers.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    if (pid > 0)
-        StartedProcesses::Add(pid, SIGKILL);
+}
+
+void EditorProcess::startInTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+{
+    terminal = std::make_unique<TerminalSession>(environment, outputFile);
+    std::string line;
+    for (const std::string& word : argv)
+        line += (line.empty() ? "" : " ") + TerminalSession::Quoted(word);
+    if (terminal->Ok() && terminal->TypeLine(line))
+        pid = terminal->WaitForChildRunning(argv[0], std::chrono::seconds(20));
 }
 
 EditorProcess::~EditorProcess()
 {
-    if (pid > 0 && !status) {
+    if (pid > 0 && !status && !reapedElsewhere) {
         kill(pid, SIGKILL);
         StartedProcesses::Remove(pid);
+        // Started in a terminal, it is its shell's child until the shell has ended,
+        // and this process's after that.
+        terminal.reset();
         waitpid(pid, nullptr, 0);
     }
 }
@@ -110,18 +137,24 @@ bool EditorProcess::WaitForOutput(const std::string& text, std::chrono::seconds 
 
 bool EditorProcess::ended()
 {
-    if (pid > 0 && !status) {
+    if (pid > 0 && !status && !reapedElsewhere) {
         // Looked at without reaping it, so that it leaves the list of processes to
         // end while its number is still its own.
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+        const int looked = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (looked == 0 && info.si_pid == pid) {
             StartedProcesses::Remove(pid);
             int raw = 0;
             if (waitpid(pid, &raw, 0) == pid)
                 status = raw;
+        } else if (looked != 0 && errno == ECHILD && kill(pid, 0) != 0) {
+            // Not this process's child, as an editor started in a terminal is while
+            // its shell lives, and gone: the shell has reaped it.
+            StartedProcesses::Remove(pid);
+            reapedElsewhere = true;
         }
     }
-    return pid <= 0 || status.has_value();
+    return pid <= 0 || status.has_value() || reapedElsewhere;
 }
 
 std::optional<int> EditorProcess::WaitForExit(std::chrono::seconds timeout)
@@ -134,7 +167,9 @@ std::optional<int> EditorProcess::WaitForExit(std::chrono::seconds timeout)
 
 std::optional<int> EditorProcess::Terminate(std::chrono::seconds timeout)
 {
-    if (pid > 0 && !status)
+    if (pid > 0 && !ended())
         kill(pid, SIGTERM);
     return WaitForExit(timeout);
 }
+
+bool EditorProcess::CloseTerminal() { return terminal != nullptr && terminal->Close(); }

@@ -44,7 +44,7 @@ SampleInDefaultLayout::SampleInDefaultLayout(const PrivateDisplay& display, cons
     fs::copy(fs::path(CORVANTIS_SOURCE_DIR) / "examples/sample", folder, fs::copy_options::recursive);
 }
 
-bool SampleInDefaultLayout::Start()
+bool SampleInDefaultLayout::Start(EditorProcess::Launch launch)
 {
     using namespace ScreenText;
     {
@@ -52,7 +52,8 @@ bool SampleInDefaultLayout::Start()
         editor = std::make_unique<EditorProcess>(home,
                                                  std::vector<std::string>{"--no-splash", "--project",
                                                                           (folder / "project.corvantis").string(),
-                                                                          "--scene", "Main"});
+                                                                          "--scene", "Main"},
+                                                 std::vector<std::string>{}, std::filesystem::path{}, launch);
     }
     if (!editor->WaitForOutput("First frame presented") || !(window = display.WaitForWindow(Title))) {
         ADD_FAILURE() << "no editor window\n" << editor->Output();

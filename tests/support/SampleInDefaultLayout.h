@@ -32,12 +32,12 @@ public:
     SampleInDefaultLayout(const PrivateDisplay& display, const std::filesystem::path& home, int width = 1600,
                           int height = 900);
 
-    // Starts the editor on the display (whichever is the process's DISPLAY) and
-    // waits for its window and for the rows of the sample's root entities "Level",
+    // Starts the editor on the display (whichever is the process's DISPLAY), the
+    // way the launch tells, and waits for its window and for the rows of the sample's root entities "Level",
     // "Terrain", "Gem", "Player", "Sun", "Walker" and "Pickup Chime" at the left
     // edge, as the docked layout shows them. False, with the reason added to the
     // test, when they never showed.
-    bool Start();
+    bool Start(EditorProcess::Launch launch = EditorProcess::Launch::Spawned);
 
     // Where the middle of a row of the hierarchy lies on the screen.
     std::pair<int, int> RowCentre(std::size_t index) const;

@@ -17,10 +17,12 @@ std::atomic<bool> graceRunning{false};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-// Only async-signal-safe calls here: the flag, and alarm for the grace.
+// Only async-signal-safe calls here: the flag, and alarm for the grace. The first
+// signal is the one that asked; later ones find the stop asked for already.
 void recordSignal(int signal)
 {
-    receivedSignal.store(signal, std::memory_order_relaxed);
+    int none = 0;
+    receivedSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed);
     if (!stopBegun.load(std::memory_order_relaxed) && !graceRunning.exchange(true))
         alarm(ShutdownSignals::StopGraceSeconds);
 }
@@ -35,11 +37,23 @@ void endWithoutStop(int)
 
 bool installFor(int signal)
 {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0)
+        return false;
+    // Ignored when the editor was started (nohup ignores SIGHUP, a shell without job
+    // control SIGINT for a job it runs in the background): the user asked for that.
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN)
+        return true;
     struct sigaction action {};
     action.sa_handler = recordSignal;
     sigemptyset(&action.sa_mask);
-    // Reset after the first delivery: pressing Ctrl+C again ends a stuck editor.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_RESTART;
+    // Reset after the first delivery: pressing Ctrl+C again ends a stuck editor. Not
+    // so for the others, which come in twos without anyone asking twice: a terminal
+    // closing sends SIGHUP from its shell and again from the kernel as the shell
+    // ends, and a session ending sends SIGTERM and SIGHUP.
+    if (signal == SIGINT)
+        action.sa_flags |= SA_RESETHAND;
     return sigaction(signal, &action, nullptr) == 0;
 }
 } // namespace
