@@ -150,8 +150,6 @@ void addToRecentProjects(const Project& project, const fs::path& path)
 
 using Corvantis::Project::Assets::Registry;
 
-constexpr const char* RegistryFileName = ".assetreg";
-
 // Builds the table by scanning the project's asset folder and writes the registry
 // file from it.
 bool buildAssetRegistry(Registry& registry, const fs::path& file)
@@ -190,11 +188,11 @@ bool rebuildRefusedAssetRegistry(Registry& registry, const fs::path& file)
 // pushed with it.
 bool openAssetRegistry(const fs::path& root)
 {
-    const fs::path file = root / RegistryFileName;
+    const fs::path file = root / Registry::FileName;
     Registry& registry = Registry::Get();
     std::error_code error;
     if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
-        if (!Corvantis::Project::SafePath::Inside(root, RegistryFileName)) {
+        if (!Corvantis::Project::SafePath::Inside(root, Registry::FileName)) {
             spdlog::error("Refused the asset registry '{}': it links outside the project folder", file.string());
             return rebuildRefusedAssetRegistry(registry, file);
         }

@@ -104,9 +104,13 @@ void XConnectionLoss::TakeBackLastWords() { SetLastWords(nullptr); }
 
 void XConnectionLoss::EndIfLost()
 {
+    // Looked at every frame: one load while the display is there (and in a process
+    // that never installed the handler, where nothing can be lost).
+    if (!lost.load())
+        return;
     const bool onMain = std::this_thread::get_id() == mainThread;
     assert(onMain && "the last words run on the main thread only");
-    if (onMain && lost.load())
+    if (onMain)
         speakAndEnd();
 }
 

@@ -32,8 +32,6 @@ using Corvantis::JsonReader;
 
 namespace {
 
-constexpr const char* RegistryFileName = ".assetreg";
-
 // The version of a record or asset file, range-checked; the default when absent.
 std::int32_t versionOf(const nlohmann::json& object, std::int32_t absent)
 {
@@ -152,7 +150,7 @@ Registry& Registry::Get()
 {
     static Registry instance([] {
         const auto project = Application::Get().GetProject();
-        return project ? project->root / RegistryFileName : fs::path();
+        return project ? project->root / FileName : fs::path();
     }());
     return instance;
 }
@@ -252,7 +250,7 @@ bool Registry::Refresh()
     if (*scanned == assets)
         return true;
     assets = std::move(*scanned);
-    return Save(project->root / RegistryFileName);
+    return Save(project->root / FileName);
 }
 
 bool Registry::RegisterAsset(const Asset& asset)
@@ -280,7 +278,7 @@ bool Registry::RegisterAsset(const Asset& asset)
     if (stored != assets.end() && stored->second == record)
         return true;
     assets.insert_or_assign(asset.uuid, std::move(record));
-    return saveChange(project->root / RegistryFileName);
+    return saveChange(project->root / FileName);
 }
 
 void Registry::UnregisterAsset(const std::string& uuid)
@@ -288,7 +286,7 @@ void Registry::UnregisterAsset(const std::string& uuid)
     if (assets.erase(uuid) == 0)
         return;
     if (const auto project = Application::Get().GetProject())
-        saveChange(project->root / RegistryFileName);
+        saveChange(project->root / FileName);
 }
 
 bool Registry::saveChange(const fs::path& path)

@@ -67,6 +67,9 @@ public:
     static const AssetRecord* FindByName(const std::string& name);
     static const AssetRecord* FindByUUID(const std::string& uuid);
 
+    // The registry file's name in the project folder.
+    static constexpr const char* FileName = ".assetreg";
+
     // The table; empty at start and whenever another project becomes current.
     static inline Table assets;
     // Asset kinds by file extension, matched exactly (case counts).
